@@ -1,0 +1,172 @@
+#pragma once
+
+#include <gvx/Export.h>
+#include <gvx/IPolygonMesh.h>
+#include <gvx/Matrix3d.h>
+#include <gvx/MathUtil.h>
+#include <gvx/MeshSegments.h>
+#include <gvx/Polygon.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace GVX {
+
+// The framework's polygon mesh. Made by Create and released by Destroy (or
+// deleted through IGeometry / IPolygonMesh). It owns the polygons handed to it.
+//
+// Defaults: tolerances MathUtil::kANGULARTOLERANCE / kLINEARTOLERANCE /
+// kPARAMTOLERANCE, visible and net visible, no units given, no placement,
+// quad-dominant, counter-clockwise, not single-sided.
+class GVX_API PolygonMesh : public IPolygonMesh {
+public:
+    static PolygonMesh* Create(UTF8String const& id, UTF16String const& name);
+    void Destroy();
+
+    ~PolygonMesh() override;
+    PolygonMesh(PolygonMesh const&) = delete;
+    PolygonMesh& operator=(PolygonMesh const&) = delete;
+
+    // IObject
+    UTF8String Id() const override { return m_id; }
+    UTF16String Label() const override { return m_label; }
+    IsValueSpecifiedEnum VersionPersistentId(UTF8String& id) const override;
+    IsValueSpecifiedEnum KeyframeAnimationChannels(IdSet& channels) const override;
+    // ITransformable, IUnit, IVisible
+    Matrix3d const* Transform() const override;
+    IsValueSpecifiedEnum LengthUnit(UnitTypeEnum& unit) const override;
+    IsValueSpecifiedEnum DisplayAngleUnit(UnitTypeEnum& unit) const override;
+    IsValueSpecifiedEnum DisplayLengthUnit(UnitTypeEnum& unit) const override;
+    bool IsVisible() const override { return m_visible; }
+    // IGeometry
+    double AngularTolerance() const override { return m_angularTolerance; }
+    double LinearTolerance() const override { return m_linearTolerance; }
+    double ParamTolerance() const override { return m_paramTolerance; }
+    bool IsNetVisible() const override { return m_netVisible; }
+    IdSet Styles() const override { return m_styles; }
+    IdSet NetStyles() const override { return m_netStyles; }
+    IdSet Materials() const override { return m_materials; }
+    // IPolygonMesh
+    std::uint32_t VertexCount() const override;
+    bool Vertex(std::uint32_t index, PolygonVertex& vertex) const override;
+    std::uint32_t NormalCount() const override;
+    bool NormalAt(std::uint32_t index, Normal& normal) const override;
+    std::uint32_t PolygonCount() const override;
+    bool Polygon(std::uint32_t index, IPolygon const*& polygon) const override;
+    IsValueSpecifiedEnum PolygonStyleIndex(std::uint32_t polygon, std::uint32_t& styleIndex) const override;
+    IsValueSpecifiedEnum PolygonStyles(IdSetSet& styles) const override;
+    PolygonMeshTypeEnum MeshType() const override { return m_meshType; }
+    std::uint32_t TextureVertexSetCount() const override;
+    TextureVertexSet const* TextureVertexSetAt(std::uint32_t index) const override;
+    PolygonMeshOrientationEnum MeshOrientation() const override { return m_orientation; }
+    bool IsSingleSided() const override { return m_singleSided; }
+
+    // Builders. Each answers the index the new element got.
+    std::uint32_t AddVertex(PolygonVertex const& vertex);
+    std::uint32_t AddNormal(Normal const& normal);
+    // Takes ownership of the polygon (also when it answers false: a null
+    // polygon is not added). A non-empty `styles` gives the polygon that style
+    // set; equal sets share one entry of PolygonStyles().
+    bool AddIPolygon(IPolygon* polygon, IdSet const& styles);
+    bool AddIPolygon(std::unique_ptr<IPolygon> polygon, IdSet const& styles);
+    // Takes ownership; null is not added (answer false).
+    bool AddTextureVertexSet(TextureVertexSet* set);
+    void AddFaceSegment(FaceSegmentInfo const& segment) { m_faceSegments.push_back(segment); }
+    void AddEdgeSegment(EdgeSegmentInfo const& segment) { m_edgeSegments.push_back(segment); }
+    void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& info) { m_faceBoundaries.push_back(info); }
+
+    // Builder-side queries.
+    TextureVertexSet* TextureVertexSetAt(std::uint32_t index);
+    std::vector<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
+    std::vector<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
+    std::vector<FaceSegmentBoundaryInfo> const& FaceSegmentBoundaryInfos() const { return m_faceBoundaries; }
+
+    // Setters.
+    void SetId(UTF8String const& id) { m_id = id; }
+    void SetLabel(UTF16String const& label) { m_label = label; }
+    void SetVersionPersistentId(UTF8String const& id) { m_versionPersistentId = id; }
+    void SetKeyframeAnimationChannels(IdSet const& channels) { m_keyframeChannels = channels; }
+    void SetLengthUnit(UnitTypeEnum unit) { m_lengthUnit = unit; }
+    void SetDisplayAngleUnit(UnitTypeEnum unit) { m_displayAngleUnit = unit; }
+    void SetDisplayLengthUnit(UnitTypeEnum unit) { m_displayLengthUnit = unit; }
+    void SetVisible(bool visible) { m_visible = visible; }
+    void SetNetVisible(bool visible) { m_netVisible = visible; }
+    void SetStyles(IdSet const& styles) { m_styles = styles; }
+    void SetNetStyles(IdSet const& styles) { m_netStyles = styles; }
+    void SetMaterials(IdSet const& materials) { m_materials = materials; }
+    void SetMeshType(PolygonMeshTypeEnum type) { m_meshType = type; }
+    void SetMeshOrientation(PolygonMeshOrientationEnum orientation) { m_orientation = orientation; }
+    void SetMeshOrientation(int orientation) { m_orientation = static_cast<PolygonMeshOrientationEnum>(orientation); }
+    void SetIsSingleSided(bool singleSided) { m_singleSided = singleSided; }
+    // A placement that holds no transform removes the placement.
+    void SetTransform(Matrix3d const& placement);
+    void SetAngularTolerance(double tol) { m_angularTolerance = tol; }
+    void SetLinearTolerance(double tol) { m_linearTolerance = tol; }
+    void SetParamTolerance(double tol) { m_paramTolerance = tol; }
+
+protected:
+    PolygonMesh(UTF8String const& id, UTF16String const& name);
+
+private:
+    UTF8String m_id;
+    UTF16String m_label;
+    UTF8String m_versionPersistentId;
+    IdSet m_keyframeChannels;
+    std::optional<UnitTypeEnum> m_lengthUnit;
+    std::optional<UnitTypeEnum> m_displayAngleUnit;
+    std::optional<UnitTypeEnum> m_displayLengthUnit;
+    bool m_visible = true;
+    bool m_netVisible = true;
+    IdSet m_styles;
+    IdSet m_netStyles;
+    IdSet m_materials;
+    double m_angularTolerance = MathUtil::kANGULARTOLERANCE;
+    double m_linearTolerance = MathUtil::kLINEARTOLERANCE;
+    double m_paramTolerance = MathUtil::kPARAMTOLERANCE;
+    std::unique_ptr<Matrix3d> m_transform;
+    PolygonMeshTypeEnum m_meshType = kMeshQuadDominant;
+    PolygonMeshOrientationEnum m_orientation = kOrientationCounterClockwise;
+    bool m_singleSided = false;
+
+    std::vector<PolygonVertex> m_vertices;
+    std::vector<Normal> m_normals;
+    std::vector<std::unique_ptr<IPolygon>> m_polygons;
+    std::vector<std::optional<std::uint32_t>> m_polygonStyleIndex;
+    IdSetSet m_polygonStyles;
+    std::vector<std::unique_ptr<TextureVertexSet>> m_textureSets;
+    std::vector<FaceSegmentInfo> m_faceSegments;
+    std::vector<EdgeSegmentInfo> m_edgeSegments;
+    std::vector<FaceSegmentBoundaryInfo> m_faceBoundaries;
+};
+
+// A polygon mesh with crease weights per (polygon, corner) for the corners'
+// vertices and per (polygon, edge) for the edges.
+class GVX_API SubdivPolygonMesh : public PolygonMesh, public ISubdivMesh {
+public:
+    static SubdivPolygonMesh* Create(UTF8String const& id, UTF16String const& name);
+    ~SubdivPolygonMesh() override;
+
+    IsValueSpecifiedEnum VertexCreaseWeight(std::uint32_t polygon, std::uint32_t corner,
+                                            double& weight) const override;
+    IsValueSpecifiedEnum EdgeCreaseWeight(std::uint32_t polygon, std::uint32_t edge, double& weight) const override;
+
+    // False (nothing stored) unless the polygon exists and has that corner.
+    bool SetVertexCreaseWeight(std::uint32_t polygon, std::uint32_t corner, double weight);
+    bool SetEdgeCreaseWeight(std::uint32_t polygon, std::uint32_t edge, double weight);
+    void RemoveCreaseWeights();
+
+protected:
+    SubdivPolygonMesh(UTF8String const& id, UTF16String const& name);
+
+private:
+    bool HasCorner(std::uint32_t polygon, std::uint32_t corner) const;
+
+    std::map<std::pair<std::uint32_t, std::uint32_t>, double> m_vertexWeights;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, double> m_edgeWeights;
+};
+
+}  // namespace GVX

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gvx/Export.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace GVX {
+
+// A texture coordinate pair.
+class GVX_API MeshTextureVertex2D {
+public:
+    MeshTextureVertex2D() = default;
+    MeshTextureVertex2D(double u, double v) : m_u(u), m_v(v) {}
+    double U() const { return m_u; }
+    double V() const { return m_v; }
+    friend bool operator==(MeshTextureVertex2D const& a, MeshTextureVertex2D const& b) {
+        return a.m_u == b.m_u && a.m_v == b.m_v;
+    }
+    friend bool operator!=(MeshTextureVertex2D const& a, MeshTextureVertex2D const& b) { return !(a == b); }
+
+private:
+    double m_u = 0.0;
+    double m_v = 0.0;
+};
+
+// A set of texture vertices of a mesh; polygons refer to its entries by index.
+class GVX_API TextureVertexSet {
+public:
+    virtual ~TextureVertexSet();
+    virtual std::uint32_t Dimension() const = 0;
+    virtual std::uint32_t VertexCount() const = 0;
+};
+
+class GVX_API TextureVertexSet2D : public TextureVertexSet {
+public:
+    TextureVertexSet2D() = default;
+    ~TextureVertexSet2D() override;
+
+    std::uint32_t Dimension() const override { return 2; }
+    std::uint32_t VertexCount() const override;
+
+    // Appends the vertex and answers its index. With `reuseEqual` an equal
+    // vertex already in the set is not added again and its index is answered.
+    std::uint32_t AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual);
+    // False (and `vertex` left alone) outside the set.
+    bool VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const;
+
+private:
+    std::vector<MeshTextureVertex2D> m_vertices;
+};
+
+}  // namespace GVX

@@ -1,0 +1,31 @@
+#pragma once
+
+// Everything of the framework library.
+#include <gvx/Assert.h>
+#include <gvx/Enums.h>
+#include <gvx/Events.h>
+#include <gvx/Exception.h>
+#include <gvx/Export.h>
+#include <gvx/GeomProcessMessage.h>
+#include <gvx/IBaseData.h>
+#include <gvx/IGeometry.h>
+#include <gvx/IPolygonMesh.h>
+#include <gvx/IdSet.h>
+#include <gvx/Interval.h>
+#include <gvx/KRVApproximationSettings.h>
+#include <gvx/MathUtil.h>
+#include <gvx/Matrix.h>
+#include <gvx/Matrix3d.h>
+#include <gvx/MeshSegments.h>
+#include <gvx/NumericConverter.h>
+#include <gvx/Polygon.h>
+#include <gvx/PolygonMesh.h>
+#include <gvx/SafeString.h>
+#include <gvx/String.h>
+#include <gvx/StringUtil.h>
+#include <gvx/SubEntityMaps.h>
+#include <gvx/TextureVertexSet.h>
+#include <gvx/TransformUtil.h>
+#include <gvx/Transf.h>
+#include <gvx/Units.h>
+#include <gvx/Vector.h>

@@ -1,0 +1,95 @@
+#include <gvx/IBaseData.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace GVX;
+
+// A data object as the library's adapters are: IBaseData first, the resource
+// manager second. It logs its destruction so that order and count are visible.
+class LoggedData : public IBaseData, public IDataResourceManager {
+public:
+    LoggedData(std::string name, IBaseData const* owner, std::vector<std::string>& log)
+        : IBaseData(owner), m_name(std::move(name)), m_log(log) {}
+    ~LoggedData() override { m_log.push_back(m_name); }
+    DataReturnCodeEnum DataId(UTF8String& id, UTF16String& name) const override {
+        id = UTF8String(m_name);
+        name = UTF16String(m_name.c_str());
+        return kDataSuccess;
+    }
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+// A data object without a resource manager.
+class PlainData : public IBaseData {
+public:
+    explicit PlainData(IBaseData const* owner) : IBaseData(owner) {}
+    DataReturnCodeEnum DataId(UTF8String&, UTF16String&) const override { return kDataFailure; }
+};
+
+TEST(DataResourceManager, OwnerDeletesRemainingChildrenAfterItsOwnDestructor) {
+    std::vector<std::string> log;
+    auto* owner = new LoggedData("body", nullptr, log);
+    auto* lump = new LoggedData("lump", owner, log);
+    new LoggedData("shell", lump, log);
+    new LoggedData("face", owner, log);
+    EXPECT_EQ(owner->ManagedChildCount(), 2u);
+    EXPECT_EQ(lump->ManagedChildCount(), 1u);
+    EXPECT_EQ(lump->Owner(), owner);
+
+    delete owner;
+    // The owner's body runs first, then its children in order, each releasing
+    // its own children after its body.
+    EXPECT_EQ(log, (std::vector<std::string>{"body", "lump", "shell", "face"}));
+}
+
+TEST(DataResourceManager, ChildDeletedDirectlyIsNotDeletedAgain) {
+    std::vector<std::string> log;
+    auto* owner = new LoggedData("body", nullptr, log);
+    auto* first = new LoggedData("first", owner, log);
+    new LoggedData("second", owner, log);
+    delete first;
+    EXPECT_EQ(owner->ManagedChildCount(), 1u);
+    delete owner;  // a second delete of "first" would be an ASan report
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "body", "second"}));
+}
+
+TEST(DataResourceManager, CopiesRegisterWithTheSameOwnerAndStartWithoutChildren) {
+    std::vector<std::string> log;
+    auto* owner = new LoggedData("body", nullptr, log);
+    auto* child = new LoggedData("child", owner, log);
+    new LoggedData("grandchild", child, log);
+    auto* copy = new LoggedData(*child);
+    EXPECT_EQ(copy->Owner(), owner);
+    EXPECT_EQ(copy->ManagedChildCount(), 0u);
+    EXPECT_EQ(owner->ManagedChildCount(), 2u);
+    delete owner;
+    EXPECT_EQ(log, (std::vector<std::string>{"body", "child", "grandchild", "child"}));
+}
+
+TEST(DataResourceManager, OwnerWithoutManagerReleasesNothing) {
+    PlainData owner(nullptr);
+    std::vector<std::string> log;
+    {
+        LoggedData child("child", &owner, log);
+        EXPECT_EQ(child.Owner(), &owner);
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"child"});
+
+    UTF8String id("untouched");
+    UTF16String name;
+    EXPECT_EQ(owner.DataId(id, name), kDataFailure);
+    EntityColorValue color;
+    color.red = 0.25;
+    EXPECT_EQ(owner.EntityColor(color), kDataNotProvided);
+    EXPECT_EQ(color.red, 0.25);
+}
+
+}  // namespace

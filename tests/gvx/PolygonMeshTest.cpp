@@ -1,0 +1,306 @@
+#include <gvx/PolygonMesh.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace GVX;
+
+std::vector<std::uint32_t> Corners(IPolygon const& p) {
+    return std::vector<std::uint32_t>(p.VertexIndices(), p.VertexIndices() + p.CornerCount());
+}
+
+EditablePolygon* Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+    EditablePolygon* p = PolygonFactory::Create(4);
+    std::uint32_t const idx[] = {a, b, c, d};
+    p->SetVertexIndices(4, idx);
+    return p;
+}
+
+// A 3 x 3 grid of quads over 4 x 4 vertices.
+template <class Mesh>
+void FillGrid(Mesh& mesh) {
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) mesh.AddVertex(PolygonVertex(i, j, 0.5 * i * j));
+    for (std::uint32_t j = 0; j < 3; ++j)
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            std::uint32_t const v = 4 * j + i;
+            mesh.AddIPolygon(Quad(v, v + 1, v + 5, v + 4), IdSet());
+        }
+}
+
+TEST(PolygonMesh, ReadsBackWhatWasBuilt) {
+    PolygonMesh* mesh = PolygonMesh::Create("mesh-1", UTF16String(u"Gitter"));
+    FillGrid(*mesh);
+    IPolygonMesh const& read = *mesh;
+    EXPECT_EQ(read.Id(), "mesh-1");
+    EXPECT_EQ(read.Label(), UTF16String(u"Gitter"));
+    EXPECT_EQ(read.VertexCount(), 16u);
+    EXPECT_EQ(read.PolygonCount(), 9u);
+
+    PolygonVertex v;
+    ASSERT_TRUE(read.Vertex(15, v));
+    EXPECT_EQ(v, PolygonVertex(3, 3, 4.5));
+    Position p;
+    ASSERT_TRUE(read.VertexPosition(5, p));
+    EXPECT_EQ(p, Position(1, 1, 0.5));
+    EXPECT_FALSE(read.Vertex(16, v));
+
+    IPolygon const* polygon = nullptr;
+    ASSERT_TRUE(read.Polygon(4, polygon));
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(Corners(*polygon), (std::vector<std::uint32_t>{5, 6, 10, 9}));
+    EXPECT_EQ(polygon->NormalIndices(), nullptr);
+    EXPECT_EQ(polygon->TextureSetCount(), 0u);
+    EXPECT_FALSE(read.Polygon(9, polygon));
+    EXPECT_EQ(polygon, nullptr);
+    EXPECT_EQ(dynamic_cast<ISubdivMesh const*>(&read), nullptr);
+    mesh->Destroy();
+}
+
+TEST(PolygonMesh, AttributesDefaultsAndSetters) {
+    std::unique_ptr<IGeometry> owned(PolygonMesh::Create("m", UTF16String()));
+    auto& mesh = dynamic_cast<PolygonMesh&>(*owned);
+    UnitTypeEnum unit = kUnitInch;
+    EXPECT_EQ(mesh.LengthUnit(unit), kValueNotSpecified);
+    EXPECT_EQ(unit, kUnitInch);
+    EXPECT_EQ(mesh.Transform(), nullptr);
+    EXPECT_TRUE(mesh.IsVisible());
+    EXPECT_TRUE(mesh.IsNetVisible());
+    EXPECT_EQ(mesh.LinearTolerance(), MathUtil::kLINEARTOLERANCE);
+    EXPECT_EQ(mesh.MeshType(), IPolygonMesh::kMeshQuadDominant);
+    EXPECT_EQ(mesh.MeshOrientation(), IPolygonMesh::kOrientationCounterClockwise);
+    EXPECT_FALSE(mesh.IsThreadSafe());
+
+    mesh.SetLengthUnit(kUnitMillimetre);
+    mesh.SetDisplayLengthUnit(kUnitNone);
+    mesh.SetVisible(false);
+    mesh.SetMeshType(IPolygonMesh::kMeshTriangles);
+    mesh.SetMeshOrientation(1);
+    mesh.SetIsSingleSided(true);
+    mesh.SetStyles(IdSet{"s"});
+    mesh.SetMaterials(IdSet{"steel"});
+    mesh.SetTransform(Matrix3d(Transf::MakeTranslation(Vector(1, 2, 3))));
+    EXPECT_EQ(mesh.LengthUnit(unit), kValueSpecified);
+    EXPECT_EQ(unit, kUnitMillimetre);
+    EXPECT_EQ(mesh.DisplayLengthUnit(unit), kValueSpecified);
+    EXPECT_EQ(unit, kUnitNone);
+    EXPECT_EQ(mesh.DisplayAngleUnit(unit), kValueNotSpecified);
+    EXPECT_FALSE(mesh.IsVisible());
+    EXPECT_EQ(mesh.MeshType(), IPolygonMesh::kMeshTriangles);
+    EXPECT_EQ(mesh.MeshOrientation(), IPolygonMesh::kOrientationClockwise);
+    EXPECT_TRUE(mesh.IsSingleSided());
+    EXPECT_EQ(mesh.Materials().At(0), "steel");
+    ASSERT_NE(mesh.Transform(), nullptr);
+    EXPECT_EQ(mesh.Transform()->GVXTransf()->Translation(), Vector(1, 2, 3));
+    mesh.SetTransform(Matrix3d());
+    EXPECT_EQ(mesh.Transform(), nullptr);
+
+    IdSet channels{"old"};
+    EXPECT_EQ(mesh.KeyframeAnimationChannels(channels), kValueNotSpecified);
+    EXPECT_TRUE(channels.IsEmpty());
+    UTF8String pid;
+    EXPECT_EQ(mesh.VersionPersistentId(pid), kValueNotSpecified);
+    mesh.SetVersionPersistentId("v1");
+    EXPECT_EQ(mesh.VersionPersistentId(pid), kValueSpecified);
+    EXPECT_EQ(pid, "v1");
+}  // deleted through IGeometry
+
+TEST(PolygonMesh, PolygonStylesShareEqualSets) {
+    PolygonMesh* mesh = PolygonMesh::Create("m", UTF16String());
+    for (int i = 0; i < 4; ++i) mesh->AddVertex(PolygonVertex(i, 0, 0));
+    EXPECT_TRUE(mesh->AddIPolygon(Quad(0, 1, 2, 3), IdSet{"red"}));
+    EXPECT_TRUE(mesh->AddIPolygon(Quad(0, 1, 2, 3), IdSet()));
+    EXPECT_TRUE(mesh->AddIPolygon(Quad(0, 1, 2, 3), IdSet{"blue", "matte"}));
+    EXPECT_TRUE(mesh->AddIPolygon(Quad(0, 1, 2, 3), IdSet{"red"}));
+    EXPECT_FALSE(mesh->AddIPolygon(static_cast<IPolygon*>(nullptr), IdSet{"x"}));
+    EXPECT_EQ(mesh->PolygonCount(), 4u);
+
+    std::uint32_t index = 77;
+    EXPECT_EQ(mesh->PolygonStyleIndex(0, index), kValueSpecified);
+    EXPECT_EQ(index, 0u);
+    index = 77;
+    EXPECT_EQ(mesh->PolygonStyleIndex(1, index), kValueNotSpecified);
+    EXPECT_EQ(index, 77u);
+    EXPECT_EQ(mesh->PolygonStyleIndex(2, index), kValueSpecified);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(mesh->PolygonStyleIndex(3, index), kValueSpecified);
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(mesh->PolygonStyleIndex(4, index), kValueNotSpecified);
+
+    IdSetSet styles;
+    ASSERT_EQ(mesh->PolygonStyles(styles), kValueSpecified);
+    ASSERT_EQ(styles.Size(), 2u);
+    EXPECT_EQ(styles.At(1), (IdSet{"blue", "matte"}));
+    mesh->Destroy();
+
+    PolygonMesh* plain = PolygonMesh::Create("p", UTF16String());
+    EXPECT_EQ(plain->PolygonStyles(styles), kValueNotSpecified);
+    EXPECT_TRUE(styles.IsEmpty());
+    plain->Destroy();
+}
+
+TEST(EditablePolygon, ArraysAlwaysFitTheCornerCount) {
+    std::unique_ptr<EditablePolygon> p(PolygonFactory::Create(3));
+    EXPECT_EQ(Corners(*p), (std::vector<std::uint32_t>{0, 0, 0}));
+    std::uint32_t const v[] = {4, 5, 6};
+    std::uint32_t const n[] = {0, 1, 2, 3};
+    ASSERT_TRUE(p->SetVertexIndices(3, v));
+    EXPECT_FALSE(p->SetNormalIndices(4, n));  // does not fit: nothing changes
+    EXPECT_EQ(p->NormalIndices(), nullptr);
+    ASSERT_TRUE(p->SetNormalIndices(3, n));
+    EXPECT_EQ(p->NormalIndices()[2], 2u);
+
+    // Two texture sets, corner by corner: entry k*2 + s.
+    std::uint32_t const sets[] = {0, 1};
+    std::uint32_t const tex[] = {10, 20, 11, 21, 12, 22};
+    EXPECT_FALSE(p->SetTextureIndices(2, 1, sets, 6, tex));
+    EXPECT_FALSE(p->SetTextureIndices(2, 2, sets, 5, tex));
+    EXPECT_FALSE(p->SetTextureIndices(2, 2, nullptr, 6, tex));
+    ASSERT_TRUE(p->SetTextureIndices(2, 2, sets, 6, tex));
+    EXPECT_EQ(p->TextureSetCount(), 2u);
+    EXPECT_EQ(p->TextureSetIds()[1], 1u);
+    EXPECT_EQ(p->TextureIndices()[2 * 2 + 1], 22u);
+
+    // A new corner count drops what no longer fits.
+    std::uint32_t const quad[] = {1, 2, 3, 4};
+    ASSERT_TRUE(p->SetVertexIndices(4, quad));
+    EXPECT_EQ(p->CornerCount(), 4u);
+    EXPECT_EQ(p->NormalIndices(), nullptr);
+    EXPECT_EQ(p->TextureSetCount(), 0u);
+    EXPECT_EQ(p->TextureIndices(), nullptr);
+    EXPECT_FALSE(p->SetVertexIndices(2, nullptr));
+    EXPECT_EQ(p->CornerCount(), 4u);
+    EXPECT_TRUE(p->SetNormalIndices(0, nullptr));
+}
+
+TEST(EditablePolygonWithInnerLoops, OwnsItsLoopsAndAnswersNullForMissingOnes) {
+    std::unique_ptr<IPolygon> polygon;
+    {
+        auto* outer = PolygonFactory::CreateWithInnerLoops(0);
+        std::uint32_t const square[] = {0, 1, 2, 3};
+        outer->SetVertexIndices(4, square);
+        std::uint32_t const hole[] = {4, 5, 6};
+        auto* inner = PolygonFactory::Create(0);
+        inner->SetVertexIndices(3, hole);
+        outer->AddInnerLoop(inner);
+        outer->AddInnerLoop(static_cast<IPolygon*>(nullptr));
+        polygon.reset(outer);
+    }
+    auto const* withLoops = dynamic_cast<IPolygonWithInnerLoops const*>(polygon.get());
+    ASSERT_NE(withLoops, nullptr);
+    EXPECT_EQ(withLoops->CornerCount(), 4u);
+    ASSERT_EQ(withLoops->InnerLoopCount(), 2u);
+    ASSERT_NE(withLoops->InnerLoop(0), nullptr);
+    EXPECT_EQ(Corners(*withLoops->InnerLoop(0)), (std::vector<std::uint32_t>{4, 5, 6}));
+    EXPECT_EQ(withLoops->InnerLoop(1), nullptr);
+    EXPECT_EQ(withLoops->InnerLoop(2), nullptr);
+}
+
+TEST(SubdivPolygonMesh, AnswersTheWeightsThatWereGiven) {
+    SubdivPolygonMesh* mesh = SubdivPolygonMesh::Create("subd", UTF16String());
+    FillGrid(*mesh);
+    EXPECT_TRUE(mesh->SetEdgeCreaseWeight(0, 2, 1.0));
+    EXPECT_TRUE(mesh->SetVertexCreaseWeight(1, 3, 1.0 + 0.5 * MathUtil::kZEROTOLERANCE));
+    EXPECT_TRUE(mesh->SetVertexCreaseWeight(2, 0, 0.5));
+    EXPECT_FALSE(mesh->SetEdgeCreaseWeight(0, 4, 1.0));  // a quad has edges 0..3
+    EXPECT_FALSE(mesh->SetVertexCreaseWeight(9, 0, 1.0));
+
+    IPolygonMesh const* read = mesh;
+    auto const* subdiv = dynamic_cast<ISubdivMesh const*>(read);
+    ASSERT_NE(subdiv, nullptr);
+    double w = -1.0;
+    EXPECT_EQ(subdiv->EdgeCreaseWeight(0, 2, w), kValueSpecified);
+    EXPECT_EQ(w, 1.0);
+    EXPECT_EQ(subdiv->VertexCreaseWeight(1, 3, w), kValueSpecified);
+    EXPECT_TRUE(MathUtil::IsEqual(w, 1.0, MathUtil::kZEROTOLERANCE));
+    EXPECT_EQ(subdiv->VertexCreaseWeight(2, 0, w), kValueSpecified);
+    EXPECT_EQ(w, 0.5);
+    w = -1.0;
+    EXPECT_EQ(subdiv->EdgeCreaseWeight(0, 1, w), kValueNotSpecified);
+    EXPECT_EQ(subdiv->VertexCreaseWeight(0, 0, w), kValueNotSpecified);
+    EXPECT_EQ(subdiv->EdgeCreaseWeight(0, 4, w), kValueNotSpecified);
+    EXPECT_EQ(w, -1.0);
+
+    mesh->RemoveCreaseWeights();
+    EXPECT_EQ(subdiv->EdgeCreaseWeight(0, 2, w), kValueNotSpecified);
+    std::unique_ptr<IGeometry>(mesh).reset();  // deletable through the base
+}
+
+}  // namespace
+
+namespace {
+
+using namespace GVX;
+
+TEST(PolygonMesh, KeepsTextureSetsAndSegments) {
+    PolygonMesh* mesh = PolygonMesh::Create("tess", UTF16String());
+    EXPECT_EQ(mesh->TextureVertexSetCount(), 0u);
+    EXPECT_FALSE(mesh->AddTextureVertexSet(nullptr));
+
+    auto* set = new TextureVertexSet2D();
+    EXPECT_EQ(set->AddVertex(MeshTextureVertex2D(0.5, 1.0), false), 0u);
+    EXPECT_EQ(set->AddVertex(MeshTextureVertex2D(0.5, 1.0), false), 1u);
+    EXPECT_EQ(set->AddVertex(MeshTextureVertex2D(0.5, 1.0), true), 0u);
+    ASSERT_TRUE(mesh->AddTextureVertexSet(set));  // the mesh owns it now
+    IPolygonMesh const& read = *mesh;
+    ASSERT_EQ(read.TextureVertexSetCount(), 1u);
+    EXPECT_EQ(read.TextureVertexSetAt(1), nullptr);
+    auto* writable = dynamic_cast<TextureVertexSet2D*>(mesh->TextureVertexSetAt(0));
+    ASSERT_NE(writable, nullptr);
+    writable->AddVertex(MeshTextureVertex2D(-2.0, 3.0), false);
+    MeshTextureVertex2D tv;
+    auto const* readable = dynamic_cast<TextureVertexSet2D const*>(read.TextureVertexSetAt(0));
+    ASSERT_TRUE(readable->VertexAt(2, tv));
+    EXPECT_EQ(tv, MeshTextureVertex2D(-2.0, 3.0));
+    EXPECT_FALSE(readable->VertexAt(3, tv));
+
+    PolygonIndexSet polygons;
+    polygons.Add(0);
+    polygons.Add(1);
+    FaceSegmentInfo face;
+    face.SetPolygonIndexSet(polygons);
+    face.SetFaceSegmentId("Face0");
+    mesh->AddFaceSegment(face);
+
+    VertexIndexSet along;
+    for (std::uint32_t i : {3u, 4u, 5u}) along.Append(i);
+    along.Reverse();
+    EdgeSegmentInfo edge;
+    edge.SetVertexIndexSet(along);
+    mesh->AddEdgeSegment(edge);
+
+    FaceSegmentBoundaryInfo boundary;
+    boundary.AddGlobalVertexIndex(1, 9);  // loop 0 comes into being empty
+    boundary.AddGlobalVertexIndex(0, 7);
+    boundary.AddLoopType(kFaceSegmentLoopExternal);
+    boundary.AddLoopType(kFaceSegmentLoopInternal);
+    mesh->AddFaceSegmentBoundaryInfo(boundary);
+    mesh->AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo());
+
+    ASSERT_EQ(mesh->FaceSegments().size(), 1u);
+    EXPECT_EQ(mesh->FaceSegments()[0].Polygons().Indices(), (std::vector<std::uint32_t>{0, 1}));
+    EXPECT_EQ(mesh->FaceSegments()[0].FaceSegmentId(), "Face0");
+    EXPECT_TRUE(mesh->FaceSegments()[0].IsVisible());
+    ASSERT_EQ(mesh->EdgeSegments().size(), 1u);
+    EXPECT_EQ(mesh->EdgeSegments()[0].Vertices().Indices(), (std::vector<std::uint32_t>{5, 4, 3}));
+    EXPECT_TRUE(mesh->EdgeSegments()[0].EdgeSegmentId().IsEmpty());
+    ASSERT_EQ(mesh->FaceSegmentBoundaryInfos().size(), 2u);
+    FaceSegmentBoundaryInfo const& b = mesh->FaceSegmentBoundaryInfos()[0];
+    EXPECT_EQ(b.LoopCount(), 2u);
+    EXPECT_EQ(b.VertexCountAt(0), 1u);
+    EXPECT_EQ(b.VertexCountAt(5), 0u);
+    std::uint32_t index = 0;
+    EXPECT_TRUE(b.GlobalVertexIndexAt(1, 0, index));
+    EXPECT_EQ(index, 9u);
+    EXPECT_FALSE(b.GlobalVertexIndexAt(1, 1, index));
+    EXPECT_EQ(b.LoopTypeAt(1), kFaceSegmentLoopInternal);
+    EXPECT_EQ(b.LoopTypeAt(2), kFaceSegmentLoopUnknown);
+    EXPECT_TRUE(mesh->FaceSegmentBoundaryInfos()[1].IsEmpty());
+    mesh->Destroy();
+}
+
+}  // namespace
