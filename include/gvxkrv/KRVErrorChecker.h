@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gvxkrv/Export.h>
+
+#include <memory>
+
+#include <gvx/Enums.h>
+
+class outcome;
+
+namespace GVX {
+
+class KRVErrorCheckerImpl;
+
+// Checks kernel outcomes assigned to it. A checker lives on the stack for one
+// operation: `checker = ZKI_HISTORY::set_default(stream);` leaves the operation
+// by GVX::KRVException when the call failed and the policy is kThrow.
+class GVXKRV_EXPORT KRVErrorChecker {
+public:
+    // What a failed outcome does. Any other value is accepted and makes a
+    // failure a no-op, as kIgnore does.
+    enum ReportPolicyEnum : int {
+        kThrow = 0,       // assertion hook, then GVX::KRVException with the error number
+        kAssertOnly = 1,  // assertion hook only; execution goes on
+        kIgnore = 2       // nothing
+    };
+
+    KRVErrorChecker();
+    explicit KRVErrorChecker(ComponentRoleEnum role);
+    ~KRVErrorChecker();
+
+    KRVErrorChecker(KRVErrorChecker const&) = delete;
+    KRVErrorChecker& operator=(KRVErrorChecker const&) = delete;
+
+    // Runs Check(result) and returns the checker.
+    KRVErrorChecker& operator=(outcome const& result);
+
+    // Marks `result` checked first, whatever follows; then applies the policy
+    // when its error number is not 0.
+    void Check(outcome const& result) const;
+
+    void SetReportPolicy(ReportPolicyEnum policy);
+    // The role is kept for the caller's bookkeeping; no check reads it.
+    void SetReporter(ComponentRoleEnum role);
+
+private:
+    std::unique_ptr<KRVErrorCheckerImpl> m_impl;
+};
+
+}  // namespace GVX

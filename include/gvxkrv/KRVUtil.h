@@ -1,0 +1,85 @@
+#pragma once
+
+// Static kernel utilities of the library: starting the kernel, its versions,
+// and conversions of values between their framework and kernel forms.
+
+#include <gvxkrv/Export.h>
+
+#include <gvx/GeomProcessMessage.h>
+#include <gvx/Interval.h>
+#include <gvx/Matrix.h>
+#include <gvx/Matrix3d.h>
+#include <gvx/Transf.h>
+#include <krv/containers.h>
+#include <krv/import_result.h>
+#include <krv/values.h>
+
+class BODY;
+class ENTITY;
+class outcome;
+
+namespace GVX {
+
+class GVXKRV_EXPORT KRVUtil {
+public:
+    // ---- kernel start and versions ----------------------------------------------
+
+    // Starts the kernel unless it already runs; true when it runs afterwards.
+    // A failed start is written to the standard error stream by check_outcome.
+    static bool StartModeler();
+    // As StartModeler, and also writes "Failed to start the modeler" when the
+    // start fails.
+    static bool StartKRVModeler();
+
+    // Marks the outcome checked; true when it carries no error. A failure is
+    // written to the standard error stream as "KRV error: <n>:<message>".
+    static bool check_outcome(outcome const& result);
+
+    static int KRVBuildVersion();
+    static int KRVMajorVersion();
+    static int KRVMinorVersion();
+    static int KRVPointVersion();
+
+    // Forgets that the kernel's versions were queried, so that the next query
+    // asks again.
+    static void DeinitExtensionDlls();
+
+    // ---- transforms and matrices --------------------------------------------------
+
+    // The placement's transform; the identity when the placement holds none.
+    static void KRVTransf(Matrix3d const& placement, KRV::transf& out);
+    // A new kernel transform from the kernel's allocator, owned by the caller
+    // (delete it); null when the placement holds no transform or the allocator
+    // has no memory.
+    static KRV::transf* KRVTransfPtr(Matrix3d const& placement);
+
+    // Matrix rows keep their index in both directions; translation, scaling and
+    // the rotate, reflect and shear flags are carried as they are.
+    static void ConvertGVXTransfToKRVTransf(Transf const& transf, KRV::transf& out);
+    static Transf ConvertKRVTransfToGVXTransf(KRV::transf const& transf);
+    static void ConvertMatrixToKRVMatrix(Matrix& matrix, KRV::matrix& out);
+    static Matrix ConvertKRVMatrixToMatrix(KRV::matrix& matrix);
+
+    // ---- intervals -------------------------------------------------------------------
+
+    // Kernel types 1 to 4 keep their kind and the ends they carry; type 0 and
+    // any unknown type become a framework interval of type 0 with both ends.
+    static Interval ConvertKRVInvertalToGVXInvertal(KRV::interval const& range);
+
+    // ---- entities ----------------------------------------------------------------------
+
+    static ENTITY* BodyToEntity(BODY* body);
+    // The body the entity is, null when it is none (or null).
+    static BODY* EntityToBody(ENTITY* entity);
+
+    // ---- importer diagnostics ----------------------------------------------------------
+
+    // Severity as given; error codes 0 to 51 as message type, any other code
+    // becomes type 1; the entity id and the debug text carried over.
+    static GeomProcessMessage ConvertKRVImportResultToGeomProcessMessage(ImportResult const& result);
+    // The results of severity 0 to 2 in array order; severity 3 and above is dropped.
+    static GeomProcessMessageSet ConvertKRVErrorsAndWarningsToGeomProcessMessageSet(
+        KRV::krv_array<ImportResult> const& results);
+};
+
+}  // namespace GVX

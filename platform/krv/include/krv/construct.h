@@ -1,0 +1,35 @@
+#pragma once
+// Primitive solids, built by the geometry engine and rebuilt as kernel bodies in the
+// current default stream (krv/topology.h describes the result's kernel style: a
+// sphere has one face without loops, a cylinder's side face two circular loops).
+// Every call goes through the test controls' entry hook under its name.
+// Dimensions below get_resabs() fail with KRV::err::bad_argument; body is null on
+// any failure.
+
+#include "krv/outcome.h"
+#include "krv/topology.h"
+#include "krv/values.h"
+
+namespace ZKI_CONSTRUCT {
+
+// The axis-aligned block between two opposite corners (given in any order).
+// 6 planar faces, 12 edges, 8 vertices. "ZKI_CONSTRUCT::solid_block"
+outcome solid_block(KRV::position const& corner1, KRV::position const& corner2, BODY*& body);
+
+// The full sphere about the centre: one face without loops. "ZKI_CONSTRUCT::solid_sphere"
+outcome solid_sphere(KRV::position const& centre, double radius, BODY*& body);
+
+// A cylinder, cone or frustum along the axis from bottom to top. The bottom section
+// is an ellipse with major_radius along the major axis and minor_radius across it
+// (a circle when they are equal); the top section has top_radius along the major
+// axis and the same ratio. top_radius 0 makes a cone with its apex at top. The major
+// axis points from the axis towards major_axis_point (projected onto the bottom
+// plane); without it (null) it is some direction perpendicular to the axis.
+// Circular solids have a planar face at each end and a conical (cylindrical) side
+// face bounded by circles; elliptic ones have spline faces.
+// "ZKI_CONSTRUCT::solid_cylinder_cone"
+outcome solid_cylinder_cone(KRV::position const& bottom, KRV::position const& top, double major_radius,
+                            double minor_radius, double top_radius, KRV::position const* major_axis_point,
+                            BODY*& body);
+
+}  // namespace ZKI_CONSTRUCT

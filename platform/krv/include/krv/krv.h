@@ -1,0 +1,16 @@
+#pragma once
+// Everything of the kernel stand-in.
+#include "krv/outcome.h"
+#include "krv/errors.h"
+#include "krv/modeler.h"
+#include "krv/values.h"
+#include "krv/containers.h"
+#include "krv/attributes.h"
+#include "krv/entity.h"
+#include "krv/history.h"
+#include "krv/import_result.h"
+#include "krv/topology.h"
+#include "krv/geometry.h"
+#include "krv/accessors.h"
+#include "krv/operations.h"
+#include "krv/construct.h"

@@ -1,0 +1,88 @@
+#pragma once
+// Test controls for geometry (test-only API, beside krv/testing.h): direct builders
+// of bodies in a chosen shape and kernel order, geometry measures computed by the
+// engine, and scripted answers of the loop and shell classification.
+//
+// Everything built here lands in the current default stream like any entity; the
+// geometry makers answer geometry registered there too, to be handed to a face or
+// edge of a builder (which then owns it).
+
+#include <vector>
+
+#include "krv/geometry.h"
+#include "krv/outcome.h"
+#include "krv/topology.h"
+#include "krv/values.h"
+
+namespace KRV::testing {
+
+// ---- geometry for the builders -------------------------------------------------------
+curve* make_straight_curve(position const& a, position const& b);  // unbounded; t = 0 at a, |b - a| at b
+curve* make_circle_curve(position const& centre, unit_vector const& normal, vector const& radius_axis);
+surface* make_plane_surface(position const& root, unit_vector const& normal);
+surface* make_cylinder_surface(position const& base, unit_vector const& axis, double radius);
+surface* make_sphere_surface(position const& centre, double radius);
+// Makes the surface's parameterisation left-handed (normal dv x du) or right-handed.
+void set_left_handed(surface* s, bool left_handed);
+
+// ---- topology in the order it is added -------------------------------------------------
+class body_builder {
+public:
+    body_builder();  // makes the body
+    BODY* body() const { return body_; }
+    LUMP* lump();
+    SHELL* shell(LUMP* lump);
+    FACE* face(SHELL* shell, surface* geometry, bool reversed = false);
+    LOOP* loop(FACE* face);
+    WIRE* wire(SHELL* shell, bool closed = false);
+    VERTEX* vertex(position const& p);
+    // An edge between the vertices on the curve (null for an edge without geometry).
+    // Its bounds are the vertices' parameters on the curve (the full period for a
+    // closed curve with one vertex), taken in the edge's direction.
+    EDGE* edge(VERTEX* start, VERTEX* end, curve* geometry, bool reversed = false);
+    // The same with explicit bounds (curve parameters, low <= high).
+    EDGE* edge(VERTEX* start, VERTEX* end, curve* geometry, interval const& bounds, bool reversed = false);
+    COEDGE* coedge(LOOP* loop, EDGE* edge, bool reversed = false);
+    COEDGE* coedge(WIRE* wire, EDGE* edge, bool reversed = false);
+
+private:
+    BODY* body_;
+};
+
+// ---- ready-made bodies ------------------------------------------------------------------
+// A closed solid: one lump, one shell, one sphere face without loops.
+BODY* build_sphere_without_loops(position const& centre, double radius);
+// A sheet: one cylinder face of radius r about the z axis from z = 0 to z = h, as
+// the engine makes it: one loop of four coedges, the two circles and the seam twice
+// in opposite senses (the two seam coedges are partners on the same face).
+BODY* build_seam_sheet(double radius, double height);
+// A wire body through the points (one lump, shell and wire; straight edges).
+BODY* build_wire_body(std::vector<position> const& points, bool closed);
+// A wire body of one edge without geometry, both ends at the point.
+BODY* build_curveless_edge_body(position const& at);
+// A wire body of one edge on an unbounded straight, with vertices at root and
+// root + direction but no bounds of its own (its range is infinite).
+BODY* build_unbounded_straight_edge(position const& root, unit_vector const& direction);
+// A closed solid of one lump with two shells: the block outer_low..outer_high and a
+// void inner_low..inner_high inside it (shell order: outer, void).
+BODY* build_solid_with_void(position const& outer_low, position const& outer_high, position const& inner_low,
+                            position const& inner_high);
+// A planar sheet (z = 0): the square [0, size]^2 with two square holes, its loops in
+// the order [hole, hole, outer].
+BODY* build_plate_with_holes(double size);
+
+// ---- through the engine ------------------------------------------------------------------
+// Materialises the body and rebuilds it as a new body in the default stream, the
+// attributes carried across as by any operation that leaves the shape unchanged.
+outcome round_trip(BODY const* body, BODY*& out);
+
+// ---- measures (computed by the engine; NaN when the entity cannot be materialised) ---
+double volume(BODY const* body);
+double area(FACE const* face);
+double area(BODY const* body);
+
+// ---- scripted classification (cleared by reset()) -----------------------------------
+void script_loop_external(LOOP const* loop, bool external);
+void script_shell_external(SHELL const* shell, int kind);
+
+}  // namespace KRV::testing

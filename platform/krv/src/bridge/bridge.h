@@ -1,0 +1,107 @@
+#pragma once
+// Private: the bridge between the kernel's entity graph and the engine's shapes.
+//
+// materialise() makes engine shapes from graph entities bottom-up for one operation:
+//   vertex -> TopoDS_Vertex; edge -> TopoDS_Edge on the curve's engine geometry,
+//   running along the engine curve (a kernel edge that runs against it, because it is
+//   reversed or its curve is negated, is "flipped": its coedges take the opposite
+//   orientation); coedge -> the edge in its wire, FORWARD when it runs along the
+//   engine edge; loop -> TopoDS_Wire in ring order; face -> TopoDS_Face, a face whose
+//   engine normal is opposite to the kernel normal (reversed XOR left-handed) gets its
+//   wires added reversed and is marked REVERSED; faces without loops get their natural
+//   boundary and faces on periodic surfaces without seam get one (shape healing);
+//   shell -> TopoDS_Shell; a lump of closed shells -> TopoDS_Solid, else its shells;
+//   body -> its only lump, or a compound of lumps and wires; the body transform is
+//   applied to the shape at the end.
+// rebuild() makes graph entities from an engine result (kernel order = the result's
+//   order): one edge per engine edge, one coedge per use of it in a wire, lumps from
+//   solids, free shells, connected free faces and free wires or edges. In the kernel
+//   style (the default, used everywhere) degenerate edges are dropped and seams of
+//   analytic faces (cylinders, cones, spheres, tori) are removed where the loop falls
+//   apart into closed loops without them: a full sphere has one face without loops, a
+//   cylinder's side face two circular loops. Spline faces keep their seams. Attributes
+//   come across through a shape_history; the senses of edges and faces that an
+//   operation left untouched come back from the materialised origin.
+
+#include <unordered_map>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeShape.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include "krv/outcome.h"
+#include "krv/topology.h"
+
+namespace KRV::bridge {
+
+struct edge_origin {
+    EDGE const* edge = nullptr;
+    bool flipped = false;  // the engine edge runs against the kernel edge
+};
+
+struct materialised {
+    TopoDS_Shape shape;
+    // Every materialised entity and its shape, oriented as it is used.
+    std::unordered_map<ENTITY const*, TopoDS_Shape> shape_of;
+    // Engine edges and faces back to the kernel entities they were made from.
+    NCollection_DataMap<TopoDS_Shape, edge_origin, TopTools_ShapeMapHasher> edges;
+    NCollection_DataMap<TopoDS_Shape, FACE const*, TopTools_ShapeMapHasher> faces;
+
+    TopoDS_Shape const* find(ENTITY const* e) const {
+        auto it = shape_of.find(e);
+        return it == shape_of.end() ? nullptr : &it->second;
+    }
+};
+
+// The body (transform applied unless asked not to), one lump, or one face on its own.
+outcome materialise(BODY const* body, materialised& out, bool apply_transform = true);
+outcome materialise(FACE const* face, materialised& out);
+
+// Which kernel entities each result shape came from.
+class shape_history {
+public:
+    // `result` (a vertex, edge, face, shell or solid of the result) came from `source`.
+    void add(ENTITY const* source, TopoDS_Shape const& result);
+    // The sources of a result shape (null when none).
+    std::vector<ENTITY const*> const* sources(TopoDS_Shape const& result) const;
+    // How many results a source has, and the position of this result among them.
+    int result_count(ENTITY const* source) const;
+    bool is_first_result(ENTITY const* source, TopoDS_Shape const& result) const;
+
+    // Every materialised entity came to its own shape unchanged.
+    static shape_history identity(materialised const& input);
+    // From an engine algorithm: Modified() shapes, or the shape itself when the algorithm
+    // kept it; deleted shapes have no result.
+    static shape_history of(BRepBuilderAPI_MakeShape& algorithm, materialised const& input);
+
+    // Coedges are uses of an edge in a face or wire (`owner`); `edge` is oriented as it
+    // runs in the owner as given.
+    void add_use(ENTITY const* source, TopoDS_Shape const& owner, TopoDS_Shape const& edge);
+    ENTITY const* use_source(TopoDS_Shape const& owner, TopoDS_Shape const& edge) const;
+
+private:
+    struct use_entry {
+        TopoDS_Shape owner;
+        bool reversed_in_owner;
+        ENTITY const* source;
+    };
+    NCollection_DataMap<TopoDS_Shape, std::vector<ENTITY const*>, TopTools_ShapeMapHasher> sources_;
+    NCollection_DataMap<TopoDS_Shape, std::vector<use_entry>, TopTools_ShapeMapHasher> uses_;
+    std::unordered_map<ENTITY const*, std::vector<TopoDS_Shape>> results_;
+};
+
+struct rebuild_options {
+    bool kernel_style = true;
+};
+
+// A new body in the default stream from the engine shape. On failure nothing is left
+// behind and out is null.
+outcome rebuild(TopoDS_Shape const& result, BODY*& out, shape_history const* history = nullptr,
+                materialised const* origin = nullptr, rebuild_options const& options = {});
+
+// Carries attributes onto a new entity from the sources of its shape.
+void carry_attributes(shape_history const& history, TopoDS_Shape const& shape, ENTITY& target);
+
+}  // namespace KRV::bridge

@@ -1,0 +1,415 @@
+// Engine shapes -> graph entities (see bridge.h for the rules).
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include "bridge/bridge.h"
+#include "geometry/geometry_impl.h"
+#include "geometry/occt_convert.h"
+#include "krv/attributes.h"
+#include "krv/geometry.h"
+
+namespace KRV::bridge {
+
+using namespace KRV::detail;
+
+namespace {
+
+bool reversed(TopoDS_Shape const& s) { return s.Orientation() == TopAbs_REVERSED; }
+
+// One use of an edge in a wire, oriented as it runs there (as met through the owner).
+struct use {
+    TopoDS_Edge edge;
+    bool degenerate = false;
+    TopoDS_Vertex first, last;  // in the direction of the use
+    std::size_t index = 0;      // position in the wire
+};
+
+std::vector<use> uses_of(TopoDS_Wire const& w, TopoDS_Face const* face) {
+    std::vector<TopoDS_Edge> listed;
+    for (TopoDS_Iterator it(w); it.More(); it.Next())
+        if (it.Value().ShapeType() == TopAbs_EDGE) listed.push_back(TopoDS::Edge(it.Value()));
+    std::vector<TopoDS_Edge> ordered;
+    {
+        BRepTools_WireExplorer x;
+        if (face)
+            x.Init(w, *face);
+        else
+            x.Init(w);
+        for (; x.More(); x.Next()) ordered.push_back(x.Current());
+    }
+    // The explorer walks connected edges only; keep the wire's own order when it
+    // could not reach every edge.
+    if (ordered.size() != listed.size()) ordered = listed;
+    std::vector<use> out;
+    out.reserve(ordered.size());
+    for (TopoDS_Edge const& e : ordered) {
+        use u;
+        u.edge = e;
+        double f, l;
+        u.degenerate = BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, f, l).IsNull();
+        u.first = TopExp::FirstVertex(e, Standard_True);
+        u.last = TopExp::LastVertex(e, Standard_True);
+        u.index = out.size();
+        out.push_back(u);
+    }
+    return out;
+}
+
+// Kernel style for one loop of a face: no degenerate edges; seams of a periodic face
+// go when what is left falls into closed loops. Edges that came from the kernel
+// (`kept_edge`) stay whatever they are. Answers the loops to make.
+template <class Kept>
+std::vector<std::vector<use>> kernel_loops(std::vector<use> const& loop, TopoDS_Face const& face, bool periodic,
+                                           Kept&& kept_edge) {
+    std::vector<use> kept;
+    for (use const& u : loop)
+        if (!u.degenerate || kept_edge(u.edge)) kept.push_back(u);
+    auto as_is = [&kept] { return kept.empty() ? std::vector<std::vector<use>>{} : std::vector<std::vector<use>>{kept}; };
+    if (!periodic) return as_is();
+    // Seam uses: an edge closed on the face met twice in this loop with opposite senses.
+    std::vector<bool> seam(kept.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        for (std::size_t j = i + 1; j < kept.size(); ++j)
+            if (kept[i].edge.IsSame(kept[j].edge) && kept[i].edge.Orientation() != kept[j].edge.Orientation() &&
+                BRep_Tool::IsClosed(kept[i].edge, face) && !kept_edge(kept[i].edge)) {
+                seam[i] = seam[j] = true;
+                any = true;
+            }
+    if (!any) return as_is();
+    // Cut the cyclic sequence at the seams; every piece must close on itself.
+    std::size_t n = kept.size();
+    std::size_t begin = 0;
+    while (begin < n && !seam[begin]) ++begin;  // start right after a seam use
+    std::vector<std::vector<use>> pieces;
+    std::vector<use> current;
+    for (std::size_t k = 1; k <= n; ++k) {
+        std::size_t i = (begin + k) % n;
+        if (seam[i]) {
+            if (!current.empty()) pieces.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(kept[i]);
+        }
+    }
+    if (!current.empty()) pieces.push_back(std::move(current));
+    for (auto const& p : pieces)
+        if (!p.front().first.IsSame(p.back().last)) return {loop};  // the seam is needed: keep all
+    return pieces;
+}
+
+class rebuilder {
+public:
+    rebuilder(shape_history const* history, materialised const* origin, rebuild_options const& options)
+        : history_(history), origin_(origin), options_(options) {}
+
+    outcome run(TopoDS_Shape const& root, BODY*& out) {
+        BODY* body = make<BODY>();
+        carry(root, *body);
+        for (TopExp_Explorer x(root, TopAbs_SOLID); x.More(); x.Next()) {
+            LUMP* lump = new_lump(body, x.Current());
+            for (TopoDS_Iterator it(x.Current()); it.More(); it.Next()) {
+                if (it.Value().ShapeType() != TopAbs_SHELL) continue;
+                outcome o = shell(TopoDS::Shell(it.Value()), lump);
+                if (!o.ok()) return o;
+            }
+        }
+        for (TopExp_Explorer x(root, TopAbs_SHELL, TopAbs_SOLID); x.More(); x.Next()) {
+            outcome o = shell(TopoDS::Shell(x.Current()), new_lump(body, x.Current()));
+            if (!o.ok()) return o;
+        }
+        outcome o = free_faces(root, body);
+        if (!o.ok()) return o;
+        for (TopExp_Explorer x(root, TopAbs_WIRE, TopAbs_FACE); x.More(); x.Next()) {
+            LUMP* lump = new_lump(body, x.Current());
+            SHELL* sh = make<SHELL>();
+            lump->add_shell(sh);
+            carry(x.Current(), *sh);
+            wire(TopoDS::Wire(x.Current()), sh);
+        }
+        for (TopExp_Explorer x(root, TopAbs_EDGE, TopAbs_WIRE); x.More(); x.Next()) {
+            TopoDS_Edge e = TopoDS::Edge(x.Current());
+            if (BRep_Tool::Degenerated(e)) continue;
+            LUMP* lump = new_lump(body, e);
+            SHELL* sh = make<SHELL>();
+            lump->add_shell(sh);
+            WIRE* w = make<WIRE>();
+            sh->add_wire(w);
+            coedge_in_wire(e, w, e);
+            w->set_closed(TopExp::FirstVertex(e).IsSame(TopExp::LastVertex(e)));
+        }
+        out = body;
+        return {};
+    }
+
+    void discard() {
+        for (ENTITY* e : made_)
+            if (is_alive(e)) delete e;
+        made_.clear();
+    }
+
+private:
+    template <class T>
+    T* make() {
+        T* e = new T;
+        made_.push_back(e);
+        return e;
+    }
+
+    void carry(TopoDS_Shape const& s, ENTITY& target) {
+        if (history_) carry_attributes(*history_, s, target);
+    }
+
+    LUMP* new_lump(BODY* body, TopoDS_Shape const& s) {
+        LUMP* lump = make<LUMP>();
+        body->add_lump(lump);
+        carry(s, *lump);
+        return lump;
+    }
+
+    VERTEX* vertex(TopoDS_Vertex const& v) {
+        if (v.IsNull()) return nullptr;
+        if (VERTEX* const* found = vertices_.Seek(v)) return *found;
+        VERTEX* out = make<VERTEX>();
+        out->set_point(to_krv(BRep_Tool::Pnt(v)));
+        out->set_tolerance(BRep_Tool::Tolerance(v));
+        vertices_.Bind(v, out);
+        carry(v, *out);
+        return out;
+    }
+
+    struct made_edge {
+        EDGE* edge = nullptr;
+        bool flipped = false;
+    };
+
+    made_edge edge(TopoDS_Edge const& any) {
+        if (made_edge const* found = edges_.Seek(any)) return *found;
+        TopoDS_Edge e = TopoDS::Edge(any.Oriented(TopAbs_FORWARD));
+        made_edge out;
+        out.edge = make<EDGE>();
+        bool negated = false;
+        if (origin_) {
+            // An edge the operation left alone keeps the kernel sense it had.
+            if (edge_origin const* o = origin_->edges.Seek(e)) {
+                out.flipped = o->flipped;
+                if (is_alive(o->edge) && o->edge->geometry()) negated = o->edge->geometry()->data().negated;
+            }
+        }
+        double f = 0.0, l = 0.0;
+        Handle(Geom_Curve) g = BRep_Tool::Curve(e, f, l);
+        if (!g.IsNull() && !BRep_Tool::Degenerated(e)) {
+            curve* c = new_curve(g, negated, false);
+            made_.push_back(c);
+            // The edge's own bounds carry the range; the curve stays unlimited.
+            c->data().limits.reset();
+            out.edge->set_geometry(c);
+            out.edge->set_bounds(negated ? interval(-l, -f) : interval(f, l));
+            out.edge->set_reversed(out.flipped != negated);
+        } else {
+            out.edge->set_bounds(interval(f, l));
+        }
+        VERTEX* a = vertex(TopExp::FirstVertex(e));
+        VERTEX* b = vertex(TopExp::LastVertex(e));
+        out.edge->set_start(out.flipped ? b : a);
+        out.edge->set_end(out.flipped ? a : b);
+        out.edge->set_tolerance(BRep_Tool::Tolerance(e));
+        edges_.Bind(e, out);
+        carry(e, *out.edge);
+        return out;
+    }
+
+    COEDGE* make_coedge(TopoDS_Edge const& used, TopoDS_Shape const& owner) {
+        made_edge me = edge(used);
+        COEDGE* c = make<COEDGE>();
+        c->set_reversed(reversed(used) != me.flipped);
+        c->set_edge(me.edge);
+        if (history_)
+            if (ENTITY const* s = history_->use_source(owner, used))
+                if (is_alive(s)) inherit_attributes(*s, *c);
+        return c;
+    }
+
+    void coedge_in_wire(TopoDS_Edge const& used, WIRE* w, TopoDS_Shape const& owner) {
+        COEDGE* c = make_coedge(used, owner);
+        w->add_coedge(c);
+    }
+
+    void wire(TopoDS_Wire const& tw, SHELL* shell) {
+        WIRE* w = make<WIRE>();
+        shell->add_wire(w);
+        carry(tw, *w);
+        std::vector<use> uses = uses_of(tw, nullptr);
+        for (use const& u : uses)
+            if (!u.degenerate) coedge_in_wire(u.edge, w, tw);
+        w->set_closed(!uses.empty() && uses.front().first.IsSame(uses.back().last));
+    }
+
+    outcome shell(TopoDS_Shell const& ts, LUMP* lump) {
+        SHELL* sh = make<SHELL>();
+        lump->add_shell(sh);
+        carry(ts, *sh);
+        for (TopoDS_Iterator it(ts); it.More(); it.Next()) {
+            if (it.Value().ShapeType() != TopAbs_FACE) continue;
+            outcome o = face(TopoDS::Face(it.Value()), sh);
+            if (!o.ok()) return o;
+        }
+        return {};
+    }
+
+    // Faces outside shells, grouped into sheets of faces that share edges.
+    outcome free_faces(TopoDS_Shape const& root, BODY* body) {
+        std::vector<TopoDS_Face> faces;
+        for (TopExp_Explorer x(root, TopAbs_FACE, TopAbs_SHELL); x.More(); x.Next())
+            faces.push_back(TopoDS::Face(x.Current()));
+        if (faces.empty()) return {};
+        std::vector<std::size_t> parent(faces.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        std::function<std::size_t(std::size_t)> find = [&](std::size_t i) {
+            return parent[i] == i ? i : parent[i] = find(parent[i]);
+        };
+        NCollection_DataMap<TopoDS_Shape, std::size_t, TopTools_ShapeMapHasher> first_face_of_edge;
+        for (std::size_t i = 0; i < faces.size(); ++i)
+            for (TopExp_Explorer x(faces[i], TopAbs_EDGE); x.More(); x.Next()) {
+                if (std::size_t const* j = first_face_of_edge.Seek(x.Current()))
+                    parent[find(i)] = find(*j);
+                else
+                    first_face_of_edge.Bind(x.Current(), i);
+            }
+        std::unordered_map<std::size_t, SHELL*> sheet;
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            std::size_t r = find(i);
+            auto it = sheet.find(r);
+            if (it == sheet.end()) {
+                SHELL* sh = make<SHELL>();
+                new_lump(body, faces[r])->add_shell(sh);
+                it = sheet.emplace(r, sh).first;
+            }
+            outcome o = face(faces[i], it->second);
+            if (!o.ok()) return o;
+        }
+        return {};
+    }
+
+    outcome face(TopoDS_Face const& tf, SHELL* shell) {
+        Handle(Geom_Surface) g = BRep_Tool::Surface(tf);
+        if (g.IsNull()) return outcome(err::bad_geometry);
+        bool engine_reversed = reversed(tf);
+        bool left_handed = false;
+        if (origin_)
+            if (FACE const* const* src = origin_->faces.Seek(tf))
+                if (is_alive(*src) && (*src)->geometry()) left_handed = (*src)->geometry()->data().left_handed;
+
+        FACE* f = make<FACE>();
+        surface* s = new_surface(g, left_handed, false);
+        made_.push_back(s);
+        f->set_geometry(s);
+        f->set_reversed(engine_reversed != left_handed);
+        shell->add_face(f);
+        carry(tf, *f);
+
+        // Seams go from analytic faces only; spline faces keep theirs, as the kernel's do.
+        Handle(Geom_Surface) basis = g;
+        while (auto t = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis)) basis = t->BasisSurface();
+        int kind = surface_kind(basis);
+        bool analytic = kind == surface_cone || kind == surface_sphere || kind == surface_torus;
+        bool periodic = analytic && (basis->IsUPeriodic() || basis->IsVPeriodic());
+        TopoDS_Face forward = TopoDS::Face(tf.Oriented(TopAbs_FORWARD));
+        for (TopoDS_Iterator it(tf); it.More(); it.Next()) {
+            if (it.Value().ShapeType() != TopAbs_WIRE) continue;
+            TopoDS_Wire tw = TopoDS::Wire(it.Value());
+            std::vector<use> uses = uses_of(tw, &tf);
+            std::vector<std::vector<use>> loops;
+            if (options_.kernel_style)
+                loops = kernel_loops(uses, tf, periodic, [this](TopoDS_Edge const& e) { return from_kernel(e); });
+            else if (!uses.empty())
+                loops.push_back(uses);
+            order_loops(loops, tf);
+            for (auto const& loop_uses : loops) {
+                LOOP* loop = make<LOOP>();
+                f->add_loop(loop);
+                if (loops.size() == 1) carry(tw, *loop);
+                for (use const& u : loop_uses) {
+                    COEDGE* c = make_coedge(u.edge, tf);
+                    loop->add_coedge(c);
+                    // The p-curve as the face's own shape holds it.
+                    bool fwd_in_face = reversed(u.edge) == engine_reversed;
+                    TopoDS_Edge in_face = TopoDS::Edge(u.edge.Oriented(fwd_in_face ? TopAbs_FORWARD : TopAbs_REVERSED));
+                    double first = 0.0, last = 0.0;
+                    Handle(Geom2d_Curve) c2d = BRep_Tool::CurveOnSurface(in_face, forward, first, last);
+                    if (!c2d.IsNull()) {
+                        KRV::detail::pcurve_ptr p(new pcurve_data{c2d, first, last, fwd_in_face});
+                        c->set_pcurve(std::move(p));
+                    }
+                }
+            }
+        }
+        return {};
+    }
+
+    bool from_kernel(TopoDS_Edge const& e) const { return origin_ && origin_->edges.IsBound(e); }
+
+    // Loops in a stable order: those holding edges of a kernel loop in that loop's
+    // position on its face, the others as they came in the wire.
+    void order_loops(std::vector<std::vector<use>>& loops, TopoDS_Face const& tf) const {
+        if (loops.size() < 2) return;
+        FACE const* const* source = origin_ ? origin_->faces.Seek(tf) : nullptr;
+        auto key = [&](std::vector<use> const& loop) {
+            std::size_t best = static_cast<std::size_t>(-1);
+            for (use const& u : loop) {
+                std::size_t k = (1u << 20) + u.index;
+                if (source && is_alive(*source))
+                    if (edge_origin const* o = origin_->edges.Seek(u.edge); o && is_alive(o->edge))
+                        for (COEDGE const* c : o->edge->coedges())
+                            if (c->loop() && c->loop()->face() == *source) {
+                                auto const& ls = (*source)->loops();
+                                k = static_cast<std::size_t>(std::find(ls.begin(), ls.end(), c->loop()) - ls.begin());
+                            }
+                best = std::min(best, k);
+            }
+            return best;
+        };
+        std::stable_sort(loops.begin(), loops.end(),
+                         [&](std::vector<use> const& a, std::vector<use> const& b) { return key(a) < key(b); });
+    }
+
+    shape_history const* history_;
+    materialised const* origin_;
+    rebuild_options options_;
+    std::vector<ENTITY*> made_;
+    NCollection_DataMap<TopoDS_Shape, VERTEX*, TopTools_ShapeMapHasher> vertices_;
+    NCollection_DataMap<TopoDS_Shape, made_edge, TopTools_ShapeMapHasher> edges_;
+};
+
+}  // namespace
+
+outcome rebuild(TopoDS_Shape const& result, BODY*& out, shape_history const* history, materialised const* origin,
+                rebuild_options const& options) {
+    out = nullptr;
+    if (result.IsNull()) return outcome(err::algorithm_not_done);
+    rebuilder r(history, origin, options);
+    outcome o = occt_guarded([&] { return r.run(result, out); });
+    if (!o.ok()) {
+        r.discard();
+        out = nullptr;
+    }
+    return o;
+}
+
+}  // namespace KRV::bridge

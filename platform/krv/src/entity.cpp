@@ -1,0 +1,223 @@
+#include <exception>
+#include <unordered_set>
+
+#include "kernel_state.h"
+#include "krv/errors.h"
+#include "krv/testing.h"
+
+namespace KRV::detail {
+
+namespace {
+// The state lives as long as the process (code running in exit handlers may still
+// call the kernel); its entities and streams are freed at exit by the reaper below.
+kernel_state* g_state = nullptr;
+
+struct reaper {
+    ~reaper() {
+        if (!g_state) return;
+        kernel_state& st = *g_state;
+        lock guard(st.mutex);
+        st.shut_down = true;
+        st.default_stream = nullptr;
+        for (auto& [id, s] : st.streams) delete_stream_entities(s);
+        delete_stream_entities(&st.pool);
+        for (auto& [id, s] : st.streams) delete s;
+        st.streams.clear();
+        st.stream_set.clear();
+    }
+} g_reaper;
+}  // namespace
+
+kernel_state& state() {
+    static kernel_state* s = (g_state = new kernel_state);
+    return *s;
+}
+
+void registry::attach(ENTITY* e, HISTORY_STREAM* s) {
+    e->stream_ = s;
+    e->stream_prev_ = s->tail_;
+    e->stream_next_ = nullptr;
+    if (s->tail_)
+        s->tail_->stream_next_ = e;
+    else
+        s->head_ = e;
+    s->tail_ = e;
+    ++s->size_;
+}
+
+void registry::detach(ENTITY* e) {
+    HISTORY_STREAM* s = e->stream_;
+    if (!s) return;
+    if (e->stream_prev_)
+        e->stream_prev_->stream_next_ = e->stream_next_;
+    else
+        s->head_ = e->stream_next_;
+    if (e->stream_next_)
+        e->stream_next_->stream_prev_ = e->stream_prev_;
+    else
+        s->tail_ = e->stream_prev_;
+    e->stream_ = nullptr;
+    e->stream_prev_ = e->stream_next_ = nullptr;
+    --s->size_;
+}
+
+void registry::on_construct(ENTITY* e, bool free_standing) {
+    kernel_state& st = state();
+    e->object_id_ = st.next_entity_id++;
+    e->free_standing_ = free_standing;
+    st.live.insert(disguise(e));
+    if (!free_standing) attach(e, st.default_stream ? st.default_stream : &st.pool);
+}
+
+void registry::on_destroy(ENTITY* e) {
+    kernel_state& st = state();
+    detach(e);
+    st.live.erase(disguise(e));
+}
+
+void registry::make_free(ENTITY* e) {
+    detach(e);
+    e->free_standing_ = true;
+}
+
+bool entity_alive(ENTITY const* e) { return e && state().live.count(disguise(e)) != 0; }
+
+bool stream_alive(HISTORY_STREAM const* s) { return s && state().stream_set.count(s) != 0; }
+
+void delete_stream_entities(HISTORY_STREAM* s) {
+    // Destructors never cascade (entity.h), so entities go one by one from the head.
+    while (ENTITY* e = s->head()) {
+        registry::detach(e);
+        delete e;
+    }
+}
+
+std::vector<ENTITY*> stream_entities(HISTORY_STREAM const* s) {
+    std::vector<ENTITY*> out;
+    if (!s) return out;
+    out.reserve(s->size());
+    for (ENTITY* e = s->head(); e; e = registry::next(e)) out.push_back(e);
+    return out;
+}
+
+}  // namespace KRV::detail
+
+using namespace KRV::detail;
+
+ENTITY::ENTITY() {
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    registry::on_construct(this, false);
+}
+
+ENTITY::ENTITY(KRV::free_standing_t) {
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    registry::on_construct(this, true);
+}
+
+ENTITY::~ENTITY() {
+    {
+        kernel_state& st = state();
+        lock guard(st.mutex);
+        registry::on_destroy(this);
+    }
+    forget_scripted_answers(this);
+}
+
+void ENTITY::collect_owned(std::vector<ENTITY*>&) const {}
+
+void ENTITY::copy_links(ENTITY const&, KRV::copy_map const&) {}
+
+HISTORY_STREAM* ENTITY::history() const {
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    return (stream_ && !stream_->is_pool()) ? stream_ : nullptr;
+}
+
+void ENTITY::make_free_standing() {
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    registry::make_free(this);
+}
+
+namespace KRV {
+
+ENTITY* copy_map::find(ENTITY const* source) const {
+    auto it = map_.find(source);
+    return it == map_.end() ? nullptr : it->second;
+}
+
+std::vector<ENTITY*> collect_tree(ENTITY const* root) {
+    std::vector<ENTITY*> order;
+    if (!root) return order;
+    std::unordered_set<ENTITY const*> seen;
+    std::vector<ENTITY*> stack{const_cast<ENTITY*>(root)};
+    std::vector<ENTITY*> children;
+    while (!stack.empty()) {
+        ENTITY* e = stack.back();
+        stack.pop_back();
+        if (!e || !seen.insert(e).second) continue;
+        order.push_back(e);
+        children.clear();
+        e->collect_owned(children);
+        // Reverse push keeps depth-first visits in collect_owned order.
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (*it && !seen.count(*it)) stack.push_back(*it);
+    }
+    return order;
+}
+
+outcome copy_entity_tree(ENTITY const* root, ZKI_ATTRIB::filter const& filter, ENTITY*& copy, copy_map* map_out) {
+    copy = nullptr;
+    if (!root) return outcome(err::null_argument);
+    {
+        kernel_state& st = state();
+        lock guard(st.mutex);
+        if (!entity_alive(root)) return outcome(err::entity_not_found);
+    }
+    std::vector<ENTITY*> sources = collect_tree(root);
+    copy_map map;
+    std::vector<ENTITY*> made;
+    made.reserve(sources.size());
+    auto discard = [&made] {
+        for (ENTITY* e : made) delete e;
+    };
+    try {
+        for (ENTITY* src : sources) {
+            ENTITY* c = src->copy_self();
+            if (!c) {
+                discard();
+                return outcome(err::failed);
+            }
+            made.push_back(c);
+            map.add(src, c);
+        }
+        for (std::size_t i = 0; i < sources.size(); ++i) made[i]->copy_links(*sources[i], map);
+    } catch (std::exception const&) {
+        discard();
+        return outcome(err::failed);
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i) copy_attributes(*sources[i], *made[i], filter);
+    copy = made.front();
+    if (map_out) *map_out = std::move(map);
+    return {};
+}
+
+outcome delete_entity_tree(ENTITY* root) {
+    if (!root) return outcome(err::null_argument);
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    if (!entity_alive(root)) return outcome(err::entity_not_found);
+    for (ENTITY* e : collect_tree(root))
+        if (entity_alive(e)) delete e;
+    return {};
+}
+
+bool is_alive(ENTITY const* entity) {
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    return entity_alive(entity);
+}
+
+}  // namespace KRV

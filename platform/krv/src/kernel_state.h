@@ -1,0 +1,80 @@
+#pragma once
+// Private: the kernel's process state (history streams, the stream-less pool, the
+// live-entity set, the default stream) and the registry that links entities to
+// streams. One recursive mutex guards it; deleting entities re-enters the registry.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+#include "krv/entity.h"
+#include "krv/history.h"
+
+class HISTORY_STREAM {
+public:
+    explicit HISTORY_STREAM(unsigned long id, bool pool = false) : id_(id), pool_(pool) {}
+    unsigned long id() const { return id_; }
+    bool is_pool() const { return pool_; }
+    std::size_t size() const { return size_; }
+    ENTITY* head() const { return head_; }
+
+private:
+    friend struct KRV::detail::registry;
+    unsigned long id_;
+    bool pool_;
+    ENTITY* head_ = nullptr;
+    ENTITY* tail_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+namespace KRV::detail {
+
+struct kernel_state {
+    std::recursive_mutex mutex;
+    HISTORY_STREAM pool{0, true};
+    HISTORY_STREAM* default_stream = nullptr;  // null: entities go to the pool
+    std::map<unsigned long, HISTORY_STREAM*> streams;  // by id (creation order)
+    std::unordered_set<HISTORY_STREAM const*> stream_set;
+    // Addresses of live entities, disguised so that the leak checker does not see
+    // them as references: an entity reachable only from here (a forgotten
+    // free-standing curve) is reported as leaked.
+    std::unordered_set<std::uintptr_t> live;
+    unsigned long next_entity_id = 1;
+    unsigned long next_stream_id = 1;
+    bool shut_down = false;
+};
+
+kernel_state& state();
+using lock = std::lock_guard<std::recursive_mutex>;
+
+inline std::uintptr_t disguise(void const* p) {
+    return reinterpret_cast<std::uintptr_t>(p) ^ static_cast<std::uintptr_t>(0xA5C3F00DB16B00B5ULL);
+}
+
+struct registry {
+    // Called with the state locked.
+    static void on_construct(ENTITY* e, bool free_standing);
+    static void on_destroy(ENTITY* e);
+    static void attach(ENTITY* e, HISTORY_STREAM* s);
+    static void detach(ENTITY* e);
+    static void make_free(ENTITY* e);
+    static HISTORY_STREAM* stream(ENTITY const* e) { return e->stream_; }
+    static ENTITY* next(ENTITY const* e) { return e->stream_next_; }
+    static void set_id(ENTITY* e, unsigned long id) { e->object_id_ = id; }
+};
+
+bool entity_alive(ENTITY const* e);                 // state locked by caller
+bool stream_alive(HISTORY_STREAM const* s);         // state locked by caller
+// Deletes every entity of the stream (pool included); state locked by caller.
+void delete_stream_entities(HISTORY_STREAM* s);
+std::vector<ENTITY*> stream_entities(HISTORY_STREAM const* s);
+
+// Hooks of the test controls.
+void forget_scripted_answers(ENTITY const* e);
+int major_version_override(bool& set);
+bool scripted_is_started(bool& set);
+void set_started(bool started);
+}  // namespace KRV::detail

@@ -1,0 +1,336 @@
+// Test controls for geometry: direct builders, engine measures, scripted answers.
+#include <limits>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
+
+#include "bridge/bridge.h"
+#include "geometry/geometry_impl.h"
+#include "geometry/occt_convert.h"
+#include "krv/testing.h"
+#include "krv/testing_geometry.h"
+
+namespace KRV::testing {
+
+using namespace KRV::detail;
+
+namespace {
+gp_Dir dir(vector const& v) { return gp_Dir(v.x(), v.y(), v.z()); }
+
+// Engine calls of the builders are not kernel operations: a failure is a broken test.
+template <class Make>
+auto guarded(Make&& make) -> decltype(make()) {
+    try {
+        return make();
+    } catch (Standard_Failure const&) {
+        return nullptr;
+    }
+}
+
+BODY* rebuilt(TopoDS_Shape const& shape, bool kernel_style = true) {
+    BODY* body = nullptr;
+    bridge::rebuild_options options;
+    options.kernel_style = kernel_style;
+    outcome o = bridge::rebuild(shape, body, nullptr, nullptr, options);
+    o.set_checked();
+    return body;
+}
+}  // namespace
+
+// ---- geometry ------------------------------------------------------------------------
+
+curve* make_straight_curve(position const& a, position const& b) {
+    vector d = b - a;
+    if (d.is_zero()) return nullptr;
+    return guarded([&] { return new_curve(new Geom_Line(to_gp(a), dir(d)), false, false); });
+}
+
+curve* make_circle_curve(position const& centre, unit_vector const& normal, vector const& radius_axis) {
+    return guarded([&] {
+        return new_curve(new Geom_Circle(gp_Ax2(to_gp(centre), dir(normal), dir(radius_axis)), radius_axis.len()),
+                         false, false);
+    });
+}
+
+surface* make_plane_surface(position const& root, unit_vector const& normal) {
+    return guarded([&] { return new_surface(new Geom_Plane(to_gp(root), dir(normal)), false, false); });
+}
+
+surface* make_cylinder_surface(position const& base, unit_vector const& axis, double radius) {
+    return guarded([&] {
+        return new_surface(new Geom_CylindricalSurface(gp_Ax3(to_gp(base), dir(axis)), radius), false, false);
+    });
+}
+
+surface* make_sphere_surface(position const& centre, double radius) {
+    return guarded([&] {
+        return new_surface(new Geom_SphericalSurface(gp_Ax3(to_gp(centre), gp_Dir(0, 0, 1)), radius), false, false);
+    });
+}
+
+void set_left_handed(surface* s, bool left_handed) {
+    if (s) s->data().left_handed = left_handed;
+}
+
+// ---- body_builder ----------------------------------------------------------------------
+
+body_builder::body_builder() : body_(new BODY) {}
+
+LUMP* body_builder::lump() {
+    auto* l = new LUMP;
+    body_->add_lump(l);
+    return l;
+}
+
+SHELL* body_builder::shell(LUMP* lump) {
+    auto* s = new SHELL;
+    lump->add_shell(s);
+    return s;
+}
+
+FACE* body_builder::face(SHELL* shell, surface* geometry, bool reversed) {
+    auto* f = new FACE;
+    f->set_geometry(geometry);
+    f->set_reversed(reversed);
+    shell->add_face(f);
+    return f;
+}
+
+LOOP* body_builder::loop(FACE* face) {
+    auto* l = new LOOP;
+    face->add_loop(l);
+    return l;
+}
+
+WIRE* body_builder::wire(SHELL* shell, bool closed) {
+    auto* w = new WIRE;
+    w->set_closed(closed);
+    shell->add_wire(w);
+    return w;
+}
+
+VERTEX* body_builder::vertex(position const& p) { return new VERTEX(p); }
+
+EDGE* body_builder::edge(VERTEX* start, VERTEX* end, curve* geometry, bool reversed) {
+    if (!geometry || !start || !end) {
+        auto* e = new EDGE;
+        e->set_start(start);
+        e->set_end(end);
+        e->set_geometry(geometry);
+        e->set_reversed(reversed);
+        return e;
+    }
+    curve_const_xs c(geometry);
+    double ts = 0.0, te = 0.0;
+    c.param(start->point(), ts);
+    c.param(end->point(), te);
+    double lo = reversed ? te : ts;
+    double hi = reversed ? ts : te;
+    if (c.periodic())
+        while (hi <= lo + get_resabs()) hi += c.param_period();
+    return edge(start, end, geometry, interval(lo, hi), reversed);
+}
+
+EDGE* body_builder::edge(VERTEX* start, VERTEX* end, curve* geometry, interval const& bounds, bool reversed) {
+    auto* e = new EDGE;
+    e->set_start(start);
+    e->set_end(end);
+    e->set_geometry(geometry);
+    e->set_bounds(bounds);
+    e->set_reversed(reversed);
+    return e;
+}
+
+COEDGE* body_builder::coedge(LOOP* loop, EDGE* edge, bool reversed) {
+    auto* c = new COEDGE;
+    c->set_reversed(reversed);
+    loop->add_coedge(c);
+    c->set_edge(edge);
+    return c;
+}
+
+COEDGE* body_builder::coedge(WIRE* wire, EDGE* edge, bool reversed) {
+    auto* c = new COEDGE;
+    c->set_reversed(reversed);
+    wire->add_coedge(c);
+    c->set_edge(edge);
+    return c;
+}
+
+// ---- ready-made bodies -------------------------------------------------------------------
+
+BODY* build_sphere_without_loops(position const& centre, double radius) {
+    body_builder b;
+    b.face(b.shell(b.lump()), make_sphere_surface(centre, radius));
+    return b.body();
+}
+
+BODY* build_seam_sheet(double radius, double height) {
+    return guarded([&]() -> BODY* {
+        BRepPrimAPI_MakeCylinder make(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height);
+        make.Build();
+        // The side face as the engine makes it, seam kept.
+        return rebuilt(make.Face(), false);
+    });
+}
+
+BODY* build_wire_body(std::vector<position> const& points, bool closed) {
+    body_builder b;
+    WIRE* w = b.wire(b.shell(b.lump()), closed);
+    std::vector<VERTEX*> vs;
+    for (position const& p : points) vs.push_back(b.vertex(p));
+    std::size_t n = vs.size();
+    std::size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
+    for (std::size_t i = 0; i < segments; ++i) {
+        VERTEX* s = vs[i];
+        VERTEX* e = vs[(i + 1) % n];
+        b.coedge(w, b.edge(s, e, make_straight_curve(s->point(), e->point())));
+    }
+    return b.body();
+}
+
+BODY* build_curveless_edge_body(position const& at) {
+    body_builder b;
+    WIRE* w = b.wire(b.shell(b.lump()));
+    VERTEX* v = b.vertex(at);
+    b.coedge(w, b.edge(v, v, nullptr));
+    return b.body();
+}
+
+BODY* build_unbounded_straight_edge(position const& root, unit_vector const& direction) {
+    body_builder b;
+    WIRE* w = b.wire(b.shell(b.lump()));
+    VERTEX* s = b.vertex(root);
+    VERTEX* e = b.vertex(root + direction);
+    auto* edge = new EDGE;
+    edge->set_start(s);
+    edge->set_end(e);
+    edge->set_geometry(make_straight_curve(root, root + direction));
+    b.coedge(w, edge);
+    return b.body();
+}
+
+BODY* build_solid_with_void(position const& outer_low, position const& outer_high, position const& inner_low,
+                            position const& inner_high) {
+    return guarded([&]() -> BODY* {
+        TopoDS_Shell outer = BRepPrimAPI_MakeBox(to_gp(outer_low), to_gp(outer_high)).Shell();
+        TopoDS_Shell inner = BRepPrimAPI_MakeBox(to_gp(inner_low), to_gp(inner_high)).Shell();
+        BRep_Builder bb;
+        TopoDS_Solid solid;
+        bb.MakeSolid(solid);
+        bb.Add(solid, outer);
+        bb.Add(solid, inner.Reversed());
+        return rebuilt(solid);
+    });
+}
+
+BODY* build_plate_with_holes(double size) {
+    BODY* body = guarded([&]() -> BODY* {
+        auto square = [size](double a, double b) {
+            return BRepBuilderAPI_MakePolygon(gp_Pnt(a * size, a * size, 0), gp_Pnt(b * size, a * size, 0),
+                                              gp_Pnt(b * size, b * size, 0), gp_Pnt(a * size, b * size, 0),
+                                              Standard_True)
+                .Wire();
+        };
+        BRepBuilderAPI_MakeFace make(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), square(0.0, 1.0));
+        make.Add(TopoDS::Wire(square(0.1, 0.3).Reversed()));
+        make.Add(TopoDS::Wire(square(0.6, 0.8).Reversed()));
+        if (!make.IsDone()) return nullptr;
+        return rebuilt(make.Face());
+    });
+    if (!body) return nullptr;
+    FACE* face = body->lump()->shell()->face();
+    std::vector<LOOP*> holes, outer;
+    for (LOOP* l : face->loops()) {
+        bool has_origin = false;
+        for (COEDGE* c : l->coedges())
+            if (c->start() && same_point(c->start()->point(), position(0, 0, 0))) has_origin = true;
+        (has_origin ? outer : holes).push_back(l);
+    }
+    holes.insert(holes.end(), outer.begin(), outer.end());
+    face->set_loop_order(holes);
+    return body;
+}
+
+// ---- through the engine -------------------------------------------------------------------
+
+outcome round_trip(BODY const* body, BODY*& out) {
+    KRV_ENTRY("testing::round_trip", body);
+    out = nullptr;
+    if (!body) return outcome(err::null_argument);
+    if (!is_alive(body)) return outcome(err::entity_not_found);
+    bridge::materialised m;
+    outcome o = bridge::materialise(body, m);
+    if (!o.ok()) return o;
+    bridge::shape_history h = bridge::shape_history::identity(m);
+    return bridge::rebuild(m.shape, out, &h, &m);
+}
+
+// ---- measures ------------------------------------------------------------------------------
+
+namespace {
+double nan() { return std::numeric_limits<double>::quiet_NaN(); }
+
+template <class Measure>
+double measured(bridge::materialised const& m, Measure&& measure) {
+    try {
+        GProp_GProps g;
+        measure(m.shape, g);
+        return g.Mass();
+    } catch (Standard_Failure const&) {
+        return nan();
+    }
+}
+}  // namespace
+
+double volume(BODY const* body) {
+    bridge::materialised m;
+    outcome o = bridge::materialise(body, m);
+    o.set_checked();
+    if (!o.ok()) return nan();
+    return measured(m, [](TopoDS_Shape const& s, GProp_GProps& g) { BRepGProp::VolumeProperties(s, g, 1e-9); });
+}
+
+double area(FACE const* face) {
+    bridge::materialised m;
+    outcome o = bridge::materialise(face, m);
+    o.set_checked();
+    if (!o.ok()) return nan();
+    return measured(m, [](TopoDS_Shape const& s, GProp_GProps& g) { BRepGProp::SurfaceProperties(s, g, 1e-9); });
+}
+
+double area(BODY const* body) {
+    bridge::materialised m;
+    outcome o = bridge::materialise(body, m);
+    o.set_checked();
+    if (!o.ok()) return nan();
+    return measured(m, [](TopoDS_Shape const& s, GProp_GProps& g) { BRepGProp::SurfaceProperties(s, g, 1e-9); });
+}
+
+// ---- scripted answers -------------------------------------------------------------------------
+
+void script_loop_external(LOOP const* loop, bool external) {
+    set_scripted_answer("is_loop_external", loop, external ? 1 : 0);
+}
+
+void script_shell_external(SHELL const* shell, int kind) { set_scripted_answer("is_shell_external", shell, kind); }
+
+}  // namespace KRV::testing

@@ -1,0 +1,147 @@
+// BODY, LUMP and SHELL: the upper levels of the topology graph.
+#include <algorithm>
+
+#include "krv/geometry.h"
+#include "krv/topology.h"
+
+namespace {
+template <class T>
+bool erase_one(std::vector<T*>& items, T* item) {
+    auto it = std::find(items.begin(), items.end(), item);
+    if (it == items.end()) return false;
+    items.erase(it);
+    return true;
+}
+
+template <class T>
+std::vector<T*> mapped(std::vector<T*> const& sources, KRV::copy_map const& map) {
+    std::vector<T*> out;
+    out.reserve(sources.size());
+    for (T* s : sources)
+        if (T* c = map.find_as(s)) out.push_back(c);
+    return out;
+}
+}  // namespace
+
+// ---- BODY ---------------------------------------------------------------------------
+
+BODY::BODY() = default;
+BODY::~BODY() = default;
+
+void BODY::collect_owned(std::vector<ENTITY*>& out) const { out.insert(out.end(), lumps_.begin(), lumps_.end()); }
+
+ENTITY* BODY::copy_self() const {
+    auto* b = new BODY;
+    b->transform_ = transform_;
+    return b;
+}
+
+void BODY::copy_links(ENTITY const& source, KRV::copy_map const& map) {
+    lumps_ = mapped(static_cast<BODY const&>(source).lumps_, map);
+}
+
+void BODY::add_lump(LUMP* lump) {
+    if (!lump || lump->body_ == this) return;
+    if (lump->body_) lump->body_->remove_lump(lump);
+    lumps_.push_back(lump);
+    lump->body_ = this;
+}
+
+bool BODY::remove_lump(LUMP* lump) {
+    if (!lump || lump->body_ != this || !erase_one(lumps_, lump)) return false;
+    lump->body_ = nullptr;
+    return true;
+}
+
+// ---- LUMP ---------------------------------------------------------------------------
+
+LUMP::LUMP() = default;
+LUMP::~LUMP() = default;
+
+void LUMP::collect_owned(std::vector<ENTITY*>& out) const { out.insert(out.end(), shells_.begin(), shells_.end()); }
+
+ENTITY* LUMP::copy_self() const { return new LUMP; }
+
+void LUMP::copy_links(ENTITY const& source, KRV::copy_map const& map) {
+    auto const& s = static_cast<LUMP const&>(source);
+    body_ = map.find_as(s.body_);
+    shells_ = mapped(s.shells_, map);
+}
+
+void LUMP::add_shell(SHELL* shell) {
+    if (!shell || shell->lump_ == this) return;
+    if (shell->lump_) shell->lump_->remove_shell(shell);
+    shells_.push_back(shell);
+    shell->lump_ = this;
+}
+
+bool LUMP::remove_shell(SHELL* shell) {
+    if (!shell || shell->lump_ != this || !erase_one(shells_, shell)) return false;
+    shell->lump_ = nullptr;
+    return true;
+}
+
+// ---- SHELL --------------------------------------------------------------------------
+
+SHELL::SHELL() = default;
+SHELL::~SHELL() = default;
+
+void SHELL::collect_owned(std::vector<ENTITY*>& out) const {
+    out.insert(out.end(), faces_.begin(), faces_.end());
+    out.insert(out.end(), wires_.begin(), wires_.end());
+}
+
+ENTITY* SHELL::copy_self() const { return new SHELL; }
+
+void SHELL::copy_links(ENTITY const& source, KRV::copy_map const& map) {
+    auto const& s = static_cast<SHELL const&>(source);
+    lump_ = map.find_as(s.lump_);
+    faces_ = mapped(s.faces_, map);
+    wires_ = mapped(s.wires_, map);
+}
+
+void SHELL::add_face(FACE* face) {
+    if (!face || face->shell_ == this) return;
+    if (face->shell_) face->shell_->remove_face(face);
+    faces_.push_back(face);
+    face->shell_ = this;
+}
+
+bool SHELL::remove_face(FACE* face) {
+    if (!face || face->shell_ != this || !erase_one(faces_, face)) return false;
+    face->shell_ = nullptr;
+    return true;
+}
+
+void SHELL::add_wire(WIRE* wire) {
+    if (!wire || wire->shell_ == this) return;
+    if (wire->shell_) wire->shell_->remove_wire(wire);
+    wires_.push_back(wire);
+    wire->shell_ = this;
+}
+
+bool SHELL::remove_wire(WIRE* wire) {
+    if (!wire || wire->shell_ != this || !erase_one(wires_, wire)) return false;
+    wire->shell_ = nullptr;
+    return true;
+}
+
+// ---- owners -------------------------------------------------------------------------
+
+BODY* KRV::owning_body(ENTITY const* e) {
+    for (int guard = 0; e && guard < 16; ++guard) {
+        if (auto b = dynamic_cast<BODY const*>(e)) return const_cast<BODY*>(b);
+        if (auto l = dynamic_cast<LUMP const*>(e)) e = l->body();
+        else if (auto s = dynamic_cast<SHELL const*>(e)) e = s->lump();
+        else if (auto f = dynamic_cast<FACE const*>(e)) e = f->shell();
+        else if (auto w = dynamic_cast<WIRE const*>(e)) e = w->shell();
+        else if (auto lp = dynamic_cast<LOOP const*>(e)) e = lp->face();
+        else if (auto c = dynamic_cast<COEDGE const*>(e)) e = c->owner();
+        else if (auto ed = dynamic_cast<EDGE const*>(e)) e = ed->coedge();
+        else if (auto v = dynamic_cast<VERTEX const*>(e)) e = v->edge();
+        else if (auto cu = dynamic_cast<curve const*>(e)) e = cu->owner();
+        else if (auto su = dynamic_cast<surface const*>(e)) e = su->owner();
+        else return nullptr;
+    }
+    return nullptr;
+}

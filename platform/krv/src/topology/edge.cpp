@@ -1,0 +1,114 @@
+// EDGE and VERTEX: edges on curves between vertices.
+#include <algorithm>
+#include <unordered_set>
+
+#include "krv/geometry.h"
+#include "krv/topology.h"
+
+// ---- EDGE ---------------------------------------------------------------------------
+
+EDGE::EDGE() = default;
+EDGE::~EDGE() = default;
+
+void EDGE::collect_owned(std::vector<ENTITY*>& out) const {
+    if (start_) out.push_back(start_);
+    if (end_ && end_ != start_) out.push_back(end_);
+    if (geometry_) out.push_back(geometry_);
+}
+
+ENTITY* EDGE::copy_self() const {
+    auto* e = new EDGE;
+    e->reversed_ = reversed_;
+    e->bounds_ = bounds_;
+    e->tolerance_ = tolerance_;
+    return e;
+}
+
+void EDGE::copy_links(ENTITY const& source, KRV::copy_map const& map) {
+    auto const& s = static_cast<EDGE const&>(source);
+    start_ = map.find_as(s.start_);
+    end_ = map.find_as(s.end_);
+    geometry_ = map.find_as(s.geometry_);
+    if (geometry_) geometry_->set_owner(this);
+    coedge_ = nullptr;
+    std::unordered_set<COEDGE const*> seen;
+    for (COEDGE const* c = s.coedge_; c && seen.insert(c).second; c = c->partner_) {
+        if (COEDGE* copy = map.find_as(c)) {
+            coedge_ = copy;
+            break;
+        }
+    }
+}
+
+void EDGE::set_start(VERTEX* v) {
+    if (start_ == v) return;
+    VERTEX* old = start_;
+    start_ = v;
+    if (old && old != end_) old->remove_edge(this);
+    if (v) v->add_edge(this);
+}
+
+void EDGE::set_end(VERTEX* v) {
+    if (end_ == v) return;
+    VERTEX* old = end_;
+    end_ = v;
+    if (old && old != start_) old->remove_edge(this);
+    if (v) v->add_edge(this);
+}
+
+curve* EDGE::set_geometry(curve* c) {
+    curve* old = geometry_;
+    if (old == c) return nullptr;
+    if (old) old->set_owner(nullptr);
+    // A curve has one owner: taking it from another edge leaves that edge without.
+    if (c && c->owner() && c->owner() != this && KRV::is_alive(c->owner()))
+        if (auto other = dynamic_cast<EDGE*>(c->owner()); other && other->geometry_ == c) other->geometry_ = nullptr;
+    geometry_ = c;
+    if (c) c->set_owner(this);
+    return old;
+}
+
+KRV::interval EDGE::bounds() const {
+    if (bounds_) return *bounds_;
+    return geometry_ ? KRV::curve_const_xs(geometry_).param_range() : KRV::interval();
+}
+
+KRV::interval EDGE::param_range() const {
+    KRV::interval r = bounds();
+    if (reversed_) r.negate();
+    return r;
+}
+
+std::vector<COEDGE*> EDGE::coedges() const {
+    std::vector<COEDGE*> out;
+    std::unordered_set<COEDGE const*> seen;
+    for (COEDGE* c = coedge_; c && seen.insert(c).second; c = c->partner_) out.push_back(c);
+    return out;
+}
+
+// ---- VERTEX -------------------------------------------------------------------------
+
+VERTEX::VERTEX() = default;
+VERTEX::VERTEX(KRV::position const& p) : point_(p) {}
+VERTEX::~VERTEX() = default;
+
+ENTITY* VERTEX::copy_self() const {
+    auto* v = new VERTEX(point_);
+    v->tolerance_ = tolerance_;
+    return v;
+}
+
+void VERTEX::copy_links(ENTITY const& source, KRV::copy_map const& map) {
+    edges_.clear();
+    for (EDGE* e : static_cast<VERTEX const&>(source).edges_)
+        if (EDGE* c = map.find_as(e)) edges_.push_back(c);
+}
+
+void VERTEX::add_edge(EDGE* e) {
+    if (std::find(edges_.begin(), edges_.end(), e) == edges_.end()) edges_.push_back(e);
+}
+
+void VERTEX::remove_edge(EDGE* e) {
+    auto it = std::find(edges_.begin(), edges_.end(), e);
+    if (it != edges_.end()) edges_.erase(it);
+}

@@ -1,0 +1,226 @@
+// Graph -> engine -> graph: counts, senses and attributes survive; the direct
+// builders' bodies (faces without loops, seams, reversed edges and faces, voids,
+// body transforms) materialise correctly.
+#include <string>
+
+#include "geometry_fixture.h"
+
+using KRV::position;
+
+namespace {
+
+// Everything that identifies a body's topology in kernel order: senses of faces,
+// coedges and edges, loop sizes.
+struct senses {
+    std::vector<bool> faces, coedges, edges;
+    std::vector<std::size_t> loop_sizes;
+    friend bool operator==(senses const&, senses const&) = default;
+};
+
+senses senses_of(BODY* b) {
+    senses s;
+    for (FACE* f : KRV::entity_iterator<BODY, FACE>(b)) s.faces.push_back(f->reversed());
+    for (COEDGE* c : KRV::entity_iterator<BODY, COEDGE>(b)) s.coedges.push_back(c->reversed());
+    for (EDGE* e : KRV::entity_iterator<BODY, EDGE>(b)) s.edges.push_back(e->reversed());
+    for (LOOP* l : KRV::entity_iterator<BODY, LOOP>(b)) s.loop_sizes.push_back(l->coedges().size());
+    return s;
+}
+
+void name(ENTITY* e, std::string const& value) {
+    ASSERT_TRUE(ZKI_GENERIC_NAMED_ATTRIB::add(e, "name", value.c_str(), KRV::ga_split_keep, KRV::ga_merge_keep_all,
+                                              KRV::ga_trans_keep, KRV::ga_copy_copy)
+                    .ok());
+}
+
+std::string name_of(ENTITY* e) {
+    KRV::krv_array<KRV::named_attribute> found;
+    if (!ZKI_GENERIC_NAMED_ATTRIB::find(e, "name", found).ok() || found.size() != 1) return "?";
+    return found[0].value;
+}
+
+// Names every entity of the body after its kind and kernel index.
+template <class Kind>
+void name_all(BODY* b, char const* kind) {
+    int i = 0;
+    for (Kind* e : KRV::entity_iterator<BODY, Kind>(b)) name(e, kind + std::to_string(i++));
+}
+
+template <class Kind>
+std::vector<std::string> names(BODY* b) {
+    std::vector<std::string> out;
+    for (Kind* e : KRV::entity_iterator<BODY, Kind>(b)) out.push_back(name_of(e));
+    return out;
+}
+
+// A unit square sheet on z = 0 built edge by edge with reversed edges, a reversed
+// face and left-handed nothing: the loop runs clockwise seen from +z, so the face
+// normal is -z.
+BODY* reversed_square() {
+    KRV::testing::body_builder b;
+    FACE* f = b.face(b.shell(b.lump()), KRV::testing::make_plane_surface(position(0, 0, 0), KRV::unit_vector(0, 0, 1)),
+                     true);
+    LOOP* loop = b.loop(f);
+    position p[4] = {position(0, 0, 0), position(0, 1, 0), position(1, 1, 0), position(1, 0, 0)};
+    VERTEX* v[4];
+    for (int i = 0; i < 4; ++i) v[i] = b.vertex(p[i]);
+    for (int i = 0; i < 4; ++i) {
+        VERTEX* s = v[i];
+        VERTEX* e = v[(i + 1) % 4];
+        // Odd edges run against their curve; their coedges run against the edge.
+        bool odd = i % 2 == 1;
+        EDGE* edge = odd ? b.edge(e, s, KRV::testing::make_straight_curve(s->point(), e->point()), true)
+                         : b.edge(s, e, KRV::testing::make_straight_curve(s->point(), e->point()));
+        b.coedge(loop, edge, odd);
+    }
+    return b.body();
+}
+
+}  // namespace
+
+TEST_F(KrvGeometry, RoundTripKeepsCountsSensesAndAttributes) {
+    BODY* sphere = nullptr;
+    BODY* cylinder = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_sphere(position(0, 0, 0), 1.0, sphere).ok());
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone(position(0, 0, 0), position(0, 0, 2), 1, 1, 1, nullptr, cylinder).ok());
+    struct row {
+        char const* what;
+        BODY* body;
+    } const rows[] = {
+        {"block", block(position(0, 0, 0), position(2, 3, 4))},
+        {"sphere", sphere},
+        {"cylinder", cylinder},
+        {"reversed square", reversed_square()},
+        {"seam sheet", KRV::testing::build_seam_sheet(1.0, 2.0)},
+        {"wire", KRV::testing::build_wire_body({position(0, 0, 0), position(1, 0, 0), position(1, 1, 0)}, false)},
+        {"solid with void", KRV::testing::build_solid_with_void(position(0, 0, 0), position(4, 4, 4), position(1, 1, 1),
+                                                                position(2, 2, 2))},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.what);
+        BODY* b = r.body;
+        ASSERT_NE(b, nullptr);
+        name(b, "the body");
+        name_all<SHELL>(b, "shell");
+        name_all<FACE>(b, "face");
+        name_all<EDGE>(b, "edge");
+        name_all<VERTEX>(b, "vertex");
+        name_all<COEDGE>(b, "coedge");
+        ASSERT_TRUE(zki_set_datax_id(b, DXID_DATA("body", "B-1")).ok());
+
+        BODY* again = nullptr;
+        ASSERT_TRUE(KRV::testing::round_trip(b, again).ok());
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, b);
+        EXPECT_EQ(count_topology(again), count_topology(b));
+        EXPECT_EQ(senses_of(again), senses_of(b));
+        EXPECT_EQ(name_of(again), "the body");
+        EXPECT_EQ(KRV::testing::dxids(again), KRV::testing::dxids(b));
+        EXPECT_EQ(names<SHELL>(again), names<SHELL>(b));
+        EXPECT_EQ(names<FACE>(again), names<FACE>(b));
+        EXPECT_EQ(names<EDGE>(again), names<EDGE>(b));
+        EXPECT_EQ(names<VERTEX>(again), names<VERTEX>(b));
+        EXPECT_EQ(names<COEDGE>(again), names<COEDGE>(b));
+        EXPECT_EQ(KRV::BODY_const_xs(again).is_closed_solid(), KRV::BODY_const_xs(b).is_closed_solid());
+        EXPECT_EQ(KRV::BODY_const_xs(again).is_wire_body(), KRV::BODY_const_xs(b).is_wire_body());
+        EXPECT_NEAR(KRV::testing::volume(again), KRV::testing::volume(b), 1e-6);
+        EXPECT_EQ(KRV::testing::stream_of(again), stream_);
+    }
+}
+
+TEST_F(KrvGeometry, ReversedFacesAndEdgesMaterialiseWithTheKernelSenses) {
+    BODY* b = reversed_square();
+    FACE* f = all<FACE>(b).front();
+    EXPECT_NEAR(KRV::testing::area(f), 1.0, 1e-9) << "a consistent loop gives a positive area";
+    EXPECT_TRUE(KRV::BODY_const_xs(b).is_sheet_body());
+
+    // Edge parameters in the kernel convention: the reversed edge from (1,1) to (0,1)
+    // lies on a straight from (0,1) to (1,1) over [0, 1], so its range is [-1, 0].
+    EDGE* odd = all<EDGE>(b)[1];
+    ASSERT_TRUE(odd->reversed());
+    KRV::interval range;
+    ASSERT_TRUE(KRV::EDGE_const_xs(odd).param_range(range).ok());
+    EXPECT_NEAR(range.start_pt(), -1.0, 1e-12);
+    EXPECT_NEAR(range.end_pt(), 0.0, 1e-12);
+    KRV::position start;
+    ASSERT_TRUE(ZKI_QUERY::get_point(odd->start(), start).ok());
+    EXPECT_TRUE(KRV::same_point(start, position(1, 1, 0)));
+}
+
+TEST_F(KrvGeometry, BodyTransformMovesTheMaterialisedShape) {
+    BODY* b = block(position(0, 0, 0), position(1, 2, 3));
+    b->set_transform(KRV::translate_transf(KRV::vector(10, 0, 0)) * KRV::scale_transf(2.0));
+    KRV::box box;
+    ASSERT_TRUE(ZKI_BBOX::get_box(b, box).ok());
+    // Translated first, then scaled about the origin.
+    EXPECT_NEAR(box.low().x(), 20, 1e-9);
+    EXPECT_NEAR(box.high().x(), 22, 1e-9);
+    EXPECT_NEAR(box.high().z(), 6, 1e-9);
+    EXPECT_NEAR(KRV::testing::volume(b), 48.0, 1e-9);
+
+    // A shear goes through the general affine path; volume scales with the determinant.
+    KRV::transf shear(KRV::matrix(KRV::vector(1, 0, 0), KRV::vector(0.5, 1, 0), KRV::vector(0, 0, 1)),
+                      KRV::vector(0, 0, 0), 1.0, false, false, true);
+    b->set_transform(shear);
+    EXPECT_NEAR(KRV::testing::volume(b), 6.0, 1e-6);
+    ASSERT_TRUE(ZKI_BBOX::get_box(b, box).ok());
+    EXPECT_NEAR(box.high().x(), 2.0, 1e-6) << "x' = x + 0.5 y reaches 1 + 0.5 * 2";
+
+    BODY* moved = nullptr;
+    b->set_transform(KRV::translate_transf(KRV::vector(0, 0, 5)));
+    ASSERT_TRUE(KRV::testing::round_trip(b, moved).ok());
+    EXPECT_EQ(moved->transform(), nullptr) << "the rebuilt body carries the transform in its geometry";
+    ASSERT_TRUE(ZKI_BBOX::get_box(moved, box).ok());
+    EXPECT_NEAR(box.low().z(), 5, 1e-9);
+    EXPECT_EQ(senses_of(moved), senses_of(b));
+}
+
+TEST_F(KrvGeometry, DirectBuildersMakeTheShapesTheyName) {
+    BODY* sphere = KRV::testing::build_sphere_without_loops(position(0, 0, 0), 2.0);
+    EXPECT_EQ(count_topology(sphere), (topology_counts{1, 1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_NEAR(KRV::testing::volume(sphere), 4.0 / 3.0 * kPi * 8.0, 1e-6);
+
+    BODY* seam = KRV::testing::build_seam_sheet(1.0, 2.0);
+    EXPECT_EQ(count_topology(seam), (topology_counts{1, 1, 1, 1, 4, 3, 2, 0}));
+    EXPECT_TRUE(KRV::BODY_const_xs(seam).is_sheet_body());
+    FACE* face = all<FACE>(seam).front();
+    int seam_edges = 0;
+    for (EDGE* e : KRV::entity_iterator<FACE, EDGE>(face)) {
+        COEDGE* c = KRV::EDGE_const_xs(e).coedge();
+        COEDGE* p = KRV::COEDGE_const_xs(c).partner();
+        if (p && KRV::LOOP_const_xs(KRV::COEDGE_const_xs(c).loop()).face() ==
+                     KRV::LOOP_const_xs(KRV::COEDGE_const_xs(p).loop()).face())
+            ++seam_edges;
+    }
+    EXPECT_EQ(seam_edges, 1);
+    EXPECT_NEAR(KRV::testing::area(face), 2 * kPi * 2.0, 1e-6);
+
+    BODY* wire = KRV::testing::build_wire_body({position(0, 0, 0), position(1, 0, 0), position(1, 1, 0)}, true);
+    EXPECT_EQ(count_topology(wire), (topology_counts{1, 1, 0, 0, 3, 3, 3, 1}));
+    EXPECT_TRUE(KRV::BODY_const_xs(wire).is_wire_body());
+    WIRE* w = all<WIRE>(wire).front();
+    for (COEDGE* c : w->coedges()) {
+        EXPECT_EQ(KRV::COEDGE_const_xs(c).loop(), nullptr);
+        EXPECT_EQ(KRV::COEDGE_const_xs(c).wire(), w);
+        EXPECT_EQ(KRV::COEDGE_const_xs(c).partner(), nullptr);
+        EXPECT_EQ(c->end(), c->next()->start()) << "a closed wire is a ring";
+    }
+
+    BODY* curveless = KRV::testing::build_curveless_edge_body(position(1, 1, 1));
+    EDGE* bare = all<EDGE>(curveless).front();
+    EXPECT_EQ(KRV::EDGE_const_xs(bare).geometry(), nullptr);
+    EXPECT_EQ(KRV::EDGE_const_xs(bare).start(), KRV::EDGE_const_xs(bare).end());
+
+    BODY* unbounded = KRV::testing::build_unbounded_straight_edge(position(0, 0, 0), KRV::unit_vector(1, 0, 0));
+    EDGE* line = all<EDGE>(unbounded).front();
+    EXPECT_EQ(KRV::EDGE_const_xs(line).param_range().type(), KRV::interval_infinite);
+    EXPECT_NE(KRV::EDGE_const_xs(line).start(), nullptr);
+    KRV::box box;
+    EXPECT_EQ(ZKI_BBOX::get_box(unbounded, box).error_number(), KRV::err::bad_geometry)
+        << "an unbounded edge has no finite shape";
+
+    BODY* with_void = KRV::testing::build_solid_with_void(position(0, 0, 0), position(4, 4, 4), position(1, 1, 1),
+                                                          position(2, 2, 2));
+    EXPECT_EQ(count_topology(with_void), (topology_counts{1, 2, 12, 12, 48, 24, 16, 0}));
+    EXPECT_TRUE(KRV::BODY_const_xs(with_void).is_closed_solid());
+    EXPECT_NEAR(KRV::testing::volume(with_void), 64.0 - 1.0, 1e-9);
+}
