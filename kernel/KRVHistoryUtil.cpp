@@ -81,6 +81,9 @@ void KRVGlobalDataSaveRestore::RestoreToDefault() {
 void KRVHistoryUtil::Clear(HISTORY_STREAM* stream) { ClearWithSwitchPolicy(stream, KRVErrorChecker::kThrow); }
 
 void KRVHistoryUtil::CreateHistoryStream(HISTORY_STREAM*& out) {
+    // A failed creation must not leave an earlier stream in `out`: callers go
+    // on with it (MergeHistoryStreams makes it the default).
+    out = nullptr;
     KRVErrorChecker checker;
     checker.SetReportPolicy(KRVErrorChecker::kAssertOnly);
     checker = ZKI_HISTORY::create(out);

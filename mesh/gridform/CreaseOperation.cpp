@@ -75,7 +75,9 @@ void CreaseRun(SortedHandleView const& view, HandleRun const& run, UpdateScope& 
         writeLock = AcquireWriteLock(current);
         operation = EditOperation(writeLock);
         scope.Close();
-        edited = current;
+        // The write lock's own instance: the current one where the library edits in
+        // place, the new one where it edits a copy, so the references follow either way.
+        edited = LockedInstance(writeLock);
     } else {
         SurfInst const toLock = SurfInst::Copy(gridform_ChainGroup_getInstance(current.Get()));
         SurfInst const editStart = LockOriginalInstance(readLock);

@@ -158,11 +158,12 @@ TEST_F(Edits, RepairOrientsFacesKeepingCornerZero) {
     EXPECT_EQ(changes, 1u);
     const gt::SurfaceInfo before = gt::inspectInstance(base);
     const gt::SurfaceInfo after = gt::inspectInstance(out);
-    EXPECT_EQ(after.faces[0].corners, (std::vector<int32_t>{0, 1, 2}));
-    EXPECT_EQ(after.faces[1].corners, (std::vector<int32_t>{1, 3, 2}));
-    const auto& oldEdges = before.faces[1].edges;
-    EXPECT_EQ(after.faces[1].edges, (std::vector<int32_t>{oldEdges[2], oldEdges[1], oldEdges[0]}));
-    // Each edge of a reversed face still joins its corners j and j+1.
+    EXPECT_FALSE(after.faces[0].reversed);
+    EXPECT_TRUE(after.faces[1].reversed);
+    // The turned face keeps its numbering: edge j still runs from corner j to
+    // j+1 as constructed, which is what clients map their polygon edges by.
+    EXPECT_EQ(after.faces[1].corners, before.faces[1].corners);
+    EXPECT_EQ(after.faces[1].edges, before.faces[1].edges);
     for (int j = 0; j < 3; ++j) {
         const auto& e = after.edges[after.faces[1].edges[j]];
         const int32_t a = after.faces[1].corners[j], b = after.faces[1].corners[(j + 1) % 3];

@@ -61,6 +61,51 @@ TEST(DataResourceManager, ChildDeletedDirectlyIsNotDeletedAgain) {
     EXPECT_EQ(log, (std::vector<std::string>{"first", "body", "second"}));
 }
 
+// A holder made for an owner that deletes, in its own destructor, another
+// child of the same owner (a curve data it was handed). When the owner goes
+// first, the held child must be released once, by whoever comes first.
+class HolderData : public LoggedData {
+public:
+    HolderData(IBaseData const* owner, std::vector<std::string>& log) : LoggedData("holder", owner, log) {}
+    ~HolderData() override { delete m_held; }
+    void Hold(IBaseData* held) { m_held = held; }
+
+private:
+    IBaseData* m_held = nullptr;
+};
+
+TEST(DataResourceManager, ChildDeletedBySiblingDuringReleaseIsDeletedOnce) {
+    std::vector<std::string> log;
+    auto* owner = new LoggedData("body", nullptr, log);
+    auto* holder = new HolderData(owner, log);
+    holder->Hold(new LoggedData("curve", owner, log));
+    new LoggedData("edge", owner, log);
+    EXPECT_EQ(owner->ManagedChildCount(), 3u);
+    delete owner;  // a second delete of "curve" would be an ASan report
+    // The holder's body releases the curve before the holder's own entry is logged.
+    EXPECT_EQ(log, (std::vector<std::string>{"body", "curve", "holder", "edge"}));
+}
+
+// A child made while its owner releases its children is released as well.
+class SpawningData : public LoggedData {
+public:
+    SpawningData(IBaseData const* owner, std::vector<std::string>& log)
+        : LoggedData("spawner", owner, log), m_owner(owner), m_spawnLog(log) {}
+    ~SpawningData() override { new LoggedData("late", m_owner, m_spawnLog); }
+
+private:
+    IBaseData const* m_owner;
+    std::vector<std::string>& m_spawnLog;
+};
+
+TEST(DataResourceManager, ChildMadeDuringReleaseIsReleasedToo) {
+    std::vector<std::string> log;
+    auto* owner = new LoggedData("body", nullptr, log);
+    new SpawningData(owner, log);
+    delete owner;  // "late" would leak (or be used after free) otherwise
+    EXPECT_EQ(log, (std::vector<std::string>{"body", "spawner", "late"}));
+}
+
 TEST(DataResourceManager, CopiesRegisterWithTheSameOwnerAndStartWithoutChildren) {
     std::vector<std::string> log;
     auto* owner = new LoggedData("body", nullptr, log);

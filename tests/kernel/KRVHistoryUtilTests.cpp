@@ -248,6 +248,29 @@ TEST_F(HistoryTest, RefusedDefaultThrows) {
     EXPECT_EQ(kt::default_stream(), caller);
 }
 
+// A failed creation leaves null in `out`, never the stream it held before: a
+// merge must not join the entities into an earlier stream of the caller.
+TEST_F(HistoryTest, FailedCreationLeavesNullStream) {
+    HISTORY_STREAM* earlier = Owned(UseFreshDefault());
+    BODY* body = MakeBlock(1, 1, 1);
+    Owned(UseFreshDefault());
+    kt::inject_fault("ZKI_HISTORY::create", KRV::err::failed);
+
+    HISTORY_STREAM* out = earlier;
+    KRVHistoryUtil::CreateHistoryStream(out);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(AssertReports(), 1u);
+
+    out = earlier;
+    ENTITY* entities[] = {body};
+    KRVHistoryUtil::MergeHistoryStreams(1, entities, out);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(kt::default_stream(), nullptr);
+    EXPECT_NE(kt::stream_of(body), earlier);
+    kt::clear_faults();
+    EXPECT_TRUE(KRV::delete_entity_tree(body).ok());
+}
+
 // A failed lookup reaches the hook and leaves null as the stream to make default.
 TEST_F(HistoryTest, FailedLookupSetsNullDefault) {
     Owned(UseFreshDefault());

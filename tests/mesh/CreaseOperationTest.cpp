@@ -224,6 +224,11 @@ TEST_F(CreaseOperationTest, RunOnAnInstanceProducedInTheScopeBringsReferencesFor
     EXPECT_EQ(callCount("gridform_ChainGroup_getInstance"), 0u);
     EXPECT_LT(position("gridform_acquireChainLock"), position("gridform_SurfRef_runUpdates"));
     EXPECT_LT(position("gridform_SurfRef_runUpdates"), position("gridform_FnCrease_creaseSym_EdgeSet"));
+
+    // The holder follows the second edit as well: both creases are on its instance.
+    auto const info = gridform_testing::inspectInstance(surface->instance.Get());
+    EXPECT_EQ(info.creasedVertices(), std::vector<std::int32_t>{4});
+    EXPECT_EQ(info.creasedEdges(), std::vector<std::int32_t>{0});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gvx/Exception.h>
 #include <gvxkrv/RIvidavUtil.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -163,6 +164,30 @@ TEST_F(MeshConverterTest, PolygonWithAnIndexOutsideTheMeshIsLeftOutAndCreasesSta
     // Edge 1 of polygon 10 is edge 1 of face 9; nothing of polygon 9 is creased.
     EXPECT_EQ(info.creasedEdges(), std::vector<std::int32_t>{info.edgeBetween(13, 16)});
     EXPECT_TRUE(info.creasedVertices().empty());
+}
+
+TEST_F(MeshConverterTest, EdgeCreaseOfAPolygonTheRepairTurnsStaysOnItsEdge) {
+    // Two quads sharing the edge 1-4; the second runs the other way round, so
+    // preparing the surface for hand-out orients one of them anew.
+    SubdivMeshPtr const mesh = MakeSubdivMesh();
+    for (double const y : {0.0, 1.0}) {
+        for (double const x : {0.0, 1.0, 2.0}) {
+            mesh->AddVertex(GVX::PolygonVertex(x, y, 0.0));
+        }
+    }
+    AddPolygon(*mesh, {0, 1, 4, 3});
+    AddPolygon(*mesh, {2, 1, 4, 5});
+    ASSERT_TRUE(mesh->SetEdgeCreaseWeight(0, 0, 1.0));  // 0-1
+    ASSERT_TRUE(mesh->SetEdgeCreaseWeight(1, 0, 1.0));  // 2-1
+    ASSERT_TRUE(mesh->SetEdgeCreaseWeight(1, 2, 1.0));  // 4-5
+    MeshConverter const converter(mesh.get(), nullptr);
+
+    gridform::Surface* const surface = converter.ToRIvidav();
+    ASSERT_NE(surface, nullptr);
+    auto const info = gridform_testing::inspectInstance(surface->instance.Get());
+    std::vector<std::int32_t> expected{info.edgeBetween(0, 1), info.edgeBetween(2, 1), info.edgeBetween(4, 5)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(info.creasedEdges(), expected);
 }
 
 TEST_F(MeshConverterTest, UnansweredPolygonsAreLeftOut) {

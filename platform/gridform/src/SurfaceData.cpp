@@ -104,16 +104,8 @@ uint32_t mergeCoincidentPoints(SurfaceData& s, EditDelta& delta) {
     return merges;
 }
 
-void reverseFace(Face& f) {
-    const std::size_t n = f.corners.size();
-    std::vector<int32_t> corners(n), edges(n);
-    for (std::size_t j = 0; j < n; ++j) {
-        corners[j] = f.corners[(n - j) % n];
-        edges[j] = f.edges[n - 1 - j];
-    }
-    f.corners = std::move(corners);
-    f.edges = std::move(edges);
-}
+// Turns the face's orientation without renumbering its corners or edges.
+void reverseFace(Face& f) { f.reversed = !f.reversed; }
 
 uint32_t orientFaces(SurfaceData& s, EditDelta& delta) {
     struct Use { std::size_t face; int dir; };
@@ -122,7 +114,8 @@ uint32_t orientFaces(SurfaceData& s, EditDelta& delta) {
         const Face& face = s.faces[f];
         for (std::size_t j = 0; j < face.edges.size(); ++j) {
             const Edge& e = s.edges[static_cast<std::size_t>(face.edges[j])];
-            uses[static_cast<std::size_t>(face.edges[j])].push_back({f, face.corners[j] == e.v0 ? 1 : -1});
+            const int dir = face.corners[j] == e.v0 ? 1 : -1;
+            uses[static_cast<std::size_t>(face.edges[j])].push_back({f, face.reversed ? -dir : dir});
         }
     }
     std::vector<int> flip(s.faces.size(), -1);

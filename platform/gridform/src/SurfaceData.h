@@ -29,6 +29,10 @@ struct Edge {
 struct Face {
     std::vector<int32_t> corners;
     std::vector<int32_t> edges;  // edge j joins corner j and corner j+1
+    // Turned by the repair: the face runs c0, c(n-1), ..., c1. Corners and
+    // edges keep their constructed positions, so that edge j of face k stays
+    // the edge from corner j to j+1 of the k-th face the client handed over.
+    bool reversed = false;
     bool operator==(const Face&) const = default;
 };
 
@@ -37,7 +41,7 @@ struct Face {
 struct EditDelta {
     std::map<int32_t, int32_t> vertexMerges;  // merged-away vertex -> survivor
     std::map<int32_t, int32_t> edgeMerges;    // merged-away edge -> survivor
-    std::vector<int32_t> reversedFaces;       // faces reversed (corner 0 kept)
+    std::vector<int32_t> reversedFaces;       // faces whose orientation was turned (corner 0 kept)
     bool empty() const { return vertexMerges.empty() && edgeMerges.empty() && reversedFaces.empty(); }
 };
 

@@ -43,7 +43,7 @@ gridform_testing::SurfaceInfo describe(const SurfaceData* data) {
     for (const Vertex& v : data->vertices)
         info.vertices.push_back({v.point.x, v.point.y, v.point.z, v.point.w, v.exists, v.creased});
     for (const Edge& e : data->edges) info.edges.push_back({e.v0, e.v1, e.exists, e.creased});
-    for (const Face& f : data->faces) info.faces.push_back({f.corners, f.edges});
+    for (const Face& f : data->faces) info.faces.push_back({f.corners, f.edges, f.reversed});
     return info;
 }
 

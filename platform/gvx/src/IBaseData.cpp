@@ -13,15 +13,23 @@ IDataResourceManager::IDataResourceManager(IDataResourceManager const&) {}
 IDataResourceManager& IDataResourceManager::operator=(IDataResourceManager const&) { return *this; }
 
 IDataResourceManager::~IDataResourceManager() {
-    // Runs after the owner's own destructor body. The list is taken out first:
-    // each child's destructor unregisters, which must not touch it any more.
-    std::vector<IBaseData*> children;
+    // Runs after the owner's own destructor body. Children are taken one at a
+    // time and their slot emptied first: a child's destructor may delete a
+    // sibling (a holder releasing what it holds), which then only empties the
+    // sibling's slot, and may make new children, which are released as well.
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_releasing = true;
-        children.swap(m_children);
     }
-    for (IBaseData* child : children) {
+    for (std::size_t i = 0;; ++i) {
+        IBaseData* child = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (i >= m_children.size()) break;
+            child = m_children[i];
+            m_children[i] = nullptr;
+        }
+        if (!child) continue;
         child->m_ownerManager = nullptr;
         delete child;
     }
@@ -29,19 +37,24 @@ IDataResourceManager::~IDataResourceManager() {
 
 std::size_t IDataResourceManager::ManagedChildCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_children.size();
+    return static_cast<std::size_t>(
+        std::count_if(m_children.begin(), m_children.end(), [](IBaseData const* c) { return c != nullptr; }));
 }
 
 void IDataResourceManager::Register(IBaseData* child) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_releasing) m_children.push_back(child);
+    m_children.push_back(child);
 }
 
 void IDataResourceManager::Unregister(IBaseData* child) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_releasing) return;
     auto const it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) m_children.erase(it);
+    if (it == m_children.end()) return;
+    // While releasing, the release loop walks the list by index: empty the slot.
+    if (m_releasing)
+        *it = nullptr;
+    else
+        m_children.erase(it);
 }
 
 // IBaseData -------------------------------------------------------------------

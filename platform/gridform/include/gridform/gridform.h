@@ -317,8 +317,10 @@ GRIDFORM_API uint8_t gridform_FnCrease_creaseSym_VertSet(gridform_SurfManip op, 
 /* Repair for hand-out: merges coincident control points whose faces stay valid
    (the lower index survives; merged-away vertices and edges no longer exist,
    numbering is kept, creases carry over), then orients faces consistently
-   (a face is reversed keeping corner 0: corners c0, c(n-1), ..., c1). Each
-   merge and each reversal counts as one change. Answers 1 or a failure. */
+   (a reversed face runs c0, c(n-1), ..., c1; its corners and edges keep their
+   numbering, so gridform_getFaceEdges still answers edge j from corner j to
+   j+1 as constructed). Each merge and each reversal counts as one change.
+   Answers 1 or a failure. */
 GRIDFORM_API uint8_t gridform_FnRepair_prepareForDocument(gridform_SurfManip op);
 /* Ends the edit: the lock's instance becomes the chain's newest. Answers 1,
    or GRIDFORM_ERR_EDIT_CLOSED when called twice. */

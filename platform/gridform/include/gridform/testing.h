@@ -118,7 +118,9 @@ GRIDFORM_API bool readerActive(gridform_SurfRef ref);
 
 struct VertexInfo { double x, y, z, w; bool exists; bool creased; };
 struct EdgeInfo { int32_t v0, v1; bool exists; bool creased; };
-struct FaceInfo { std::vector<int32_t> corners; std::vector<int32_t> edges; };
+// corners and edges as constructed; reversed: the repair turned the face, which
+// then runs c0, c(n-1), ..., c1.
+struct FaceInfo { std::vector<int32_t> corners; std::vector<int32_t> edges; bool reversed = false; };
 struct GRIDFORM_API SurfaceInfo {
     bool valid = false;   // the handle named a surface
     bool hasSurface = false;  // false for chains without surface

@@ -25,7 +25,8 @@ struct GVX_API EntityColorValue {
 //     registers with it;
 //   - a data object deleted directly unregisters from its owner;
 //   - when the owner is destroyed, the objects still registered are deleted
-//     after the owner's own destructor body has run, each exactly once.
+//     after the owner's own destructor body has run, each exactly once (also
+//     when one of them deletes a sibling, or makes a new child, meanwhile).
 // A child must therefore not call its owner from its destructor.
 class GVX_API IDataResourceManager {
 public:
