@@ -33,8 +33,8 @@ bool ConversionFits(ValueKind kind, char conversion, std::string const& length) 
     return false;
 }
 
-// Formats one conversion specification with the value, through snprintf with
-// a specification rebuilt from validated parts and the widest argument type.
+// Formats one conversion directive with the value, through snprintf with
+// a directive rebuilt from validated parts and the widest argument type.
 std::string FormatOne(std::string const& flagsWidthPrecision, char conversion, Value const& v) {
     std::string spec = "%" + flagsWidthPrecision;
     char buffer[512];
@@ -118,7 +118,7 @@ UTF8String Format(char const* format, Value const& v) {
         std::string length;
         while (j < n && std::strchr("hlLzjt", format[j]) != nullptr && length.size() < 2) length.push_back(format[j++]);
         if (j >= n || tooLong) {
-            // An incomplete or oversized specification is kept as text.
+            // An incomplete or oversized directive is kept as text.
             out.append(format + i, n - i);
             break;
         }
