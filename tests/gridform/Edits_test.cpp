@@ -28,26 +28,6 @@ protected:
     }
 };
 
-// Two unit squares side by side whose seam points were given twice
-// (4 = 1 and 7 = 2).
-SimpleMesh splitSeam() {
-    SimpleMesh m;
-    m.points = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1},
-                {1, 0, 0, 1}, {2, 0, 0, 1}, {2, 1, 0, 1}, {1, 1, 0, 1}};
-    m.addFace({0, 1, 2, 3});
-    m.addFace({4, 5, 6, 7});
-    return m;
-}
-
-// Two triangles over the edge 1-2, the second one facing the other way.
-SimpleMesh flippedPair() {
-    SimpleMesh m;
-    m.points = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
-    m.addFace({0, 1, 2});
-    m.addFace({1, 2, 3});
-    return m;
-}
-
 TEST_F(Edits, CreasesAreRecordedPerElementAndBadListsChangeNothing) {
     const gridform_SurfInst base = makeChain(gridMesh(3));
     uint32_t changes = 0;

@@ -15,6 +15,23 @@ SimpleMesh gridMesh(int n) {
     return m;
 }
 
+SimpleMesh splitSeam() {
+    SimpleMesh m;
+    m.points = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1},
+                {1, 0, 0, 1}, {2, 0, 0, 1}, {2, 1, 0, 1}, {1, 1, 0, 1}};
+    m.addFace({0, 1, 2, 3});
+    m.addFace({4, 5, 6, 7});
+    return m;
+}
+
+SimpleMesh flippedPair() {
+    SimpleMesh m;
+    m.points = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
+    m.addFace({0, 1, 2});
+    m.addFace({1, 2, 3});
+    return m;
+}
+
 uint8_t GridformTest::construct(const SimpleMesh& mesh, gridform_RIvidavSurface& raw) {
     uint32_t tag = 0;
     gridform_currentBehaviorVersion(&tag);

@@ -95,6 +95,11 @@ struct SimpleMesh {
 // An n x n grid of quads in the plane z = 0, vertices row by row, faces
 // counter-clockwise seen from +z.
 SimpleMesh gridMesh(int n);
+// Two unit squares side by side whose seam points were given twice (4 = 1, 7 = 2).
+SimpleMesh splitSeam();
+// Two triangles over the edge 1-2, the second running against the first
+// (the repair reverses it).
+SimpleMesh flippedPair();
 
 class GridformTest : public ::testing::Test {
 protected:

@@ -25,23 +25,6 @@ protected:
     std::vector<gridform_InstanceRecordData> records;
 };
 
-SimpleMesh flippedPair() {
-    SimpleMesh m;
-    m.points = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 0, 1}};
-    m.addFace({0, 1, 2});
-    m.addFace({1, 2, 3});  // runs against the first: the repair reverses it
-    return m;
-}
-
-SimpleMesh splitSeam() {
-    SimpleMesh m;
-    m.points = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1},
-                {1, 0, 0, 1}, {2, 0, 0, 1}, {2, 1, 0, 1}, {1, 1, 0, 1}};
-    m.addFace({0, 1, 2, 3});
-    m.addFace({4, 5, 6, 7});
-    return m;
-}
-
 TEST_F(Refs, SurfaceReferenceRewritesTheClientHolderInPlace) {
     gridform_SurfInst holder = makeChain(gridMesh(2));
     const gridform_SurfInst start = holder;

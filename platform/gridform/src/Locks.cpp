@@ -145,6 +145,15 @@ gridform_SurfManip gridform_ChainLock_getOp(gridform_ChainLock lock, int32_t slo
     return l && slot == 0 ? l->manip : 0;
 }
 
+// The lock's starting instance, counted; a geometry link names the same instance.
+static void replaceOriginal(Lock* l, Handle instance) {
+    if (!l || !find<Instance>(instance) || l->original == instance) return;
+    const Handle old = l->original;
+    retainInstance(instance);
+    l->original = instance;
+    releaseInstance(old);
+}
+
 gridform_SurfInst gridform_ChainLock_originalSurfInst(gridform_ChainLock lock) {
     auto guard = lockState();
     logCall("gridform_ChainLock_originalSurfInst", {static_cast<int64_t>(lock)});
@@ -155,12 +164,7 @@ gridform_SurfInst gridform_ChainLock_originalSurfInst(gridform_ChainLock lock) {
 void gridform_ChainLock_setOriginalSurfInst(gridform_ChainLock lock, gridform_SurfInst instance) {
     auto guard = lockState();
     logCall("gridform_ChainLock_setOriginalSurfInst", {static_cast<int64_t>(lock), static_cast<int64_t>(instance)});
-    auto* l = find<Lock>(lock);
-    if (!l || !find<Instance>(instance) || l->original == instance) return;
-    const Handle old = l->original;
-    retainInstance(instance);
-    l->original = instance;
-    releaseInstance(old);
+    replaceOriginal(find<Lock>(lock), instance);
 }
 
 gridform_GeomInst gridform_ChainLock_originalGeomInst(gridform_ChainLock lock) {
@@ -173,12 +177,7 @@ gridform_GeomInst gridform_ChainLock_originalGeomInst(gridform_ChainLock lock) {
 void gridform_ChainLock_setOriginalRef(gridform_ChainLock lock, gridform_GeomInst geometry) {
     auto guard = lockState();
     logCall("gridform_ChainLock_setOriginalRef", {static_cast<int64_t>(lock), static_cast<int64_t>(geometry)});
-    auto* l = find<Lock>(lock);
-    if (!l || !find<Instance>(geometry) || l->original == geometry) return;
-    const Handle old = l->original;
-    retainInstance(geometry);
-    l->original = geometry;
-    releaseInstance(old);
+    replaceOriginal(find<Lock>(lock), geometry);
 }
 
 uint8_t gridform_FnCrease_creaseSym_EdgeSet(gridform_SurfManip op, const gridform_Container* edges, bool full) {
