@@ -8,13 +8,16 @@
 #include <krv/modeler.h>
 #include <krv/testing.h>
 
-// Every kernel test starts from a running kernel without faults or overrides and
-// an enabled, zeroed assertion hook, and leaves the default stream as it found it.
+// Every kernel test starts from a running kernel without faults or overrides, with
+// the call log on and an enabled, zeroed assertion hook, and leaves the default
+// stream as it found it.
 class KernelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ZKI_MODELER::start().ok());
         KRV::testing::reset();
+        // The kernel tests count the library's calls into the kernel.
+        KRV::testing::set_call_log_enabled(true);
         GVX::AssertOption::SetAssertEnabled(true);
         GVX::AssertOption::ResetReports();
         m_callerDefault = KRV::testing::default_stream();

@@ -68,6 +68,7 @@ TEST(KrvErrors, OneTableWithDistinctIdentifiersAndMessages) {
 class KrvModeler : public KrvCore {};
 
 TEST_F(KrvModeler, StartIsIdempotentAndCounted) {
+    KRV::testing::set_call_log_enabled(true);
     KRV::testing::set_modeler_started(false);
     EXPECT_FALSE(ZKI_MODELER::is_started());
     EXPECT_TRUE(ZKI_MODELER::start().ok());

@@ -5,15 +5,32 @@
 #include "core_fixture.h"
 #include "krv/errors.h"
 
+namespace probe {
+// An argument that counts how often the hook formats it for the log.
+struct formatted_arg {
+    int* formats;
+};
+std::string value_text(formatted_arg const& a) {
+    ++*a.formats;
+    return "arg";
+}
+}  // namespace probe
+
 namespace {
 // A kernel-style operation of the test's own, entered like every kernel operation.
 outcome probe_operation(ENTITY* e, double tolerance, char const* text) {
     KRV_ENTRY("probe::operation", e, tolerance, text);
     return {};
 }
+
+outcome probe_formatting(probe::formatted_arg arg) {
+    KRV_ENTRY("probe::formatting", arg);
+    return {};
+}
 }  // namespace
 
 TEST_F(KrvCore, FaultOnCallKFiresOnceOnThatCall) {
+    KRV::testing::set_call_log_enabled(true);
     KRV::testing::inject_fault("probe::operation", 4242, 2);
     EXPECT_TRUE(probe_operation(nullptr, 0, "").ok());
     EXPECT_EQ(probe_operation(nullptr, 0, "").error_number(), 4242);
@@ -46,6 +63,7 @@ TEST_F(KrvCore, FaultsHitOnlyTheirOperationAndCountFromInjection) {
 }
 
 TEST_F(KrvCore, CallLogRecordsKeyArgumentsInOrder) {
+    KRV::testing::set_call_log_enabled(true);
     HISTORY_STREAM* s = make_stream();
     ZKI_HISTORY::set_default(s);
     auto* node = new test_node();
@@ -69,11 +87,11 @@ TEST_F(KrvCore, CallLogRecordsKeyArgumentsInOrder) {
     probe_operation(node, 0, "x");
     EXPECT_EQ(KRV::testing::call_log().back().injected_error, 9);
 
-    // With the log off, calls are still counted.
+    // With the log off, calls are neither recorded nor counted.
     KRV::testing::set_call_log_enabled(false);
     probe_operation(node, 0, "x");
     EXPECT_EQ(KRV::testing::call_log().size(), 4u);
-    EXPECT_EQ(KRV::testing::call_count("probe::operation"), 4);
+    EXPECT_EQ(KRV::testing::call_count("probe::operation"), 3);
 
     // A deleted entity is shown as such, without touching it.
     delete node;
@@ -83,6 +101,7 @@ TEST_F(KrvCore, CallLogRecordsKeyArgumentsInOrder) {
 }
 
 TEST_F(KrvCore, StreamsAreNamedInTheLog) {
+    KRV::testing::set_call_log_enabled(true);
     HISTORY_STREAM* s = make_stream();
     KRV::testing::clear_call_log();
     ZKI_HISTORY::set_default(s);
@@ -94,6 +113,7 @@ TEST_F(KrvCore, StreamsAreNamedInTheLog) {
 }
 
 TEST_F(KrvCore, FailurePointsFireLikeFaults) {
+    KRV::testing::set_call_log_enabled(true);
     char const* point = KRV::testing::points::evaluate_minus_one;
     EXPECT_FALSE(KRV::testing::failure_injected(point));
     KRV::testing::inject_failure(point, 2);
@@ -123,6 +143,7 @@ TEST_F(KrvCore, ScriptedAnswersLastUntilTheEntityGoes) {
 }
 
 TEST_F(KrvCore, ResetClearsFaultsLogAndCounters) {
+    KRV::testing::set_call_log_enabled(true);
     KRV::testing::inject_fault("probe::operation", 5);
     KRV::testing::inject_failure(KRV::testing::points::heap_allocate);
     probe_operation(nullptr, 0, "");
@@ -131,4 +152,43 @@ TEST_F(KrvCore, ResetClearsFaultsLogAndCounters) {
     EXPECT_EQ(KRV::testing::call_count("probe::operation"), 0);
     EXPECT_TRUE(probe_operation(nullptr, 0, "").ok());
     EXPECT_FALSE(KRV::testing::failure_injected(KRV::testing::points::heap_allocate));
+}
+
+// The hooks stay out of the way until a test arms them: no record, no count and no
+// argument formatting while the log is off, also while a fault waits.
+TEST_F(KrvCore, DisarmedHooksNeitherLogNorFormat) {
+    int formats = 0;
+    probe::formatted_arg arg{&formats};
+    EXPECT_EQ(KRV::testing::armed(), 0u) << "reset leaves nothing armed";
+    EXPECT_TRUE(probe_formatting(arg).ok());
+    EXPECT_EQ(formats, 0);
+    EXPECT_TRUE(KRV::testing::call_log().empty());
+    EXPECT_EQ(KRV::testing::call_count("probe::formatting"), 0);
+
+    // A fault counts its own calls from injection with the log off.
+    KRV::testing::inject_fault("probe::formatting", 31, 2);
+    EXPECT_TRUE(probe_formatting(arg).ok());
+    EXPECT_EQ(probe_formatting(arg).error_number(), 31);
+    EXPECT_EQ(formats, 0);
+    EXPECT_TRUE(KRV::testing::call_log().empty());
+
+    KRV::testing::set_call_log_enabled(true);
+    EXPECT_TRUE(probe_formatting(arg).ok());
+    EXPECT_EQ(formats, 1);
+    ASSERT_EQ(KRV::testing::call_log().size(), 1u);
+    EXPECT_EQ(KRV::testing::call_log().front().args, "arg");
+
+    KRV::testing::reset();
+    EXPECT_EQ(KRV::testing::armed(), 0u);
+    EXPECT_TRUE(probe_formatting(arg).ok());
+    EXPECT_EQ(formats, 1);
+
+    // Scripted answers arm their own bit and disarm it when the entity goes.
+    HISTORY_STREAM* s = make_stream();
+    ZKI_HISTORY::set_default(s);
+    auto* node = new test_node();
+    KRV::testing::set_scripted_answer("is_loop_external", node, 1);
+    EXPECT_NE(KRV::testing::armed(), 0u);
+    delete node;
+    EXPECT_EQ(KRV::testing::armed(), 0u);
 }

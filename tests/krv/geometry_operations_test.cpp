@@ -204,6 +204,7 @@ TEST_F(KrvGeometry, QueriesListInKernelOrderAndFailCleanlyOnNull) {
 }
 
 TEST_F(KrvGeometry, LoopsAndShellsAreClassified) {
+    KRV::testing::set_call_log_enabled(true);
     BODY* plate = KRV::testing::build_plate_with_holes(10.0);
     FACE* face = all<FACE>(plate).front();
     KRV::krv_array<LOOP*> loops;

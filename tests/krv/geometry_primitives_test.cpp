@@ -169,6 +169,7 @@ TEST_F(KrvGeometry, DegeneratePrimitivesFailWithoutABody) {
 }
 
 TEST_F(KrvGeometry, InjectedFaultsFailTheNamedOperationWithTheChosenNumber) {
+    KRV::testing::set_call_log_enabled(true);
     KRV::testing::inject_fault("ZKI_CONSTRUCT::solid_block", 4242, 2);
     BODY* first = block(position(0, 0, 0), position(1, 1, 1));
     EXPECT_NE(first, nullptr);

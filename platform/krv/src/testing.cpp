@@ -1,3 +1,4 @@
+// Test controls: the entry hook slow paths, fault injection, the call log, scripted answers and state inspection.
 #include "krv/testing.h"
 
 #include <deque>
@@ -8,6 +9,8 @@
 #include "kernel_state.h"
 
 namespace KRV::testing {
+
+std::atomic<unsigned> armed_state{0};
 
 namespace {
 
@@ -22,11 +25,20 @@ struct controls {
     std::mutex mutex;
     std::unordered_map<std::string, int> counts;
     std::deque<call_record> log;
-    bool log_enabled = true;
+    bool log_enabled = false;
     std::vector<fault> faults;
     std::optional<int> major_version;
     std::optional<bool> is_started;
     std::map<std::pair<std::string, ENTITY const*>, int> answers;
+
+    // Publishes what is armed to the hooks; called with the mutex held after a change.
+    void publish() {
+        unsigned bits = 0;
+        if (log_enabled) bits |= armed_bits::log;
+        if (!faults.empty()) bits |= armed_bits::faults;
+        if (major_version || is_started || !answers.empty()) bits |= armed_bits::scripts;
+        armed_state.store(bits, std::memory_order_relaxed);
+    }
 };
 
 // Lives for the whole process: entity destructors run at exit still reach it.
@@ -35,9 +47,10 @@ controls& ctl() {
     return *c;
 }
 
-// Counts the call and answers the error of the first fault that fires (0 if none).
-int pass(controls& c, std::string const& name) {
-    ++c.counts[name];
+// Counts the call (while logging) and answers the error of the first fault that
+// fires (0 if none).
+int pass(controls& c, char const* name) {
+    if (c.log_enabled) ++c.counts[name];
     int answer = 0;
     for (fault& f : c.faults) {
         if (f.name != name) continue;
@@ -66,17 +79,14 @@ outcome enter(char const* operation, std::string args) {
 void note(char const* operation, std::string args) {
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
+    if (!c.log_enabled) return;
     ++c.counts[operation];
     record(c, operation, std::move(args), 0);
 }
 
-bool failure_injected(char const* point) {
+bool failure_injected_armed(char const* point) {
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
-    if (c.faults.empty()) {
-        ++c.counts[point];
-        return false;
-    }
     return pass(c, point) != 0;
 }
 
@@ -85,6 +95,7 @@ void inject_fault(std::string const& operation, int error_number, int call) {
     std::lock_guard<std::mutex> guard(c.mutex);
     // A fault must fail: 0 would read as success.
     c.faults.push_back(fault{operation, error_number != 0 ? error_number : KRV::err::injected_fault, call < 0 ? 0 : call});
+    c.publish();
 }
 
 void inject_failure(std::string const& point, int call) { inject_fault(point, KRV::err::injected_fault, call); }
@@ -93,6 +104,7 @@ void clear_faults() {
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     c.faults.clear();
+    c.publish();
 }
 
 std::vector<call_record> call_log() {
@@ -128,24 +140,28 @@ void set_call_log_enabled(bool enabled) {
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     c.log_enabled = enabled;
+    c.publish();
 }
 
 void set_major_version(int major) {
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     c.major_version = major;
+    c.publish();
 }
 
 void clear_major_version() {
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     c.major_version.reset();
+    c.publish();
 }
 
 void script_is_started(std::optional<bool> answer) {
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     c.is_started = answer;
+    c.publish();
 }
 
 void set_modeler_started(bool started) { KRV::detail::set_started(started); }
@@ -154,9 +170,11 @@ void set_scripted_answer(std::string const& query, ENTITY const* entity, int ans
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     c.answers[{query, entity}] = answer;
+    c.publish();
 }
 
 std::optional<int> scripted_answer(std::string const& query, ENTITY const* entity) {
+    if (!(armed() & armed_bits::scripts)) return std::nullopt;
     controls& c = ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     auto it = c.answers.find({query, entity});
@@ -169,11 +187,12 @@ void reset() {
     std::lock_guard<std::mutex> guard(c.mutex);
     c.counts.clear();
     c.log.clear();
-    c.log_enabled = true;
+    c.log_enabled = false;
     c.faults.clear();
     c.major_version.reset();
     c.is_started.reset();
     c.answers.clear();
+    c.publish();
 }
 
 // ---- state inspection ------------------------------------------------------------
@@ -305,13 +324,18 @@ std::string value_text(KRV::transf const& t) {
 namespace KRV::detail {
 
 void forget_scripted_answers(ENTITY const* e) {
+    using KRV::testing::armed_bits::scripts;
+    if (!(KRV::testing::armed() & scripts)) return;
     auto& c = KRV::testing::ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     if (c.answers.empty()) return;
     std::erase_if(c.answers, [e](auto const& entry) { return entry.first.second == e; });
+    c.publish();
 }
 
 int major_version_override(bool& set) {
+    set = false;
+    if (!(KRV::testing::armed() & KRV::testing::armed_bits::scripts)) return 0;
     auto& c = KRV::testing::ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     set = c.major_version.has_value();
@@ -319,6 +343,8 @@ int major_version_override(bool& set) {
 }
 
 bool scripted_is_started(bool& set) {
+    set = false;
+    if (!(KRV::testing::armed() & KRV::testing::armed_bits::scripts)) return false;
     auto& c = KRV::testing::ctl();
     std::lock_guard<std::mutex> guard(c.mutex);
     set = c.is_started.has_value();

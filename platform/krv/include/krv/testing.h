@@ -4,18 +4,25 @@
 // Entry hook: every kernel operation starts with one line,
 //     KRV_ENTRY("ZKI_HISTORY::set_default", stream);
 // in a function answering outcome (or KRV_NOTE(...) in one answering something
-// else). The hook records the call with its key arguments in the call log, counts
-// it, and when a fault is injected for that operation makes the function answer
-// the injected error number at once.
+// else). While the call log is on, the hook records the call with its key arguments
+// and counts it; when a fault is injected for that operation it makes the function
+// answer the injected error number at once.
+//
+// Cost: while nothing is armed (log off, no fault, no scripted answer) every hook is
+// one relaxed atomic load; arguments are formatted only while the log is on.
+// The log (with the counters) is off until a test turns it on with
+// set_call_log_enabled(true); reset() turns it off again.
 //
 // Non-outcome failures are named failure points: code that can fail without an
 // outcome asks failure_injected(point) where the failure would happen; the points
 // the kernel knows are listed in KRV::testing::points.
 //
-// Call counts and fault counters run from the last reset() (faults: from their
-// injection). The call log keeps the most recent `call_log_capacity` records.
+// Call counts run while the log is on, from the last reset() or clear_call_log();
+// fault counters run from their injection, log on or off. The call log keeps the
+// most recent `call_log_capacity` records.
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -36,12 +43,26 @@ class HISTORY_STREAM;
 namespace KRV::testing {
 
 // ---- entry hook -----------------------------------------------------------------
+// What is armed, one bit each; zero lets every hook answer at once.
+namespace armed_bits {
+inline constexpr unsigned log = 1;      // call log and counters on
+inline constexpr unsigned faults = 2;   // some fault or failure point injected
+inline constexpr unsigned scripts = 4;  // some scripted answer or version override set
+}  // namespace armed_bits
+extern std::atomic<unsigned> armed_state;
+inline unsigned armed() { return armed_state.load(std::memory_order_relaxed); }
+inline bool logging() { return (armed() & armed_bits::log) != 0; }
+
+// Slow paths of the hooks (only called while something is armed).
 // Logs and counts the call; answers the injected failure, or success.
 outcome enter(char const* operation, std::string args);
 // Logs and counts the call; never fails.
 void note(char const* operation, std::string args);
-// Counts a pass through the failure point; true when a failure injected there fires.
-bool failure_injected(char const* point);
+bool failure_injected_armed(char const* point);
+
+// Counts a pass through the failure point (while logging); true when a failure
+// injected there fires.
+inline bool failure_injected(char const* point) { return armed() != 0 && failure_injected_armed(point); }
 
 // ---- fault injection -------------------------------------------------------------
 // Call `call` (1-based, counted from now) of the operation fails with error_number;
@@ -72,7 +93,7 @@ std::vector<call_record> call_log();
 std::vector<call_record> calls_of(std::string_view operation);
 int call_count(std::string_view operation);
 void clear_call_log();
-void set_call_log_enabled(bool enabled);  // counters are kept either way
+void set_call_log_enabled(bool enabled);  // the counters go with it
 inline constexpr std::size_t call_log_capacity = 100000;
 
 // ---- scripted answers ------------------------------------------------------------
@@ -104,7 +125,8 @@ std::vector<DXID_DATA> dxids(ENTITY const* entity);
 std::vector<KRV::named_attribute> named_attributes(ENTITY const* entity);
 
 // Clears faults, failure points, the call log, counters, scripted answers and the
-// version override. Entities, streams and the started state are left alone.
+// version override, and turns the log off. Entities, streams and the started state
+// are left alone.
 void reset();
 
 // ---- argument texts for the call log ---------------------------------------------
@@ -165,9 +187,16 @@ std::string args_text(First const& first, Rest const&... rest) {
 // One line at the start of every kernel operation answering outcome.
 #define KRV_ENTRY(operation, ...)                                                                      \
     do {                                                                                               \
-        outcome krv_entry_answer_ = ::KRV::testing::enter((operation), ::KRV::testing::args_text(__VA_ARGS__)); \
-        if (!krv_entry_answer_.ok()) return krv_entry_answer_;                                         \
+        if (::KRV::testing::armed()) {                                                                 \
+            outcome krv_entry_answer_ = ::KRV::testing::enter(                                         \
+                (operation), ::KRV::testing::logging() ? ::KRV::testing::args_text(__VA_ARGS__) : std::string()); \
+            if (!krv_entry_answer_.ok()) return krv_entry_answer_;                                     \
+        }                                                                                              \
     } while (false)
 
 // The same for operations that answer something else (logged and counted only).
-#define KRV_NOTE(operation, ...) ::KRV::testing::note((operation), ::KRV::testing::args_text(__VA_ARGS__))
+#define KRV_NOTE(operation, ...)                                                    \
+    do {                                                                            \
+        if (::KRV::testing::logging())                                              \
+            ::KRV::testing::note((operation), ::KRV::testing::args_text(__VA_ARGS__)); \
+    } while (false)
