@@ -4,63 +4,48 @@
 // message and identifier (both static texts, never null; an unknown number gives
 // "KRV_ERR_UNKNOWN" / "unknown kernel error").
 //
-// Numbers (platform's choice, stable):
-//   0       none                       no error
-//   100001  failed                     generic failure
-//   100002  null_argument              a required argument is null
-//   100003  bad_argument               an argument is out of range or inconsistent
-//   100004  entity_not_found           the entity is not alive (deleted or never made)
-//   100005  wrong_entity_type          the entity is of the wrong kind for the operation
-//   100006  not_started                the modeler is not started
-//   100007  injected_fault             failure injected by a test (default number)
-//   100008  out_of_memory              an allocation failed
-//   101001  stream_not_found           the history stream is not alive
-//   101002  entity_free_standing       the entity belongs to no history stream
-//   102001  occt_exception             the geometry engine raised an exception
-//   102002  algorithm_not_done         a geometry algorithm did not complete
-//   102003  sanity_check_failed        a result failed its check (volume sign, closedness ...)
-//   102004  bad_geometry               geometry missing, degenerate or unusable
-//   102005  bad_topology               topology incomplete or inconsistent
-//   102006  evaluation_failed          a curve or surface could not be evaluated there
-//   102007  approximation_failed       no approximation within tolerance
-//   102008  faceting_failed            the faceter could not mesh the entity
-//   102009  self_intersection          the result intersects itself
-//   103001  save_failed                writing a model failed
-//   103002  restore_bad_data           model data truncated, corrupt or of another format
-//   103003  restore_version            model data of an unsupported version
-//   103004  restore_insecure           model data refused by the secure restore
-//   114023  loft_g1_continuity         a loft cannot reach G1 continuity along its guide
-//   114024  loft_section_continuity    loft sections do not allow the requested continuity
-//   115044  sweep_self_intersection    the sweep result self-intersects (retry with checking)
+// Each row is written once, in KRV_ERROR_TABLE below: the constant in KRV::err,
+// its number (platform's choice, stable), its identifier and its message. The
+// constants here and the lookup in errors.cpp both expand it.
+
+// X(constant, number, identifier, message)
+#define KRV_ERROR_TABLE(X)                                                                                   \
+    X(none, 0, "KRV_OK", "no error")                                                                         \
+    X(failed, 100001, "KRV_ERR_FAILED", "operation failed")                                                  \
+    X(null_argument, 100002, "KRV_ERR_NULL_ARGUMENT", "a required argument is null")                         \
+    X(bad_argument, 100003, "KRV_ERR_BAD_ARGUMENT", "an argument is out of range or inconsistent")           \
+    X(entity_not_found, 100004, "KRV_ERR_ENTITY_NOT_FOUND", "entity not found (deleted or never made)")      \
+    X(wrong_entity_type, 100005, "KRV_ERR_WRONG_ENTITY_TYPE", "entity of the wrong kind for this operation") \
+    X(not_started, 100006, "KRV_ERR_NOT_STARTED", "modeler not started")                                     \
+    X(injected_fault, 100007, "KRV_ERR_INJECTED_FAULT", "failure injected by a test")                        \
+    X(out_of_memory, 100008, "KRV_ERR_OUT_OF_MEMORY", "out of memory")                                       \
+    X(stream_not_found, 101001, "KRV_ERR_STREAM_NOT_FOUND", "history stream not found")                      \
+    X(entity_free_standing, 101002, "KRV_ERR_ENTITY_FREE_STANDING", "entity belongs to no history stream")   \
+    X(occt_exception, 102001, "KRV_ERR_GEOMETRY_EXCEPTION", "the geometry engine raised an exception")       \
+    X(algorithm_not_done, 102002, "KRV_ERR_ALGORITHM_NOT_DONE", "geometry algorithm did not complete")       \
+    X(sanity_check_failed, 102003, "KRV_ERR_SANITY_CHECK_FAILED", "result failed its validity check")        \
+    X(bad_geometry, 102004, "KRV_ERR_BAD_GEOMETRY", "geometry missing, degenerate or unusable")              \
+    X(bad_topology, 102005, "KRV_ERR_BAD_TOPOLOGY", "topology incomplete or inconsistent")                   \
+    X(evaluation_failed, 102006, "KRV_ERR_EVALUATION_FAILED", "geometry could not be evaluated there")       \
+    X(approximation_failed, 102007, "KRV_ERR_APPROXIMATION_FAILED", "no approximation within tolerance")     \
+    X(faceting_failed, 102008, "KRV_ERR_FACETING_FAILED", "faceting failed")                                 \
+    X(self_intersection, 102009, "KRV_ERR_SELF_INTERSECTION", "result intersects itself")                    \
+    X(save_failed, 103001, "KRV_ERR_SAVE_FAILED", "writing the model failed")                                \
+    X(restore_bad_data, 103002, "KRV_ERR_RESTORE_BAD_DATA",                                                  \
+      "model data truncated, corrupt or of another format")                                                  \
+    X(restore_version, 103003, "KRV_ERR_RESTORE_VERSION", "model data of an unsupported version")            \
+    X(restore_insecure, 103004, "KRV_ERR_RESTORE_INSECURE", "model data refused by the secure restore")      \
+    X(loft_g1_continuity, 114023, "KRV_ERR_LOFT_G1_CONTINUITY",                                              \
+      "loft cannot reach G1 continuity along its guide")                                                     \
+    X(loft_section_continuity, 114024, "KRV_ERR_LOFT_SECTION_CONTINUITY",                                    \
+      "loft sections do not allow the requested continuity")                                                 \
+    X(sweep_self_intersection, 115044, "KRV_ERR_SWEEP_SELF_INTERSECTION",                                    \
+      "sweep result self-intersects; sweep again with intersection checking")
 
 namespace KRV::err {
-inline constexpr int none = 0;
-inline constexpr int failed = 100001;
-inline constexpr int null_argument = 100002;
-inline constexpr int bad_argument = 100003;
-inline constexpr int entity_not_found = 100004;
-inline constexpr int wrong_entity_type = 100005;
-inline constexpr int not_started = 100006;
-inline constexpr int injected_fault = 100007;
-inline constexpr int out_of_memory = 100008;
-inline constexpr int stream_not_found = 101001;
-inline constexpr int entity_free_standing = 101002;
-inline constexpr int occt_exception = 102001;
-inline constexpr int algorithm_not_done = 102002;
-inline constexpr int sanity_check_failed = 102003;
-inline constexpr int bad_geometry = 102004;
-inline constexpr int bad_topology = 102005;
-inline constexpr int evaluation_failed = 102006;
-inline constexpr int approximation_failed = 102007;
-inline constexpr int faceting_failed = 102008;
-inline constexpr int self_intersection = 102009;
-inline constexpr int save_failed = 103001;
-inline constexpr int restore_bad_data = 103002;
-inline constexpr int restore_version = 103003;
-inline constexpr int restore_insecure = 103004;
-inline constexpr int loft_g1_continuity = 114023;
-inline constexpr int loft_section_continuity = 114024;
-inline constexpr int sweep_self_intersection = 115044;
+#define KRV_ERROR_CONSTANT(name, number, ident, message) inline constexpr int name = number;
+KRV_ERROR_TABLE(KRV_ERROR_CONSTANT)
+#undef KRV_ERROR_CONSTANT
 
 // True when the number is in the table above (0 included).
 bool is_known(int error_number);
