@@ -221,9 +221,9 @@ public:
 
 private:
     friend class SHELL;
-    COEDGE* last() const;
     SHELL* shell_ = nullptr;
     COEDGE* start_ = nullptr;
+    COEDGE* last_ = nullptr;  // end of the chain, so that appending costs no walk
     bool closed_ = false;
 };
 

@@ -107,6 +107,7 @@ void WIRE::copy_links(ENTITY const& source, KRV::copy_map const& map) {
     auto const& s = static_cast<WIRE const&>(source);
     shell_ = map.find_as(s.shell_);
     start_ = map.find_as(s.start_);
+    last_ = map.find_as(s.last_);
 }
 
 BODY* WIRE::body() const { return shell_ && shell_->lump() ? shell_->lump()->body() : nullptr; }
@@ -118,13 +119,6 @@ std::vector<COEDGE*> WIRE::coedges() const {
     return out;
 }
 
-COEDGE* WIRE::last() const {
-    if (!start_) return nullptr;
-    if (closed_) return start_->previous_;
-    std::vector<COEDGE*> all = coedges();
-    return all.back();
-}
-
 void WIRE::add_coedge(COEDGE* c) {
     if (!c || c->wire_ == this) return;
     if (c->loop_) c->loop_->remove_coedge(c);
@@ -133,12 +127,12 @@ void WIRE::add_coedge(COEDGE* c) {
         start_ = c;
         c->next_ = c->previous_ = closed_ ? c : nullptr;
     } else {
-        COEDGE* tail = last();
-        tail->next_ = c;
-        c->previous_ = tail;
+        last_->next_ = c;
+        c->previous_ = last_;
         c->next_ = closed_ ? start_ : nullptr;
         if (closed_) start_->previous_ = c;
     }
+    last_ = c;
     c->wire_ = this;
 }
 
@@ -147,11 +141,12 @@ bool WIRE::remove_coedge(COEDGE* c) {
     COEDGE* prev = c->previous_;
     COEDGE* next = c->next_;
     if (next == c || (!prev && !next)) {
-        start_ = nullptr;
+        start_ = last_ = nullptr;
     } else {
         if (prev) prev->next_ = next;
         if (next) next->previous_ = prev;
         if (start_ == c) start_ = next;
+        if (last_ == c) last_ = prev;
     }
     c->next_ = c->previous_ = nullptr;
     c->wire_ = nullptr;
@@ -161,12 +156,11 @@ bool WIRE::remove_coedge(COEDGE* c) {
 void WIRE::set_closed(bool closed) {
     if (closed == closed_) return;
     if (start_) {
-        COEDGE* tail = last();
         if (closed) {
-            tail->next_ = start_;
-            start_->previous_ = tail;
+            last_->next_ = start_;
+            start_->previous_ = last_;
         } else {
-            tail->next_ = nullptr;
+            last_->next_ = nullptr;
             start_->previous_ = nullptr;
         }
     }
