@@ -8,12 +8,15 @@
 #include <gvx/Export.h>
 #include <gvx/GeomProcessMessage.h>
 #include <gvx/IBaseData.h>
+#include <gvx/IBrep.h>
 #include <gvx/IGeometry.h>
 #include <gvx/IPolygonMesh.h>
+#include <gvx/ITopologyData.h>
 #include <gvx/IdSet.h>
 #include <gvx/Interval.h>
 #include <gvx/KRVApproximationSettings.h>
 #include <gvx/MathUtil.h>
+#include <gvx/MergeInfo.h>
 #include <gvx/Matrix.h>
 #include <gvx/Matrix3d.h>
 #include <gvx/MeshSegments.h>
