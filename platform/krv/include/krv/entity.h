@@ -63,6 +63,9 @@ public:
     virtual ENTITY* copy_self() const = 0;
     // Phase 2 of a copy: called on the copy with its source; sets the references.
     virtual void copy_links(ENTITY const& source, KRV::copy_map const& map);
+    // The entity directly above this one on the way to its body (null at the top and
+    // for entities outside topology).
+    virtual ENTITY* upper() const { return nullptr; }
 
     // The user-visible stream that owns this entity; null in the stream-less pool
     // and for free-standing entities.

@@ -43,6 +43,7 @@ public:
     // The topology entity that owns this curve (null for free-standing geometry).
     ENTITY* owner() const { return owner_; }
     void set_owner(ENTITY* owner) { owner_ = owner; }
+    ENTITY* upper() const override { return owner_; }
 
 protected:
     explicit curve(impl_ptr data);
@@ -91,6 +92,7 @@ public:
     impl const& data() const { return *impl_; }
     ENTITY* owner() const { return owner_; }
     void set_owner(ENTITY* owner) { owner_ = owner; }
+    ENTITY* upper() const override { return owner_; }
 
 protected:
     explicit surface(impl_ptr data);
@@ -159,6 +161,10 @@ public:
     static outcome destroy(curve* c);
     outcome destroy();  // the held curve; the accessor then holds null
     // Reverses the curve in place (t -> -t, limits negated); answers the curve.
+    // On a curve an edge owns, the edge is updated with it (bounds negated, sense
+    // flipped), so the edge keeps its points, direction and parameter range; its
+    // coedges' p-curves are dropped. Limiting or unlimiting an owned curve or surface
+    // drops the p-curves of its edge's coedges or of its face.
     curve* negate();
     // Narrows the curve to the interval (kernel parameters, finite, not empty).
     outcome limit(interval const& range);

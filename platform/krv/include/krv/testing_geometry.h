@@ -78,6 +78,8 @@ outcome round_trip(BODY const* body, BODY*& out);
 
 // ---- measures (computed by the engine; NaN when the entity cannot be materialised) ---
 double volume(BODY const* body);
+// The engine's validity check of the materialised body (false when it cannot be made).
+bool is_valid(BODY const* body);
 double area(FACE const* face);
 double area(BODY const* body);
 

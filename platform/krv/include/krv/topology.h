@@ -30,15 +30,22 @@
 //   entities rebuilt from engine results carry the engine's tolerance.
 // P-curves: a coedge rebuilt from an engine result keeps the engine's parameter
 //   curve on its face, so that the face materialises again without recomputing it.
-//   It is tied to the face's surface, the edge's curve and the coedge's sense: code
-//   that changes one of them drops it (set_pcurve(nullptr)); materialising computes
+//   It is tied to the face's surface, the edge's curve and bounds and the coedge's
+//   sense: the setters that change one of them drop it; materialising computes
 //   missing ones.
+// Engine data: faces, edges and vertices rebuilt from an engine result keep the
+//   engine's own shape (a face with its seams, poles and p-curves) as hidden data;
+//   materialising reuses it while the entity and everything it is built from are
+//   unchanged. Every setter drops the hidden data its change makes stale (a vertex's
+//   point drops its edges' and their faces' data) and bumps the graph's change
+//   counter, which tells a body's materialisation cache it is stale.
 // The setters keep both sides of every link consistent and never delete anything.
 // Geometry handed to set_geometry becomes owned by the face or edge (and is taken
 // from a face or edge that owned it before); free-standing geometry (see
 // krv/geometry.h) must be copied first (ownership by a stream and by destroy() do
 // not mix).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,12 +67,35 @@ class surface;
 
 namespace KRV::detail {
 // Parameter-space curve of a coedge on its face, as the geometry engine keeps it
-// (private to the kernel: see src/geometry/pcurve.h).
+// (private to the kernel: see src/geometry/geometry_impl.h).
 struct pcurve_data;
 struct pcurve_deleter {
     void operator()(pcurve_data* p) const;
 };
 using pcurve_ptr = std::unique_ptr<pcurve_data, pcurve_deleter>;
+
+// The engine's own shape of a face, edge or vertex, and a body's materialisation
+// cache (private to the kernel: see src/bridge/bridge.h).
+struct engine_shape;
+struct engine_shape_deleter {
+    void operator()(engine_shape* p) const;
+};
+using engine_shape_ptr = std::unique_ptr<engine_shape, engine_shape_deleter>;
+struct body_cache;
+struct body_cache_deleter {
+    void operator()(body_cache* p) const;
+};
+using body_cache_ptr = std::unique_ptr<body_cache, body_cache_deleter>;
+
+// The graph's change counter: every mutation of topology or of geometry owned by
+// topology bumps it (src/topology/change.cpp).
+std::uint64_t graph_generation();
+void graph_changed();
+// Called by the geometry mutators on a curve or surface a face or edge owns: drops
+// what the change makes stale. A negated curve turns its edge round (bounds negated,
+// sense flipped) so that the edge keeps its points and direction.
+void curve_changed(curve* c, bool negated);
+void surface_changed(surface* s);
 }  // namespace KRV::detail
 
 class BODY : public ENTITY {
@@ -86,12 +116,19 @@ public:
 
     // The body transform (model space = body space * transform); null when none.
     KRV::transf const* transform() const { return transform_ ? &*transform_ : nullptr; }
-    void set_transform(KRV::transf const& t) { transform_ = t; }
-    void clear_transform() { transform_.reset(); }
+    void set_transform(KRV::transf const& t);
+    void clear_transform();
+
+    // The materialisation cache (kernel-private; valid while the change counter is
+    // the one it was made at).
+    KRV::detail::body_cache* engine_cache() const { return cache_.get(); }
+    void set_engine_cache(KRV::detail::body_cache_ptr c) const { cache_ = std::move(c); }
+    ENTITY* upper() const override { return nullptr; }
 
 private:
     std::vector<LUMP*> lumps_;
     std::optional<KRV::transf> transform_;
+    mutable KRV::detail::body_cache_ptr cache_;
 };
 
 class LUMP : public ENTITY {
@@ -104,6 +141,7 @@ public:
     void copy_links(ENTITY const& source, KRV::copy_map const& map) override;
 
     BODY* body() const { return body_; }
+    ENTITY* upper() const override;
     std::vector<SHELL*> const& shells() const { return shells_; }
     SHELL* shell() const { return shells_.empty() ? nullptr : shells_.front(); }
     void add_shell(SHELL* shell);
@@ -125,6 +163,7 @@ public:
     void copy_links(ENTITY const& source, KRV::copy_map const& map) override;
 
     LUMP* lump() const { return lump_; }
+    ENTITY* upper() const override;
     std::vector<FACE*> const& faces() const { return faces_; }
     FACE* face() const { return faces_.empty() ? nullptr : faces_.front(); }
     std::vector<WIRE*> const& wires() const { return wires_; }
@@ -151,6 +190,7 @@ public:
     void copy_links(ENTITY const& source, KRV::copy_map const& map) override;
 
     SHELL* shell() const { return shell_; }
+    ENTITY* upper() const override;
     std::vector<LOOP*> const& loops() const { return loops_; }
     LOOP* loop() const { return loops_.empty() ? nullptr : loops_.front(); }
     void add_loop(LOOP* loop);
@@ -163,7 +203,13 @@ public:
     // Takes ownership; answers the surface held before (no longer owned by the face).
     surface* set_geometry(surface* s);
     bool reversed() const { return reversed_; }
-    void set_reversed(bool reversed) { reversed_ = reversed; }
+    void set_reversed(bool reversed);
+
+    // The engine's own face (kernel-private hidden data, see the top of this file).
+    KRV::detail::engine_shape* engine() const { return engine_.get(); }
+    void set_engine(KRV::detail::engine_shape_ptr e) const { engine_ = std::move(e); }
+    // Drops the hidden engine face, and the coedges' p-curves too when asked.
+    void drop_engine(bool pcurves = false);
 
 private:
     friend class SHELL;
@@ -171,6 +217,7 @@ private:
     std::vector<LOOP*> loops_;
     surface* geometry_ = nullptr;
     bool reversed_ = false;
+    mutable KRV::detail::engine_shape_ptr engine_;
 };
 
 class LOOP : public ENTITY {
@@ -183,6 +230,7 @@ public:
     void copy_links(ENTITY const& source, KRV::copy_map const& map) override;
 
     FACE* face() const { return face_; }
+    ENTITY* upper() const override;
     // First coedge of the ring (null for an empty loop).
     COEDGE* start() const { return start_; }
     // The coedges in ring order from start().
@@ -209,6 +257,7 @@ public:
     void copy_links(ENTITY const& source, KRV::copy_map const& map) override;
 
     SHELL* shell() const { return shell_; }
+    ENTITY* upper() const override;
     BODY* body() const;  // through the shell and lump
     COEDGE* start() const { return start_; }
     std::vector<COEDGE*> coedges() const;
@@ -239,6 +288,7 @@ public:
     LOOP* loop() const { return loop_; }
     WIRE* wire() const { return wire_; }
     ENTITY* owner() const;  // the loop or the wire
+    ENTITY* upper() const override { return owner(); }
     COEDGE* next() const { return next_; }
     COEDGE* previous() const { return previous_; }
     // Next coedge of the same edge; null when the edge has no other coedge.
@@ -248,7 +298,7 @@ public:
     // Joins the edge's partner ring (leaving the ring of the edge held before).
     void set_edge(EDGE* edge);
     bool reversed() const { return reversed_; }
-    void set_reversed(bool reversed) { reversed_ = reversed; }
+    void set_reversed(bool reversed);
     // Vertices in the coedge's direction.
     VERTEX* start() const;
     VERTEX* end() const;
@@ -260,6 +310,7 @@ private:
     friend class LOOP;
     friend class WIRE;
     friend class EDGE;
+    friend class FACE;
     void leave_partner_ring();
     LOOP* loop_ = nullptr;
     WIRE* wire_ = nullptr;
@@ -289,25 +340,34 @@ public:
     // Takes ownership; answers the curve held before (no longer owned by the edge).
     curve* set_geometry(curve* c);
     bool reversed() const { return reversed_; }
-    void set_reversed(bool reversed) { reversed_ = reversed; }
+    void set_reversed(bool reversed);
+    ENTITY* upper() const override;
 
     // Bounds on the curve (low <= high); the curve's own range when none were set.
     KRV::interval bounds() const;
     bool has_bounds() const { return bounds_.has_value(); }
-    void set_bounds(KRV::interval const& bounds) { bounds_ = bounds; }
-    void clear_bounds() { bounds_.reset(); }
+    void set_bounds(KRV::interval const& bounds);
+    void clear_bounds();
     // The range in the edge's direction (kernel convention, see the top of this file).
     KRV::interval param_range() const;
 
     double tolerance() const { return tolerance_; }
-    void set_tolerance(double t) { tolerance_ = t; }
+    void set_tolerance(double t);
 
     // One coedge of the partner ring (null for a free edge) and all of them in ring order.
     COEDGE* coedge() const { return coedge_; }
     std::vector<COEDGE*> coedges() const;
 
+    // The engine's own edge (kernel-private hidden data).
+    KRV::detail::engine_shape* engine() const { return engine_.get(); }
+    void set_engine(KRV::detail::engine_shape_ptr e) const { engine_ = std::move(e); }
+    // Drops the hidden engine edge and that of the faces using it, and the coedges'
+    // p-curves too when asked.
+    void drop_engine(bool pcurves = false);
+
 private:
     friend class COEDGE;
+    mutable KRV::detail::engine_shape_ptr engine_;
     VERTEX* start_ = nullptr;
     VERTEX* end_ = nullptr;
     curve* geometry_ = nullptr;
@@ -327,9 +387,16 @@ public:
     void copy_links(ENTITY const& source, KRV::copy_map const& map) override;
 
     KRV::position const& point() const { return point_; }
-    void set_point(KRV::position const& p) { point_ = p; }
+    void set_point(KRV::position const& p);
     double tolerance() const { return tolerance_; }
-    void set_tolerance(double t) { tolerance_ = t; }
+    void set_tolerance(double t);
+    ENTITY* upper() const override { return edge(); }
+
+    // The engine's own vertex (kernel-private hidden data).
+    KRV::detail::engine_shape* engine() const { return engine_.get(); }
+    void set_engine(KRV::detail::engine_shape_ptr e) const { engine_ = std::move(e); }
+    // Drops the hidden engine vertex and that of the edges and faces using it.
+    void drop_engine();
 
     // One edge meeting here (null when none) and all of them (each once).
     EDGE* edge() const { return edges_.empty() ? nullptr : edges_.front(); }
@@ -342,6 +409,7 @@ private:
     KRV::position point_;
     double tolerance_ = 0.0;
     std::vector<EDGE*> edges_;
+    mutable KRV::detail::engine_shape_ptr engine_;
 };
 
 namespace KRV {

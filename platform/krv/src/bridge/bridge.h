@@ -23,6 +23,7 @@
 //   come across through a shape_history; the senses of edges and faces that an
 //   operation left untouched come back from the materialised origin.
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,6 +58,8 @@ struct materialised {
 
 // The body (transform applied unless asked not to), one lump, or one face on its own.
 outcome materialise(BODY const* body, materialised& out, bool apply_transform = true);
+// The body's cached materialisation (made when the graph changed since the last one).
+outcome materialised_body(BODY const* body, materialised const*& out, bool apply_transform = true);
 outcome materialise(FACE const* face, materialised& out);
 
 // Which kernel entities each result shape came from.
@@ -105,3 +108,16 @@ outcome rebuild(TopoDS_Shape const& result, BODY*& out, shape_history const* his
 void carry_attributes(shape_history const& history, TopoDS_Shape const& shape, ENTITY& target);
 
 }  // namespace KRV::bridge
+
+namespace KRV::detail {
+// Hidden data of a face, edge or vertex: the engine shape it was rebuilt from or last
+// materialised as (a face FORWARD, holding its wires as the engine made them).
+struct engine_shape {
+    TopoDS_Shape shape;
+};
+// A body's materialisations, valid while the graph's change counter is `generation`.
+struct body_cache {
+    std::uint64_t generation = 0;
+    std::optional<bridge::materialised> plain, placed;  // without and with the body transform
+};
+}  // namespace KRV::detail

@@ -414,3 +414,6 @@ outcome materialise(FACE const* face, materialised& out) {
 }
 
 }  // namespace KRV::bridge
+
+void KRV::detail::engine_shape_deleter::operator()(engine_shape* p) const { delete p; }
+void KRV::detail::body_cache_deleter::operator()(body_cache* p) const { delete p; }

@@ -244,6 +244,7 @@ curve* curve_xs::negate() {
     curve::impl& d = c->data();
     d.negated = !d.negated;
     if (d.limits) d.limits->negate();
+    KRV::detail::curve_changed(c, true);
     return c;
 }
 
@@ -261,6 +262,7 @@ outcome curve_xs::limit(interval const& range) {
             return outcome(err::bad_argument);
     }
     d.limits = range;
+    KRV::detail::curve_changed(c, false);
     return {};
 }
 
@@ -269,6 +271,7 @@ outcome curve_xs::unlimit() {
     curve* c = get();
     if (!c) return outcome(err::null_argument);
     c->data().limits.reset();
+    KRV::detail::curve_changed(c, false);
     return {};
 }
 

@@ -244,6 +244,7 @@ outcome surface_xs::limit(par_box const& box) {
     if (!s) return outcome(err::null_argument);
     if (!box.u_range().finite() || !box.v_range().finite() || box.empty()) return outcome(err::bad_argument);
     s->data().limits = box;
+    KRV::detail::surface_changed(s);
     return {};
 }
 
@@ -252,6 +253,7 @@ outcome surface_xs::unlimit() {
     surface* s = get();
     if (!s) return outcome(err::null_argument);
     s->data().limits.reset();
+    KRV::detail::surface_changed(s);
     return {};
 }
 

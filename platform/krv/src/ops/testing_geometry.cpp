@@ -2,6 +2,7 @@
 #include <limits>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -307,6 +308,18 @@ double volume(BODY const* body) {
     o.set_checked();
     if (!o.ok()) return nan();
     return measured(m, [](TopoDS_Shape const& s, GProp_GProps& g) { BRepGProp::VolumeProperties(s, g, 1e-9); });
+}
+
+bool is_valid(BODY const* body) {
+    bridge::materialised m;
+    outcome o = bridge::materialise(body, m);
+    o.set_checked();
+    if (!o.ok()) return false;
+    try {
+        return BRepCheck_Analyzer(m.shape).IsValid();
+    } catch (Standard_Failure const&) {
+        return false;
+    }
 }
 
 double area(FACE const* face) {

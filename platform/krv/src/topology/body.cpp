@@ -26,7 +26,7 @@ std::vector<T*> mapped(std::vector<T*> const& sources, KRV::copy_map const& map)
 // ---- BODY ---------------------------------------------------------------------------
 
 BODY::BODY() = default;
-BODY::~BODY() = default;
+BODY::~BODY() { KRV::detail::graph_changed(); }
 
 void BODY::collect_owned(std::vector<ENTITY*>& out) const { out.insert(out.end(), lumps_.begin(), lumps_.end()); }
 
@@ -43,12 +43,14 @@ void BODY::copy_links(ENTITY const& source, KRV::copy_map const& map) {
 void BODY::add_lump(LUMP* lump) {
     if (!lump || lump->body_ == this) return;
     if (lump->body_) lump->body_->remove_lump(lump);
+    KRV::detail::graph_changed();
     lumps_.push_back(lump);
     lump->body_ = this;
 }
 
 bool BODY::remove_lump(LUMP* lump) {
     if (!lump || lump->body_ != this || !erase_one(lumps_, lump)) return false;
+    KRV::detail::graph_changed();
     lump->body_ = nullptr;
     return true;
 }
@@ -71,12 +73,14 @@ void LUMP::copy_links(ENTITY const& source, KRV::copy_map const& map) {
 void LUMP::add_shell(SHELL* shell) {
     if (!shell || shell->lump_ == this) return;
     if (shell->lump_) shell->lump_->remove_shell(shell);
+    KRV::detail::graph_changed();
     shells_.push_back(shell);
     shell->lump_ = this;
 }
 
 bool LUMP::remove_shell(SHELL* shell) {
     if (!shell || shell->lump_ != this || !erase_one(shells_, shell)) return false;
+    KRV::detail::graph_changed();
     shell->lump_ = nullptr;
     return true;
 }
@@ -103,12 +107,14 @@ void SHELL::copy_links(ENTITY const& source, KRV::copy_map const& map) {
 void SHELL::add_face(FACE* face) {
     if (!face || face->shell_ == this) return;
     if (face->shell_) face->shell_->remove_face(face);
+    KRV::detail::graph_changed();
     faces_.push_back(face);
     face->shell_ = this;
 }
 
 bool SHELL::remove_face(FACE* face) {
     if (!face || face->shell_ != this || !erase_one(faces_, face)) return false;
+    KRV::detail::graph_changed();
     face->shell_ = nullptr;
     return true;
 }
@@ -116,32 +122,14 @@ bool SHELL::remove_face(FACE* face) {
 void SHELL::add_wire(WIRE* wire) {
     if (!wire || wire->shell_ == this) return;
     if (wire->shell_) wire->shell_->remove_wire(wire);
+    KRV::detail::graph_changed();
     wires_.push_back(wire);
     wire->shell_ = this;
 }
 
 bool SHELL::remove_wire(WIRE* wire) {
     if (!wire || wire->shell_ != this || !erase_one(wires_, wire)) return false;
+    KRV::detail::graph_changed();
     wire->shell_ = nullptr;
     return true;
-}
-
-// ---- owners -------------------------------------------------------------------------
-
-BODY* KRV::owning_body(ENTITY const* e) {
-    for (int guard = 0; e && guard < 16; ++guard) {
-        if (auto b = dynamic_cast<BODY const*>(e)) return const_cast<BODY*>(b);
-        if (auto l = dynamic_cast<LUMP const*>(e)) e = l->body();
-        else if (auto s = dynamic_cast<SHELL const*>(e)) e = s->lump();
-        else if (auto f = dynamic_cast<FACE const*>(e)) e = f->shell();
-        else if (auto w = dynamic_cast<WIRE const*>(e)) e = w->shell();
-        else if (auto lp = dynamic_cast<LOOP const*>(e)) e = lp->face();
-        else if (auto c = dynamic_cast<COEDGE const*>(e)) e = c->owner();
-        else if (auto ed = dynamic_cast<EDGE const*>(e)) e = ed->coedge();
-        else if (auto v = dynamic_cast<VERTEX const*>(e)) e = v->edge();
-        else if (auto cu = dynamic_cast<curve const*>(e)) e = cu->owner();
-        else if (auto su = dynamic_cast<surface const*>(e)) e = su->owner();
-        else return nullptr;
-    }
-    return nullptr;
 }

@@ -60,6 +60,9 @@ void COEDGE::leave_partner_ring() {
 
 void COEDGE::set_edge(EDGE* e) {
     if (edge_ == e) return;
+    pcurve_.reset();
+    if (loop_ && loop_->face()) loop_->face()->drop_engine();
+    KRV::detail::graph_changed();
     leave_partner_ring();
     edge_ = e;
     if (!e) return;
@@ -86,7 +89,10 @@ VERTEX* COEDGE::end() const {
     return reversed_ ? edge_->start() : edge_->end();
 }
 
-void COEDGE::set_pcurve(KRV::detail::pcurve_ptr p) { pcurve_ = std::move(p); }
+void COEDGE::set_pcurve(KRV::detail::pcurve_ptr p) {
+    pcurve_ = std::move(p);
+    if (loop_ && loop_->face()) loop_->face()->drop_engine();
+}
 
 // ---- WIRE ---------------------------------------------------------------------------
 
@@ -134,6 +140,7 @@ void WIRE::add_coedge(COEDGE* c) {
     }
     last_ = c;
     c->wire_ = this;
+    KRV::detail::graph_changed();
 }
 
 bool WIRE::remove_coedge(COEDGE* c) {
@@ -150,6 +157,7 @@ bool WIRE::remove_coedge(COEDGE* c) {
     }
     c->next_ = c->previous_ = nullptr;
     c->wire_ = nullptr;
+    KRV::detail::graph_changed();
     return true;
 }
 
@@ -165,4 +173,5 @@ void WIRE::set_closed(bool closed) {
         }
     }
     closed_ = closed;
+    KRV::detail::graph_changed();
 }

@@ -46,6 +46,7 @@ void EDGE::set_start(VERTEX* v) {
     start_ = v;
     if (old && old != end_) old->remove_edge(this);
     if (v) v->add_edge(this);
+    drop_engine();
 }
 
 void EDGE::set_end(VERTEX* v) {
@@ -54,6 +55,7 @@ void EDGE::set_end(VERTEX* v) {
     end_ = v;
     if (old && old != start_) old->remove_edge(this);
     if (v) v->add_edge(this);
+    drop_engine();
 }
 
 curve* EDGE::set_geometry(curve* c) {
@@ -62,9 +64,11 @@ curve* EDGE::set_geometry(curve* c) {
     if (old) old->set_owner(nullptr);
     // A curve has one owner: taking it from another edge leaves that edge without.
     if (c && c->owner() && c->owner() != this && KRV::is_alive(c->owner()))
-        if (auto other = dynamic_cast<EDGE*>(c->owner()); other && other->geometry_ == c) other->geometry_ = nullptr;
+        if (auto other = dynamic_cast<EDGE*>(c->owner()); other && other->geometry_ == c)
+            other->drop_engine(true), other->geometry_ = nullptr;
     geometry_ = c;
     if (c) c->set_owner(this);
+    drop_engine(true);
     return old;
 }
 

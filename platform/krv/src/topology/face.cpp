@@ -34,6 +34,7 @@ void FACE::copy_links(ENTITY const& source, KRV::copy_map const& map) {
 void FACE::add_loop(LOOP* loop) {
     if (!loop || loop->face_ == this) return;
     if (loop->face_) loop->face_->remove_loop(loop);
+    drop_engine();
     loops_.push_back(loop);
     loop->face_ = this;
 }
@@ -43,6 +44,7 @@ bool FACE::remove_loop(LOOP* loop) {
     auto it = std::find(loops_.begin(), loops_.end(), loop);
     if (it == loops_.end()) return false;
     loops_.erase(it);
+    drop_engine();
     loop->face_ = nullptr;
     return true;
 }
@@ -52,6 +54,7 @@ bool FACE::set_loop_order(std::vector<LOOP*> const& order) {
     std::unordered_set<LOOP*> mine(loops_.begin(), loops_.end());
     std::unordered_set<LOOP*> given(order.begin(), order.end());
     if (mine != given) return false;
+    KRV::detail::graph_changed();
     loops_ = order;
     return true;
 }
@@ -62,9 +65,11 @@ surface* FACE::set_geometry(surface* s) {
     if (old) old->set_owner(nullptr);
     // A surface has one owner: taking it from another face leaves that face without.
     if (s && s->owner() && s->owner() != this && KRV::is_alive(s->owner()))
-        if (auto other = dynamic_cast<FACE*>(s->owner()); other && other->geometry_ == s) other->geometry_ = nullptr;
+        if (auto other = dynamic_cast<FACE*>(s->owner()); other && other->geometry_ == s)
+            other->drop_engine(true), other->geometry_ = nullptr;
     geometry_ = s;
     if (s) s->set_owner(this);
+    drop_engine(true);
     return old;
 }
 
@@ -107,6 +112,8 @@ void LOOP::add_coedge(COEDGE* c) {
         start_->previous_ = c;
     }
     c->loop_ = this;
+    if (face_) face_->drop_engine();
+    KRV::detail::graph_changed();
 }
 
 bool LOOP::remove_coedge(COEDGE* c) {
@@ -120,6 +127,8 @@ bool LOOP::remove_coedge(COEDGE* c) {
     }
     c->next_ = c->previous_ = nullptr;
     c->loop_ = nullptr;
+    if (face_) face_->drop_engine();
+    KRV::detail::graph_changed();
     return true;
 }
 
