@@ -66,6 +66,35 @@ TEST(UnitUtil, ScaleFactorTable) {
     EXPECT_NEAR(UnitUtil::ScaleFactorToRadian(kUnitDegree) * 180.0, MathUtil::kPI, kTol);
 }
 
+// Every unit of the enumeration: its kind and both factors, so that a unit moved
+// between the length and angle tables, or a wrong factor, shows.
+TEST(UnitUtil, EveryUnitKindAndFactor) {
+    struct Case { UnitTypeEnum unit; bool length; bool angle; double cm; double radian; };
+    double const pi = MathUtil::kPI;
+    Case const cases[] = {
+        {kUnitNone, false, false, 1.0, 1.0},          {kUnitMillimetre, true, false, 0.1, 1.0},
+        {kUnitCentimetre, true, false, 1.0, 1.0},     {kUnitDecimetre, true, false, 10.0, 1.0},
+        {kUnitMetre, true, false, 100.0, 1.0},        {kUnitKilometre, true, false, 1e5, 1.0},
+        {kUnitMicrometre, true, false, 1e-4, 1.0},    {kUnitNanometre, true, false, 1e-7, 1.0},
+        {kUnitInch, true, false, 2.54, 1.0},          {kUnitFoot, true, false, 30.48, 1.0},
+        {kUnitYard, true, false, 91.44, 1.0},         {kUnitMile, true, false, 160934.4, 1.0},
+        {kUnitMil, true, false, 0.00254, 1.0},        {kUnitKernelModel, true, false, 1.0, 1.0},
+        {kUnitMicroinch, true, false, 2.54e-6, 1.0},  {kUnitUSSurveyFoot, true, false, 120000.0 / 3937.0, 1.0},
+        {kUnitRadian, false, true, 1.0, 1.0},         {kUnitDegree, false, true, 1.0, pi / 180.0},
+        {kUnitGradian, false, true, 1.0, pi / 200.0}, {static_cast<UnitTypeEnum>(19), false, false, 1.0, 1.0},
+        {static_cast<UnitTypeEnum>(-1), false, false, 1.0, 1.0}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unit));
+        EXPECT_EQ(UnitUtil::IsLengthUnit(c.unit), c.length);
+        EXPECT_EQ(UnitUtil::IsAngleUnit(c.unit), c.angle);
+        EXPECT_DOUBLE_EQ(UnitUtil::ScaleFactorToCM(c.unit), c.cm);
+        EXPECT_DOUBLE_EQ(UnitUtil::ScaleFactorToRadian(c.unit), c.radian);
+    }
+    // A right angle in each angle unit.
+    EXPECT_NEAR(90.0 * UnitUtil::ScaleFactorToRadian(kUnitDegree), pi / 2.0, kTol);
+    EXPECT_NEAR(100.0 * UnitUtil::ScaleFactorToRadian(kUnitGradian), pi / 2.0, kTol);
+}
+
 TEST(Matrix, RowsReflectionAndInverse) {
     Matrix const m(Vector(1, 2, 3), Vector(4, 5, 6), Vector(7, 8, 10));
     EXPECT_EQ(m.Row(1), Vector(4, 5, 6));

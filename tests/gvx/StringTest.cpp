@@ -34,6 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTripCase{"empty", "", u""}, RoundTripCase{"ascii", "Face12", u"Face12"},
                       RoundTripCase{"two_byte", "K\xC3\xB6rper", u"K\u00F6rper"},
                       RoundTripCase{"three_byte", "\xE2\x82\xAC 5", u"\u20AC 5"},
+                      // Lead byte 0xEF: U+F000 to U+FFFF (fullwidth forms, byte-order mark, U+FFFD).
+                      RoundTripCase{"lead_EF_fullwidth_A", "\xEF\xBC\xA1", u"\uFF21"},
+                      RoundTripCase{"lead_EF_lowest", "\xEF\x80\x80", u"\uF000"},
+                      RoundTripCase{"lead_EF_byte_order_mark", "\xEF\xBB\xBFid", u"\uFEFFid"},
+                      RoundTripCase{"lead_EF_replacement_char", "\xEF\xBF\xBD", u"\uFFFD"},
+                      RoundTripCase{"lead_EF_highest_bmp", "\xEF\xBF\xBF", u"\uFFFF"},
                       RoundTripCase{"four_byte_is_surrogate_pair", "a\xF0\x9F\x98\x80z", u"a\xD83D\xDE00z"},
                       RoundTripCase{"highest_code_point", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
                       RoundTripCase{"embedded_zero", std::string("a\0b", 3), std::u16string(u"a\0b", 3)}),
@@ -61,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidCase{"encoded_surrogate", "\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},
                       InvalidCase{"above_max", "\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
                       InvalidCase{"bad_lead", "\xFF" "x", u"\xFFFD" "x"},
+                      InvalidCase{"lead_EF_truncated", "\xEF\xBC" "x", u"\xFFFD" "x"},
+                      InvalidCase{"lead_EF_bad_second_byte", "\xEF\x41", u"\xFFFD" "A"},
                       InvalidCase{"truncated_in_middle", "a\xE2\x82" "b", u"a\xFFFD" "b"},
                       InvalidCase{"truncated_at_end", "ok\xF0\x9F\x98", u"ok\xFFFD"}),
     [](auto const& info) { return std::string(info.param.name); });
