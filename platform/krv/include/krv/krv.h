@@ -9,6 +9,8 @@
 #include "krv/entity.h"
 #include "krv/history.h"
 #include "krv/import_result.h"
+#include "krv/import_data.h"
+#include "krv/import.h"
 #include "krv/topology.h"
 #include "krv/geometry.h"
 #include "krv/accessors.h"
