@@ -1,0 +1,46 @@
+#pragma once
+// Getter control shared by the editable data classes: programmable statuses,
+// call counters and a call log per getter, and a settable data id.
+
+#include <gvx/Enums.h>
+#include <gvx/Export.h>
+#include <gvx/String.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace GVX {
+
+// Every getter of an editable data class calls Answer(name): it counts and logs
+// the call and answers the status set for that getter (kDataSuccess by default).
+class GVX_API EditableDataControl {
+public:
+    EditableDataControl() = default;
+    EditableDataControl(EditableDataControl const& other);
+    EditableDataControl& operator=(EditableDataControl const& other);
+    virtual ~EditableDataControl();
+
+    void SetStatus(std::string const& getter, DataReturnCodeEnum status);
+    int CallCount(std::string const& getter) const;
+    // Getter names in call order.
+    std::vector<std::string> CallLog() const;
+    void ClearCalls();
+
+    void SetDataId(UTF8String const& id, UTF16String const& name = UTF16String());
+
+protected:
+    DataReturnCodeEnum Answer(char const* getter) const;
+    DataReturnCodeEnum AnswerDataId(UTF8String& id, UTF16String& name) const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, DataReturnCodeEnum> m_status;
+    mutable std::map<std::string, int> m_counts;
+    mutable std::vector<std::string> m_log;
+    UTF8String m_id;
+    UTF16String m_name;
+};
+
+}  // namespace GVX

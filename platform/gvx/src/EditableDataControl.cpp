@@ -1,0 +1,70 @@
+// Getter control of the editable data classes.
+#include <gvx/EditableDataControl.h>
+
+namespace GVX {
+
+EditableDataControl::EditableDataControl(EditableDataControl const& other) {
+    std::lock_guard<std::mutex> lock(other.m_mutex);
+    m_status = other.m_status;
+    m_id = other.m_id;
+    m_name = other.m_name;
+}
+
+EditableDataControl& EditableDataControl::operator=(EditableDataControl const& other) {
+    if (this == &other) return *this;
+    std::scoped_lock lock(m_mutex, other.m_mutex);
+    m_status = other.m_status;
+    m_id = other.m_id;
+    m_name = other.m_name;
+    return *this;
+}
+
+EditableDataControl::~EditableDataControl() = default;
+
+void EditableDataControl::SetStatus(std::string const& getter, DataReturnCodeEnum status) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_status[getter] = status;
+}
+
+int EditableDataControl::CallCount(std::string const& getter) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_counts.find(getter);
+    return it == m_counts.end() ? 0 : it->second;
+}
+
+std::vector<std::string> EditableDataControl::CallLog() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_log;
+}
+
+void EditableDataControl::ClearCalls() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_counts.clear();
+    m_log.clear();
+}
+
+void EditableDataControl::SetDataId(UTF8String const& id, UTF16String const& name) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_id = id;
+    m_name = name;
+}
+
+DataReturnCodeEnum EditableDataControl::Answer(char const* getter) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_counts[getter];
+    m_log.emplace_back(getter);
+    auto it = m_status.find(getter);
+    return it == m_status.end() ? kDataSuccess : it->second;
+}
+
+DataReturnCodeEnum EditableDataControl::AnswerDataId(UTF8String& id, UTF16String& name) const {
+    DataReturnCodeEnum status = Answer("DataId");
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (status == kDataSuccess) {
+        id = m_id;
+        name = m_name;
+    }
+    return status;
+}
+
+}  // namespace GVX

@@ -1,0 +1,7 @@
+// Conversion settings: out-of-line destructors.
+#include <gvx/KRVConversionSettings.h>
+
+namespace GVX {
+KRVConversionSettings::~KRVConversionSettings() = default;
+EditableKRVConversionSettings::~EditableKRVConversionSettings() = default;
+}  // namespace GVX
