@@ -36,6 +36,12 @@ public:
     // copy(entity, out, true, filter). "ZKI_COPY::deep_copy"
     static outcome deep_copy(ENTITY* entity, ENTITY*& out,
                              ZKI_ATTRIB::filter const& filter = ZKI_ATTRIB::all_pass_filter);
+    // The deep copy with or without the named attributes and the data-exchange ids.
+    // "ZKI_COPY::deep_copy"
+    static outcome deep_copy(ENTITY* entity, ENTITY*& out, bool copy_named_attributes, bool copy_ids);
+    // A copy of the face with its loops, edges and geometry, owned by no shell.
+    // "ZKI_COPY::copy_face"
+    static outcome copy_face(FACE* face, FACE*& out);
 };
 
 namespace ZKI_QUERY {

@@ -27,3 +27,34 @@ outcome ZKI_COPY::deep_copy(ENTITY* entity, ENTITY*& out, ZKI_ATTRIB::filter con
     KRV_ENTRY("ZKI_COPY::deep_copy", entity);
     return copy(entity, out, true, filter);
 }
+
+namespace {
+
+// Passes the attribute kinds asked for.
+class kind_filter : public ZKI_ATTRIB::filter {
+public:
+    kind_filter(bool named, bool ids) : named_(named), ids_(ids) {}
+    bool pass(DXID_DATA const&) const override { return ids_; }
+    bool pass(KRV::named_attribute const&) const override { return named_; }
+
+private:
+    bool named_;
+    bool ids_;
+};
+
+}  // namespace
+
+outcome ZKI_COPY::deep_copy(ENTITY* entity, ENTITY*& out, bool copy_named_attributes, bool copy_ids) {
+    KRV_ENTRY("ZKI_COPY::deep_copy", entity, copy_named_attributes, copy_ids);
+    kind_filter filter(copy_named_attributes, copy_ids);
+    return copy(entity, out, true, filter);
+}
+
+outcome ZKI_COPY::copy_face(FACE* face, FACE*& out) {
+    KRV_ENTRY("ZKI_COPY::copy_face", face);
+    out = nullptr;
+    ENTITY* copied = nullptr;
+    outcome o = copy(face, copied, true);
+    if (o.ok()) out = static_cast<FACE*>(copied);
+    return o;
+}

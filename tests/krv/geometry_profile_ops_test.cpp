@@ -1,0 +1,229 @@
+// Profile operations of the kernel stand-in: planar sheets from unordered curves, wires
+// from edges, separation, check and repair with the faulty mark, attribute-filtered copies.
+#include "geometry_fixture.h"
+
+#include "krv/attributes.h"
+#include "krv/repair.h"
+#include "krv/selective_boolean.h"
+#include "krv/wire_sheet.h"
+
+#include <algorithm>
+
+namespace {
+
+using KRV::position;
+using KRV::unit_vector;
+using KRV::vector;
+
+// A bounded straight segment from a to b (free to be handed to the sheet maker).
+curve* segment(position const& a, position const& b) {
+    curve* c = KRV::testing::make_straight_curve(a, b);
+    EXPECT_TRUE(KRV::curve_xs(c).limit(KRV::interval(0.0, (b - a).len())).ok());
+    return c;
+}
+
+// The four sides of the rectangle [x0, x1] x [y0, y1] at height z, shuffled and some reversed.
+std::vector<curve*> rectangle(double x0, double y0, double x1, double y1, double z = 0.0) {
+    position a(x0, y0, z), b(x1, y0, z), c(x1, y1, z), d(x0, y1, z);
+    return {segment(c, d), segment(a, b), segment(a, d), segment(c, b)};
+}
+
+curve* circle(position const& centre, double r) {
+    return KRV::testing::make_circle_curve(centre, unit_vector(0, 0, 1), vector(r, 0, 0));
+}
+
+std::vector<curve*> join(std::vector<std::vector<curve*>> parts) {
+    std::vector<curve*> all;
+    for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class ProfileOps : public KrvGeometry {};
+
+TEST_F(ProfileOps, SheetsNestLoopsIntoFacesWithHoles) {
+    struct Case {
+        char const* name;
+        std::vector<curve*> curves;
+        std::size_t faces;
+        std::size_t loops;
+        double area;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"rectangle with circular hole", join({rectangle(0, 0, 10, 6), {circle(position(5, 3, 0), 1)}}),
+                     1, 2, 60 - kPi});
+    cases.push_back({"two apart", join({rectangle(0, 0, 2, 2), rectangle(5, 0, 8, 1)}), 2, 2, 4 + 3});
+    cases.push_back({"island in a hole", join({rectangle(0, 0, 10, 10), rectangle(2, 2, 8, 8), rectangle(4, 4, 6, 6)}),
+                     2, 3, 100 - 36 + 4});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZKI_SHEET_FROM_PROFILE_CURVES op;
+        op.set_gap_tol(1e-6);
+        ASSERT_TRUE(op.add_curves(static_cast<int>(c.curves.size()), c.curves.data()).ok());
+        BODY* sheet = nullptr;
+        ASSERT_EQ(op.create_planar_sheet(sheet).error_number(), 0);
+        ASSERT_NE(sheet, nullptr);
+        topology_counts n = count_topology(sheet);
+        EXPECT_EQ(n.faces, c.faces);
+        EXPECT_EQ(n.loops, c.loops);
+        EXPECT_NEAR(KRV::testing::area(sheet), c.area, 1e-6);
+        // Plain sheets face +z.
+        for (FACE* f : all<FACE>(sheet)) {
+            unit_vector nrm = KRV::surface_const_xs(f->geometry()).eval_normal(KRV::par_pos(0, 0));
+            EXPECT_GT((f->reversed() ? -1.0 : 1.0) * nrm.z(), 0.99);
+        }
+    }
+}
+
+TEST_F(ProfileOps, SheetClosesGapsWithinToleranceAndProjectsOntoThePlane) {
+    // A square whose corners miss by 1e-5, lifted to z = 0.25, projected onto z = 0.
+    std::vector<curve*> curves{segment(position(0, 0, 0.25), position(4, 0, 0.25)),
+                               segment(position(4, 0.00001, 0.25), position(4, 4, 0.25)),
+                               segment(position(4, 4, 0.25), position(0, 4, 0.25)),
+                               segment(position(0, 4, 0.25), position(0, 0.00001, 0.25))};
+    {
+        ZKI_SHEET_FROM_PROFILE_CURVES tight;
+        tight.set_gap_tol(1e-7);
+        ASSERT_TRUE(tight.add_curves(4, curves.data()).ok());
+        BODY* sheet = nullptr;
+        EXPECT_EQ(tight.create_planar_sheet(sheet).error_number(), KRV::err::bad_geometry);
+        EXPECT_EQ(sheet, nullptr);
+    }
+    ZKI_SHEET_FROM_PROFILE_CURVES op;
+    op.set_gap_tol(1e-4);
+    ASSERT_TRUE(op.add_curves(4, curves.data()).ok());
+    BODY* sheet = nullptr;
+    ASSERT_EQ(op.create_planar_sheet_from_projected_curves(position(0, 0, 0), unit_vector(0, 0, -1), sheet).error_number(), 0);
+    KRV::box b;
+    ASSERT_TRUE(ZKI_BBOX::get_box(sheet, b).ok());
+    EXPECT_NEAR(b.high().z(), 0.0, 1e-6);
+    EXPECT_NEAR(KRV::testing::area(sheet), 16.0, 1e-3);
+}
+
+TEST_F(ProfileOps, SheetRefusesBadCurves) {
+    curve* unbounded = KRV::testing::make_straight_curve(position(0, 0, 0), position(1, 0, 0));
+    curve* none[] = {nullptr};
+    ZKI_SHEET_FROM_PROFILE_CURVES op;
+    EXPECT_EQ(op.add_curves(1, &unbounded).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(op.add_curves(1, none).error_number(), KRV::err::null_argument);
+    BODY* sheet = nullptr;
+    EXPECT_EQ(op.create_planar_sheet(sheet).error_number(), KRV::err::bad_argument);  // nothing added
+    // An open chain closes no loop.
+    std::vector<curve*> open{segment(position(0, 0, 0), position(1, 0, 0)), segment(position(1, 0, 0), position(1, 1, 0))};
+    ASSERT_TRUE(op.add_curves(2, open.data()).ok());
+    EXPECT_EQ(op.create_planar_sheet(sheet).error_number(), KRV::err::bad_geometry);
+}
+
+// A free edge from a to b on a straight.
+EDGE* free_edge(position const& a, position const& b) {
+    KRV::testing::body_builder builder;
+    return builder.edge(builder.vertex(a), builder.vertex(b), KRV::testing::make_straight_curve(a, b));
+}
+
+TEST_F(ProfileOps, WiresChainShuffledEdgesAndMergeTheirVertices) {
+    // A triangle given out of order, one edge reversed, with a gap of 1e-7; and a lone segment apart.
+    std::vector<EDGE*> edges{free_edge(position(1, 0, 0), position(0, 1, 0)),
+                             free_edge(position(5, 5, 0), position(6, 5, 0)),
+                             free_edge(position(0, 0, 0), position(1, 0, 0)),
+                             free_edge(position(0, 0, 0), position(0, 1 + 1e-7, 0))};
+    ZKI_MAKE_WIRE_FROM_EDGES op;
+    op.set_check_for_self_ints(false);
+    op.set_tolerance(1e-6);
+    ASSERT_TRUE(op.add_edges_to_consume(4, edges.data()).ok());
+    BODY* wire = nullptr;
+    ASSERT_EQ(op.make_wire(wire).error_number(), 0);
+    std::vector<WIRE*> wires = all<WIRE>(wire);
+    ASSERT_EQ(wires.size(), 2u);
+    EXPECT_TRUE(wires[0]->closed());
+    EXPECT_FALSE(wires[1]->closed());
+    std::vector<COEDGE*> tri = wires[0]->coedges();
+    ASSERT_EQ(tri.size(), 3u);
+    for (std::size_t i = 0; i < tri.size(); ++i) EXPECT_EQ(tri[i]->end(), tri[(i + 1) % 3]->start()) << i;
+    EXPECT_EQ(count_topology(wire).vertices, 5u);  // 3 merged corners, 2 ends of the segment
+    EXPECT_EQ(KRV::testing::stream_of(wire), stream_);
+}
+
+TEST_F(ProfileOps, WireRefusesEdgesInUseAndAnEmptySet) {
+    BODY* b = block(position(0, 0, 0), position(1, 1, 1));
+    EDGE* used = all<EDGE>(b).front();
+    EDGE* none = nullptr;
+    ZKI_MAKE_WIRE_FROM_EDGES op;
+    EXPECT_EQ(op.add_edges_to_consume(1, &used).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(op.add_edges_to_consume(1, &none).error_number(), KRV::err::null_argument);
+    BODY* wire = nullptr;
+    EXPECT_EQ(op.make_wire(wire).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(wire, nullptr);
+}
+
+TEST_F(ProfileOps, SeparationGivesTheInsideFirstAndTheOutsideSecond) {
+    struct Case {
+        char const* name;
+        position lo, hi;
+        double inside, outside;  // 0: no part
+    };
+    Case const cases[] = {
+        {"overlap", position(5, 5, 5), position(15, 15, 15), 125, 875},
+        {"tool contains blank", position(-1, -1, -1), position(11, 11, 11), 1000, 0},
+        {"apart", position(20, 0, 0), position(21, 1, 1), 0, 1000},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BODY* blank = block(position(0, 0, 0), position(10, 10, 10));
+        BODY* tool = block(c.lo, c.hi);
+        BODY* first = nullptr;
+        BODY* second = nullptr;
+        ASSERT_EQ(ZKI_SELECTIVE_BOOLEAN::separate_blank(blank, tool, first, second).error_number(), 0);
+        EXPECT_EQ(first != nullptr, c.inside > 0);
+        EXPECT_EQ(second != nullptr, c.outside > 0);
+        if (first) { EXPECT_NEAR(KRV::testing::volume(first), c.inside, 1e-6); }
+        if (second) { EXPECT_NEAR(KRV::testing::volume(second), c.outside, 1e-6); }
+        EXPECT_NEAR(KRV::testing::volume(blank), 1000, 1e-6);  // inputs unchanged
+    }
+}
+
+TEST_F(ProfileOps, FaultyMarkIsCheckedCopiedRefusedAndRepaired) {
+    BODY* healthy = block(position(0, 0, 0), position(1, 1, 1));
+    BODY* faulty = block(position(0, 0, 0), position(2, 2, 2));
+    KRV::testing::mark_faulty(faulty);
+    KRV::krv_array<KRV::check_problem> problems, warnings;
+    ASSERT_TRUE(ZKI_REPAIR(healthy).check(false, problems, nullptr).ok());
+    EXPECT_EQ(problems.size(), 0u);
+    ASSERT_TRUE(ZKI_REPAIR(faulty).check(problems, warnings).ok());
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].entity, faulty);
+
+    ENTITY* copy = nullptr;
+    ASSERT_TRUE(ZKI_COPY::deep_copy(faulty, copy, true, true).ok());
+    EXPECT_TRUE(KRV::is_marked_faulty(copy));
+    BODY* first = nullptr;
+    BODY* second = nullptr;
+    EXPECT_EQ(ZKI_SELECTIVE_BOOLEAN::separate_blank(static_cast<BODY*>(copy), healthy, first, second).error_number(),
+              KRV::err::bad_topology);
+
+    ASSERT_TRUE(ZKI_REPAIR(static_cast<BODY*>(copy)).repair(0, nullptr).ok());
+    ASSERT_TRUE(ZKI_REPAIR(static_cast<BODY*>(copy)).check(false, problems, nullptr).ok());
+    EXPECT_EQ(problems.size(), 0u);
+    EXPECT_NEAR(KRV::testing::volume(static_cast<BODY*>(copy)), 8.0, 1e-9);
+    EXPECT_EQ(ZKI_SELECTIVE_BOOLEAN::separate_blank(static_cast<BODY*>(copy), healthy, first, second).error_number(), 0);
+}
+
+TEST_F(ProfileOps, DeepCopyCarriesTheAttributeKindsAskedFor) {
+    BODY* b = block(position(0, 0, 0), position(1, 1, 1));
+    ASSERT_TRUE(ZKI_GENERIC_NAMED_ATTRIB::add(b, "colour", "red", KRV::ga_split_keep, KRV::ga_merge_keep_all,
+                                              KRV::ga_trans_keep, KRV::ga_copy_copy).ok());
+    ASSERT_TRUE(zki_set_datax_id(b, DXID_DATA("name", "id-1")).ok());
+    struct Case {
+        bool named, ids;
+    };
+    for (Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+        ENTITY* copy = nullptr;
+        ASSERT_TRUE(ZKI_COPY::deep_copy(b, copy, c.named, c.ids).ok());
+        EXPECT_EQ(copy->attributes().named.size(), c.named ? 1u : 0u);
+        EXPECT_EQ(copy->attributes().dxids.size(), c.ids ? 1u : 0u);
+    }
+    FACE* face = nullptr;
+    ASSERT_TRUE(ZKI_COPY::copy_face(all<FACE>(b).front(), face).ok());
+    EXPECT_EQ(face->shell(), nullptr);
+    EXPECT_NEAR(KRV::testing::area(face), 1.0, 1e-9);
+}
+
+}  // namespace
