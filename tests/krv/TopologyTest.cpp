@@ -243,7 +243,8 @@ TEST_F(KrvGeometry, DeletingAnEdgeOfAChainLeavesTheSharedVertexListingTheOthers)
             EXPECT_EQ(p.x(), static_cast<double>(std::find(v.begin(), v.end(), end) - v.begin()));
         }
         for (EDGE* x : e) {
-            if (x != doomed) ASSERT_TRUE(ZKI_DELETE::delete_all(x).ok());
+            if (x == doomed) continue;
+            ASSERT_TRUE(ZKI_DELETE::delete_all(x).ok());
         }
     }
 }

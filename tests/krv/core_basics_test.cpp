@@ -1,8 +1,11 @@
 // Outcomes, the error table, the modeler and its versions, containers, the class
-// allocator and importer diagnostics.
+// allocator, importer diagnostics and the live-entity registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <numeric>
+#include <random>
 #include <set>
 #include <string>
 
@@ -213,4 +216,31 @@ TEST(KrvImportResult, KeepsWhatTestsGiveIt) {
     list.push_back(ImportResult(1, ImportResult::severity_warning, "a", "b"));
     KRV::krv_array<ImportResult> copy = list;
     EXPECT_STREQ(copy[0].GetEntityId(), "a");
+}
+
+// The live registry answers for every entity through many creations and deletions
+// in scattered order (deleting must not hide entities registered after it).
+TEST_F(KrvCore, LivenessFollowsEveryEntityThroughScatteredDeletions) {
+    HISTORY_STREAM* s = make_stream();
+    ZKI_HISTORY::set_default(s);
+    std::size_t const before = KRV::testing::live_entity_count();
+    constexpr std::size_t count = 5000;
+    std::vector<test_node*> nodes;
+    for (std::size_t i = 0; i < count; ++i) nodes.push_back(new test_node(static_cast<int>(i)));
+    // A fixed scatter: every index once, far from creation order.
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), std::mt19937(20261226));
+
+    std::vector<bool> alive(count, true);
+    for (std::size_t k = 0; k < count / 2; ++k) {
+        delete nodes[order[k]];
+        alive[order[k]] = false;
+    }
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(KRV::is_alive(nodes[i]), alive[i]) << "node " << i;
+    EXPECT_EQ(KRV::testing::live_entity_count(), before + count - count / 2);
+
+    for (std::size_t k = count; k-- > count / 2;) delete nodes[order[k]];
+    for (test_node* n : nodes) EXPECT_FALSE(KRV::is_alive(n));
+    EXPECT_EQ(KRV::testing::live_entity_count(), before);
 }

@@ -1,5 +1,4 @@
 #include <exception>
-#include <unordered_set>
 
 #include "kernel_state.h"
 #include "krv/errors.h"
@@ -80,7 +79,7 @@ void registry::make_free(ENTITY* e) {
     e->free_standing_ = true;
 }
 
-bool entity_alive(ENTITY const* e) { return e && state().live.count(disguise(e)) != 0; }
+bool entity_alive(ENTITY const* e) { return e && state().live.contains(disguise(e)); }
 
 bool stream_alive(HISTORY_STREAM const* s) { return s && state().stream_set.count(s) != 0; }
 
@@ -90,6 +89,27 @@ void delete_stream_entities(HISTORY_STREAM* s) {
         registry::detach(e);
         delete e;
     }
+}
+
+tree_walk walk_tree(ENTITY const* root) {
+    tree_walk walk;
+    walk.mark = state().next_walk_mark++;
+    if (!root) return walk;
+    std::vector<ENTITY*> stack{const_cast<ENTITY*>(root)};
+    std::vector<ENTITY*> children;
+    while (!stack.empty()) {
+        ENTITY* e = stack.back();
+        stack.pop_back();
+        if (!e || walk.contains(e)) continue;
+        registry::set_walk_mark(e, walk.mark);
+        walk.entities.push_back(e);
+        children.clear();
+        e->collect_owned(children);
+        // Reverse push keeps depth-first visits in collect_owned order.
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (*it && !walk.contains(*it)) stack.push_back(*it);
+    }
+    return walk;
 }
 
 std::vector<ENTITY*> stream_entities(HISTORY_STREAM const* s) {
@@ -149,23 +169,9 @@ ENTITY* copy_map::find(ENTITY const* source) const {
 }
 
 std::vector<ENTITY*> collect_tree(ENTITY const* root) {
-    std::vector<ENTITY*> order;
-    if (!root) return order;
-    std::unordered_set<ENTITY const*> seen;
-    std::vector<ENTITY*> stack{const_cast<ENTITY*>(root)};
-    std::vector<ENTITY*> children;
-    while (!stack.empty()) {
-        ENTITY* e = stack.back();
-        stack.pop_back();
-        if (!e || !seen.insert(e).second) continue;
-        order.push_back(e);
-        children.clear();
-        e->collect_owned(children);
-        // Reverse push keeps depth-first visits in collect_owned order.
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (*it && !seen.count(*it)) stack.push_back(*it);
-    }
-    return order;
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    return walk_tree(root).entities;
 }
 
 outcome copy_entity_tree(ENTITY const* root, ZKI_ATTRIB::filter const& filter, ENTITY*& copy, copy_map* map_out) {
@@ -209,8 +215,8 @@ outcome delete_entity_tree(ENTITY* root) {
     kernel_state& st = state();
     lock guard(st.mutex);
     if (!entity_alive(root)) return outcome(err::entity_not_found);
-    for (ENTITY* e : collect_tree(root))
-        if (entity_alive(e)) delete e;
+    // Each entity is listed once and destructors never cascade.
+    for (ENTITY* e : walk_tree(root).entities) delete e;
     return {};
 }
 

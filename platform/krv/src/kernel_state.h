@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "address_set.h"
 #include "krv/entity.h"
 #include "krv/history.h"
 
@@ -41,8 +42,9 @@ struct kernel_state {
     // Addresses of live entities, disguised so that the leak checker does not see
     // them as references: an entity reachable only from here (a forgotten
     // free-standing curve) is reported as leaked.
-    std::unordered_set<std::uintptr_t> live;
+    address_set live;
     unsigned long next_entity_id = 1;
+    unsigned long next_walk_mark = 1;
     unsigned long next_stream_id = 1;
     bool shut_down = false;
 };
@@ -64,7 +66,22 @@ struct registry {
     static HISTORY_STREAM* stream(ENTITY const* e) { return e->stream_; }
     static ENTITY* next(ENTITY const* e) { return e->stream_next_; }
     static void set_id(ENTITY* e, unsigned long id) { e->object_id_ = id; }
+    static unsigned long walk_mark(ENTITY const* e) { return e->walk_mark_; }
+    static void set_walk_mark(ENTITY const* e, unsigned long mark) { e->walk_mark_ = mark; }
 };
+
+// A tree walk: the entity and everything it owns (as KRV::collect_tree lists them),
+// each stamped with the walk's own mark, so that "is it in the tree" is one
+// comparison instead of a hash lookup. The next walk restamps: use one walk at a
+// time, with the state locked.
+struct tree_walk {
+    std::vector<ENTITY*> entities;
+    unsigned long mark = 0;
+    bool contains(ENTITY const* e) const { return e && registry::walk_mark(e) == mark; }
+    // Takes the entity out of the walk's set (it stays in `entities`).
+    void drop(ENTITY const* e) const { registry::set_walk_mark(e, 0); }
+};
+tree_walk walk_tree(ENTITY const* root);  // state locked by caller
 
 bool entity_alive(ENTITY const* e);                 // state locked by caller
 bool stream_alive(HISTORY_STREAM const* s);         // state locked by caller

@@ -89,6 +89,7 @@ private:
     ENTITY* stream_prev_ = nullptr;     // intrusive list of the owning stream
     ENTITY* stream_next_ = nullptr;
     unsigned long object_id_ = 0;
+    mutable unsigned long walk_mark_ = 0;  // stamp of the last tree walk that listed it
     bool free_standing_ = false;
     KRV::attribute_set attributes_;
 };

@@ -1,7 +1,6 @@
 // ZKI_DELETE: deleting entities with what they own, never twice and never leaving
 // a surviving entity pointing at a deleted one.
-#include <unordered_set>
-
+#include "kernel_state.h"
 #include "krv/geometry.h"
 #include "krv/operations.h"
 #include "krv/testing.h"
@@ -38,47 +37,69 @@ void unlink_root(ENTITY* root) {
     }
 }
 
+// True when some coedge of the edge's partner ring is outside the walk.
+bool used_outside(EDGE const* edge, KRV::detail::tree_walk const& walk) {
+    COEDGE* const head = edge->coedge();
+    COEDGE* c = head;
+    do {
+        if (!c) return false;
+        if (!walk.contains(c)) return true;
+        c = c->partner();
+    } while (c != head);
+    return false;
+}
+
+bool used_outside(VERTEX const* v, KRV::detail::tree_walk const& walk) {
+    for (EDGE* e : v->edges())
+        if (!walk.contains(e)) return true;
+    return false;
+}
+
 }  // namespace
 
 outcome ZKI_DELETE::delete_all(ENTITY* entity) {
     KRV_ENTRY("ZKI_DELETE::delete_all", entity);
     if (!entity) return outcome(KRV::err::null_argument);
-    if (!KRV::is_alive(entity)) return outcome(KRV::err::entity_not_found);
+    using namespace KRV::detail;
+    kernel_state& st = state();
+    lock guard(st.mutex);
+    if (!entity_alive(entity)) return outcome(KRV::err::entity_not_found);
 
     unlink_root(entity);
-    std::vector<ENTITY*> tree = KRV::collect_tree(entity);
-    std::unordered_set<ENTITY*> doomed(tree.begin(), tree.end());
+    // The walk's set is the doomed part; nothing below walks again before the deletion.
+    tree_walk const doomed = walk_tree(entity);
 
     // Shared parts still used from outside the tree survive: edges of coedges that
     // stay, then vertices of edges that stay.
     for (bool changed = true; changed;) {
         changed = false;
-        for (ENTITY* e : tree) {
-            if (!doomed.count(e)) continue;
+        for (ENTITY* e : doomed.entities) {
+            if (!doomed.contains(e)) continue;
             bool keep = false;
             if (auto edge = dynamic_cast<EDGE*>(e)) {
-                for (COEDGE* c : edge->coedges()) keep = keep || !doomed.count(c);
-                if (keep && edge->geometry()) doomed.erase(edge->geometry());
+                keep = used_outside(edge, doomed);
+                if (keep && edge->geometry()) doomed.drop(edge->geometry());
             } else if (auto v = dynamic_cast<VERTEX*>(e)) {
-                for (EDGE* ed : v->edges()) keep = keep || !doomed.count(ed);
+                keep = used_outside(v, doomed);
             }
             if (keep) {
-                doomed.erase(e);
+                doomed.drop(e);
                 changed = true;
             }
         }
     }
     // Cut the links from survivors into the doomed part.
-    for (ENTITY* e : tree) {
-        if (!doomed.count(e)) continue;
+    for (ENTITY* e : doomed.entities) {
+        if (!doomed.contains(e)) continue;
         if (auto c = dynamic_cast<COEDGE*>(e)) {
-            if (c->edge() && !doomed.count(c->edge())) c->set_edge(nullptr);
+            if (c->edge() && !doomed.contains(c->edge())) c->set_edge(nullptr);
         } else if (auto edge = dynamic_cast<EDGE*>(e)) {
-            if (edge->start() && !doomed.count(edge->start())) edge->set_start(nullptr);
-            if (edge->end() && !doomed.count(edge->end())) edge->set_end(nullptr);
+            if (edge->start() && !doomed.contains(edge->start())) edge->set_start(nullptr);
+            if (edge->end() && !doomed.contains(edge->end())) edge->set_end(nullptr);
         }
     }
-    for (ENTITY* e : tree)
-        if (doomed.count(e) && KRV::is_alive(e)) delete e;
+    // Each entity is listed once and destructors never cascade.
+    for (ENTITY* e : doomed.entities)
+        if (doomed.contains(e)) delete e;
     return {};
 }
