@@ -146,6 +146,20 @@ int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, in
     try {
         double u = d.to_engine(t);
         int levels = nd > 3 ? 3 : nd;
+        if (levels <= 1) {
+            // The common cases without the derivative table.
+            gp_Pnt p;
+            if (levels == 0) {
+                d.geom->D0(u, p);
+            } else {
+                gp_Vec v1;
+                d.geom->D1(u, p, v1);
+                derivs[0] = d.negated ? -to_krv(v1) : to_krv(v1);
+            }
+            pos = to_krv(p);
+            if (testing::failure_injected(testing::points::evaluate_wrong_levels)) return levels + 1;
+            return levels;
+        }
         gp_Pnt p;
         gp_Vec v1, v2, v3;
         switch (levels) {
