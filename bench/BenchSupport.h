@@ -1,0 +1,82 @@
+#pragma once
+// Paired timing for the benchmarks: the library's path and the bare engine call are
+// timed in the same iterations (alternating which goes first) and reported with
+// their ratio against a target; plus a default stream that is cleared between runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "krv/history.h"
+#include "krv/modeler.h"
+
+namespace gvxkrv_bench {
+
+// Seconds taken by f().
+template <class F>
+double timed(F&& f) {
+    auto const start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Counter names of the two sides.
+struct side_names {
+    char const* first = "library_ms";
+    char const* second = "bare_ms";
+};
+
+// Runs the benchmark loop. `library` and `bare` each do one round (setting up what
+// they need untimed) and answer the seconds of the part being compared. Reports
+// library_ms, bare_ms and ratio (library / bare) per iteration; the benchmark's own
+// time is the library's (register with UseManualTime()). A target of 0 reports
+// without one.
+template <class Library, class Bare>
+void compare(benchmark::State& state, Library&& library, Bare&& bare, double target, side_names names = {}) {
+    double library_s = 0, bare_s = 0;
+    bool library_first = true;
+    for (auto _ : state) {
+        double l = 0, b = 0;
+        if (library_first) {
+            l = library();
+            b = bare();
+        } else {
+            b = bare();
+            l = library();
+        }
+        library_first = !library_first;
+        library_s += l;
+        bare_s += b;
+        state.SetIterationTime(l);
+    }
+    double const n = static_cast<double>(state.iterations());
+    double const ratio = bare_s > 0 ? library_s / bare_s : 0.0;
+    state.counters[names.first] = library_s * 1e3 / n;
+    state.counters[names.second] = bare_s * 1e3 / n;
+    state.counters["ratio"] = ratio;
+    if (target > 0) {
+        state.counters["target"] = target;
+        state.SetLabel(ratio <= target ? "within target" : "OVER TARGET");
+    }
+}
+
+// Starts the kernel and makes a history stream the default for the benchmark's
+// entities; clear() deletes them (untimed, between rounds).
+class kernel_stream {
+public:
+    kernel_stream() {
+        static_cast<void>(ZKI_MODELER::start());
+        static_cast<void>(ZKI_HISTORY::create(stream_));
+        static_cast<void>(ZKI_HISTORY::set_default(stream_));
+    }
+    ~kernel_stream() {
+        static_cast<void>(ZKI_HISTORY::set_default(nullptr));
+        static_cast<void>(ZKI_HISTORY::clear(stream_, true));
+    }
+    void clear() { static_cast<void>(ZKI_HISTORY::clear(stream_, false)); }
+
+private:
+    HISTORY_STREAM* stream_ = nullptr;
+};
+
+}  // namespace gvxkrv_bench
