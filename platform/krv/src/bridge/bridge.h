@@ -75,9 +75,17 @@ public:
 
     // Every materialised entity came to its own shape unchanged.
     static shape_history identity(materialised const& input);
-    // From an engine algorithm: Modified() shapes, or the shape itself when the algorithm
-    // kept it; deleted shapes have no result.
-    static shape_history of(BRepBuilderAPI_MakeShape& algorithm, materialised const& input);
+    // From an engine algorithm over its inputs (a boolean's blank and tool, a sweep's
+    // profile and path): Modified() shapes, or the shape itself when the algorithm
+    // kept it; deleted shapes have no result; Generated() shapes (the side faces of a
+    // prism from its profile edges) are recorded as generated from their source.
+    static shape_history of(BRepBuilderAPI_MakeShape& algorithm, std::vector<materialised const*> const& inputs);
+    static shape_history of(BRepBuilderAPI_MakeShape& algorithm, materialised const& input) {
+        return of(algorithm, std::vector<materialised const*>{&input});
+    }
+    // `result` was generated from `source` (an entity of another kind, as a face from an edge).
+    void add_generated(ENTITY const* source, TopoDS_Shape const& result);
+    std::vector<ENTITY const*> const* generators(TopoDS_Shape const& result) const;
 
     // Coedges are uses of an edge in a face or wire (`owner`); `edge` is oriented as it
     // runs in the owner as given.
@@ -91,12 +99,18 @@ private:
         ENTITY const* source;
     };
     NCollection_DataMap<TopoDS_Shape, std::vector<ENTITY const*>, TopTools_ShapeMapHasher> sources_;
+    NCollection_DataMap<TopoDS_Shape, std::vector<ENTITY const*>, TopTools_ShapeMapHasher> generated_;
     NCollection_DataMap<TopoDS_Shape, std::vector<use_entry>, TopTools_ShapeMapHasher> uses_;
     std::unordered_map<ENTITY const*, std::vector<TopoDS_Shape>> results_;
 };
 
 struct rebuild_options {
     bool kernel_style = true;
+    // Further inputs of the operation (a boolean's tool, a sweep's path) beside `origin`.
+    std::vector<materialised const*> origins;
+    // Rebuild into this body (its lumps replaced; pointer, attributes, stream and
+    // transform kept) instead of making a new one.
+    BODY* into = nullptr;
 };
 
 // A new body in the default stream from the engine shape. On failure nothing is left

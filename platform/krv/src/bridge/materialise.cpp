@@ -2,21 +2,20 @@
 #include <cmath>
 
 #include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepLib.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom2d_Curve.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom2d_Line.hxx>
 #include <Geom_Plane.hxx>
-#include <ShapeBuild_ReShape.hxx>
-#include <ShapeFix_Edge.hxx>
-#include <ShapeFix_Face.hxx>
+#include <Standard_NoSuchObject.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Vertex.hxx>
@@ -26,9 +25,11 @@
 #include <gp_Trsf.hxx>
 
 #include "bridge/bridge.h"
+#include "bridge/uv_loop.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "krv/geometry.h"
+#include "krv/testing.h"
 #include "topology/topology_checks.h"
 
 namespace KRV::bridge {
@@ -41,17 +42,10 @@ struct edge_shape {
     TopoDS_Edge edge;  // FORWARD, along the engine curve
     bool flipped = false;
     bool degenerate = false;
+    bool fresh = false;  // made by this materialisation (not the entity's hidden one)
 };
 
-// Shape healing records replacements in steps; follow them to the last one.
-TopoDS_Shape final_value(Handle(ShapeBuild_ReShape) const& ctx, TopoDS_Shape s) {
-    for (int i = 0; i < 32 && !s.IsNull(); ++i) {
-        TopoDS_Shape n = ctx->Value(s);
-        if (n.IsEqual(s)) break;
-        s = n;
-    }
-    return s;
-}
+engine_shape_ptr hidden(TopoDS_Shape const& s) { return engine_shape_ptr(new engine_shape{s}); }
 
 // Column-vector form of the kernel's row-vector transform: p' = M p + t.
 gp_Mat engine_matrix(transf const& t) {
@@ -73,6 +67,21 @@ bool similarity(gp_Mat const& m) {
             if (std::fabs(p(i, j) - (i == j ? k : 0.0)) > 1e-9 * k) return false;
     return true;
 }
+
+Handle(Geom2d_Curve) shifted(Handle(Geom2d_Curve) const& c, gp_Vec2d const& by) {
+    if (by.Magnitude() == 0.0) return c;
+    Handle(Geom2d_Curve) copy = Handle(Geom2d_Curve)::DownCast(c->Copy());
+    copy->Translate(by);
+    return copy;
+}
+
+// One piece of a wire being built for a fresh face.
+struct wire_item {
+    TopoDS_Edge edge;  // oriented as the wire runs
+    Handle(Geom2d_Curve) c2d;
+    double first = 0.0, last = 0.0;
+    COEDGE const* coedge = nullptr;  // null for seams and poles the graph does not hold
+};
 
 class materialiser {
 public:
@@ -123,7 +132,12 @@ private:
         auto it = vertices_.find(v);
         if (it != vertices_.end()) return it->second;
         TopoDS_Vertex tv;
-        bb_.MakeVertex(tv, to_gp(v->point()), engine_tolerance(v->tolerance()));
+        if (engine_shape const* h = v->engine()) {
+            tv = TopoDS::Vertex(h->shape);
+        } else {
+            bb_.MakeVertex(tv, to_gp(v->point()), engine_tolerance(v->tolerance()));
+            v->set_engine(hidden(tv));
+        }
         vertices_[v] = tv;
         out_.shape_of[v] = tv;
         return tv;
@@ -136,15 +150,31 @@ private:
             return {};
         }
         edge_shape es;
-        double tol = engine_tolerance(e->tolerance());
-        if (curve const* c = e->geometry()) {
-            curve::impl const& d = c->data();
-            interval r = e->bounds();
-            if (!r.finite() || r.empty()) return outcome(err::bad_geometry);  // an unbounded edge has no shape
-            double g0 = d.negated ? -r.end_pt() : r.start_pt();
-            double g1 = d.negated ? -r.start_pt() : r.end_pt();
-            if (!(g1 > g0)) return outcome(err::bad_geometry);
-            es.flipped = e->reversed() != d.negated;
+        double g0 = 0, g1 = 0;
+        if (e->geometry()) {
+            if (!engine_range(e, g0, g1, es.flipped)) return outcome(err::bad_geometry);  // unbounded or empty
+        } else if (!e->start() && !e->end()) {
+            return outcome(err::bad_topology);
+        }
+        es.degenerate = !e->geometry();
+        if (engine_shape const* h = e->engine()) {
+            es.edge = TopoDS::Edge(h->shape.Oriented(TopAbs_FORWARD));
+            // Its vertices stand for the kernel's from now on.
+            VERTEX const* first = es.flipped ? e->end() : e->start();
+            VERTEX const* last = es.flipped ? e->start() : e->end();
+            TopoDS_Iterator vit(es.edge, Standard_False, Standard_False);
+            for (; vit.More(); vit.Next()) {
+                TopoDS_Vertex tv = TopoDS::Vertex(vit.Value());
+                VERTEX const* kv = es.degenerate ? (e->start() ? e->start() : e->end())
+                                   : tv.Orientation() == TopAbs_FORWARD ? first : last;
+                if (kv && !vertices_.count(kv)) {
+                    vertices_[kv] = TopoDS::Vertex(tv.Oriented(TopAbs_FORWARD));
+                    out_.shape_of[kv] = vertices_[kv];
+                }
+            }
+        } else if (!es.degenerate) {
+            curve::impl const& d = e->geometry()->data();
+            double tol = engine_tolerance(e->tolerance());
             bb_.MakeEdge(es.edge, d.geom, tol);
             VERTEX const* first = es.flipped ? e->end() : e->start();
             VERTEX const* last = es.flipped ? e->start() : e->end();
@@ -153,18 +183,19 @@ private:
             bb_.Add(es.edge, vf.Oriented(TopAbs_FORWARD));
             bb_.Add(es.edge, vl.Oriented(TopAbs_REVERSED));
             bb_.Range(es.edge, g0, g1);
+            es.fresh = true;
         } else {
             // A pole or apex: a degenerate edge, usable in a face through its p-curve.
             VERTEX const* v = e->start() ? e->start() : e->end();
-            if (!v) return outcome(err::bad_topology);
             bb_.MakeEdge(es.edge);
             bb_.Degenerated(es.edge, Standard_True);
             TopoDS_Vertex tv = vertex_at(v, gp_Pnt());
             bb_.Add(es.edge, tv.Oriented(TopAbs_FORWARD));
             bb_.Add(es.edge, tv.Oriented(TopAbs_REVERSED));
-            es.degenerate = true;
+            es.fresh = true;
         }
         es.edge.Orientation(TopAbs_FORWARD);
+        if (es.fresh) e->set_engine(hidden(es.edge));
         auto [pos, inserted] = edges_.emplace(e, es);
         out_.edges.Bind(es.edge, edge_origin{e, es.flipped});
         out_.shape_of[e] = es.edge;
@@ -178,92 +209,321 @@ private:
         return TopoDS::Edge(es.edge.Oriented(along ? TopAbs_FORWARD : TopAbs_REVERSED));
     }
 
+    // A face rebuilt from the engine keeps its engine face; the coedges and loops map
+    // onto the edges and wires in it.
+    void reuse_face(FACE const* f, TopoDS_Face const& stored, bool engine_reversed, TopoDS_Face& tf) {
+        tf = TopoDS::Face(stored.Oriented(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD));
+        for (LOOP const* loop : f->loops()) {
+            TopoDS_Shape wire;
+            for (COEDGE const* c : loop->coedges()) {
+                edge_shape const* es = nullptr;
+                if (!c->edge() || !edge(c->edge(), es).ok()) continue;
+                TopoDS_Edge used = used_edge(c, *es);
+                out_.shape_of[c] = used;
+                if (wire.IsNull()) wire = wire_holding(stored, es->edge);
+            }
+            if (!wire.IsNull()) out_.shape_of[loop] = wire;
+        }
+    }
+
+    static TopoDS_Shape wire_holding(TopoDS_Face const& f, TopoDS_Edge const& e) {
+        for (TopoDS_Iterator w(f); w.More(); w.Next())
+            for (TopoDS_Iterator x(w.Value()); x.More(); x.Next())
+                if (x.Value().IsSame(e)) return w.Value();
+        return TopoDS_Shape();
+    }
+
     outcome face(FACE const* f, TopoDS_Face& tf) {
         surface const* s = f->geometry();
         if (!s) return outcome(err::bad_geometry);
         surface::impl const& d = s->data();
         bool engine_reversed = f->reversed() != d.left_handed;
-        bool loopless = f->loops().empty();
-        double tol = Precision::Confusion();
-        Handle(Geom_Surface) g = d.geom;
-        if (loopless && d.limits && d.limits->u_range().finite() && d.limits->v_range().finite())
-            g = new Geom_RectangularTrimmedSurface(d.geom, d.limits->u_range().start_pt(), d.limits->u_range().end_pt(),
-                                                   d.limits->v_range().start_pt(), d.limits->v_range().end_pt());
-        bb_.MakeFace(tf, g, tol);
-
-        struct pcurves {
-            Handle(Geom2d_Curve) forward, reversed;
-            double first = 0.0, last = 0.0;
-        };
-        std::unordered_map<EDGE const*, pcurves> given;
-        std::unordered_map<EDGE const*, int> uses;
-        std::vector<EDGE const*> order;
-        bool skipped = false;
-        for (LOOP const* loop : f->loops()) {
-            TopoDS_Wire tw;
-            bb_.MakeWire(tw);
+        // Edges first: they exist once for every face that uses them.
+        for (LOOP const* loop : f->loops())
             for (COEDGE const* c : loop->coedges()) {
                 if (!c->edge()) return outcome(err::bad_topology);
                 edge_shape const* es = nullptr;
                 outcome o = edge(c->edge(), es);
                 if (!o.ok()) return o;
-                if (es->degenerate && !c->pcurve()) {
-                    skipped = true;  // healing puts the pole back
-                    continue;
-                }
-                TopoDS_Edge used = used_edge(c, *es);
-                bb_.Add(tw, used);
-                out_.shape_of[c] = used;
-                if (uses[c->edge()]++ == 0) order.push_back(c->edge());
-                if (auto p = c->pcurve()) {
-                    pcurves& slot = given[c->edge()];
-                    (p->forward_in_face ? slot.forward : slot.reversed) = p->c2d;
-                    slot.first = p->first;
-                    slot.last = p->last;
-                }
             }
-            tw.Closed(BRep_Tool::IsClosed(tw));
-            bb_.Add(tf, engine_reversed ? tw.Reversed() : tw);
-            out_.shape_of[loop] = tw;
+        if (engine_shape const* h = f->engine()) {
+            reuse_face(f, TopoDS::Face(h->shape), engine_reversed, tf);
+        } else {
+            outcome o = fresh_face(f, d, engine_reversed, tf);
+            if (!o.ok()) return o;
+            f->set_engine(hidden(tf.Oriented(TopAbs_FORWARD)));
+            fresh_faces_ = true;
         }
-
-        bool plane_face = !Handle(Geom_Plane)::DownCast(d.geom).IsNull();
-        bool seam = false;
-        for (EDGE const* e : order) {
-            TopoDS_Edge const& te = edges_[e].edge;
-            bool twice = uses[e] > 1;
-            seam = seam || twice;
-            auto it = given.find(e);
-            if (it != given.end() && !it->second.forward.IsNull() && !it->second.reversed.IsNull()) {
-                bb_.UpdateEdge(te, it->second.forward, it->second.reversed, tf, tol);
-                bb_.Range(te, tf, it->second.first, it->second.last);
-            } else if (it != given.end() && !twice) {
-                Handle(Geom2d_Curve) c2d = it->second.forward.IsNull() ? it->second.reversed : it->second.forward;
-                bb_.UpdateEdge(te, c2d, tf, tol);
-                bb_.Range(te, tf, it->second.first, it->second.last);
-            } else if (plane_face && !twice) {
-                BRepLib::BuildPCurveForEdgeOnPlane(te, tf);
-            } else {
-                ShapeFix_Edge fix;
-                fix.FixAddPCurve(te, tf, twice ? Standard_True : Standard_False, tol);
-            }
-        }
-
-        bool periodic = d.geom->IsUPeriodic() || d.geom->IsVPeriodic();
-        if (loopless || skipped || (periodic && !seam)) {
-            ShapeFix_Face fix(tf);
-            fix.SetContext(ctx_);
-            fix.SetPrecision(tol);
-            fix.FixAddNaturalBoundMode() = loopless ? 1 : 0;
-            fix.FixMissingSeamMode() = 1;
-            fix.Perform();
-            tf = fix.Face();
-            healed_ = true;
-        }
-        tf.Orientation(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD);
         out_.faces.Bind(tf, f);
         out_.shape_of[f] = tf;
         return {};
+    }
+
+    // A face built from the graph: seams and poles the kernel does not hold are made
+    // here, with p-curves laid out continuously in parameter space (uv_loop.h).
+    outcome fresh_face(FACE const* f, surface::impl const& d, bool engine_reversed, TopoDS_Face& tf) {
+        double tol = Precision::Confusion();
+        Handle(Geom_Surface) g = d.geom;
+        if (f->loops().empty()) {
+            par_box r = d.range();
+            if (!r.u_range().finite() || !r.v_range().finite()) return outcome(err::bad_geometry);
+            BRepBuilderAPI_MakeFace make(g, r.u_range().start_pt(), r.u_range().end_pt(), r.v_range().start_pt(),
+                                         r.v_range().end_pt(), tol);
+            if (!make.IsDone()) return outcome(err::algorithm_not_done);
+            tf = TopoDS::Face(make.Face().Oriented(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD));
+            return {};
+        }
+        bb_.MakeFace(tf, g, tol);
+        std::vector<uv_loop> loops;
+        for (LOOP const* loop : f->loops()) loops.push_back(walk(uv_uses(loop, g), g));
+        double sense = engine_reversed ? -1.0 : 1.0;
+        for (uv_loop& l : loops)
+            if (l.poles.size() == 2 && l.area * sense < 0) turn_round_poles(l, g);
+
+        std::vector<std::vector<wire_item>> wires;
+        std::vector<std::size_t> wrapping;
+        for (std::size_t i = 0; i < loops.size(); ++i) {
+            if (loops[i].complete && loops[i].wraps() && loops[i].poles.empty())
+                wrapping.push_back(i);
+            else
+                wires.push_back(items_of(loops[i]));
+        }
+        if (wrapping.size() == 2) {
+            wires.push_back(seamed(loops[wrapping[0]], loops[wrapping[1]], g));
+        } else {
+            for (std::size_t i : wrapping) wires.push_back(items_of(loops[i]));
+        }
+
+        // Edges met twice in the face: seams when their two uses lie a period apart,
+        // residue inside the face (splitter or imprint leftovers) when they coincide.
+        struct twice {
+            std::vector<wire_item const*> items;
+        };
+        NCollection_DataMap<TopoDS_Shape, twice, TopTools_ShapeMapHasher> uses;
+        for (auto const& w : wires)
+            for (wire_item const& it : w) {
+                if (!uses.IsBound(it.edge)) uses.Bind(it.edge, twice{});
+                uses.ChangeFind(it.edge).items.push_back(&it);
+            }
+        NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> residue;
+        for (decltype(uses)::Iterator it(uses); it.More(); it.Next()) {
+            auto const& items = it.Value().items;
+            if (items.size() != 2) continue;
+            double mid = 0.5 * (items[0]->first + items[0]->last);
+            if (items[0]->c2d->Value(mid).Distance(items[1]->c2d->Value(mid)) <= 1e-6) residue.Bind(it.Key(), true);
+        }
+
+        std::vector<TopoDS_Edge> internal;
+        for (std::size_t w = 0; w < wires.size(); ++w) {
+            TopoDS_Wire tw;
+            bb_.MakeWire(tw);
+            int added = 0;
+            for (wire_item const& it : wires[w]) {
+                if (residue.IsBound(it.edge)) {
+                    if (it.edge.Orientation() == TopAbs_FORWARD) internal.push_back(it.edge);
+                    continue;
+                }
+                bb_.Add(tw, it.edge);
+                ++added;
+                if (it.coedge) out_.shape_of[it.coedge] = it.edge;
+            }
+            if (!added) continue;
+            tw.Closed(BRep_Tool::IsClosed(tw));
+            bb_.Add(tf, engine_reversed ? tw.Reversed() : tw);
+            for (wire_item const& it : wires[w])
+                if (it.coedge && it.coedge->loop()) out_.shape_of[it.coedge->loop()] = tw;
+        }
+        for (TopoDS_Edge const& e : internal) {
+            TopoDS_Wire tw;
+            bb_.MakeWire(tw);
+            bb_.Add(tw, e.Oriented(TopAbs_INTERNAL));
+            bb_.Add(tf, tw);
+        }
+
+        // P-curves: one per use, two on a seam (by the use's orientation in the face's
+        // own shape, which a reversed face flips).
+        for (decltype(uses)::Iterator it(uses); it.More(); it.Next()) {
+            auto const& items = it.Value().items;
+            TopoDS_Edge const& e = TopoDS::Edge(it.Key());
+            wire_item const* a = items[0];
+            if (items.size() == 2 && !residue.IsBound(it.Key())) {
+                wire_item const* b = items[1];
+                bool a_forward = (a->edge.Orientation() == TopAbs_FORWARD) != engine_reversed;
+                if (!a_forward) std::swap(a, b);
+                bb_.UpdateEdge(e, a->c2d, b->c2d, tf, tol);
+            } else {
+                bb_.UpdateEdge(e, a->c2d, tf, tol);
+            }
+            bb_.Range(e, tf, a->first, a->last);
+            fresh_edges_.push_back(e);
+        }
+        tf.Orientation(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD);
+        return {};
+    }
+
+    // A loop through two poles that came out bounding the wrong side: go round the
+    // other way at the first pole (and so back the other way at the second).
+    static void turn_round_poles(uv_loop& l, Handle(Geom_Surface) const& g) {
+        double pu = g->IsUPeriodic() ? g->UPeriod() : 0.0;
+        if (pu <= 0) return;
+        std::size_t from = l.poles[0], to = l.poles[1];
+        if (from == 0 || to == 0) {
+            from = std::max(l.poles[0], l.poles[1]);
+            to = l.uses.size();
+        }
+        double best = l.area;
+        gp_Vec2d best_shift(0, 0);
+        for (double k : {-1.0, 1.0}) {
+            uv_loop trial = l;
+            for (std::size_t i = from; i < to; ++i) trial.uses[i].shift += gp_Vec2d(k * pu, 0);
+            trial = walk_area(trial);
+            if (std::fabs(trial.area) > 0 && (trial.area > 0) != (l.area > 0) &&
+                (best_shift.Magnitude() == 0 || std::fabs(trial.area) < std::fabs(best)))
+                best = trial.area, best_shift = gp_Vec2d(k * pu, 0);
+        }
+        if (best_shift.Magnitude() == 0) return;
+        for (std::size_t i = from; i < to; ++i) l.uses[i].shift += best_shift;
+        l.area = best;
+    }
+
+    static uv_loop walk_area(uv_loop l) {
+        double area = 0.0;
+        std::vector<gp_Pnt2d> pts;
+        for (uv_use const& u : l.uses)
+            for (int k = 0; k < 8; ++k) {
+                double t = u.along ? u.first + (u.last - u.first) * k / 8 : u.last - (u.last - u.first) * k / 8;
+                pts.push_back(u.c2d->Value(t).Translated(u.shift));
+            }
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            area += pts[i].X() * pts[(i + 1) % pts.size()].Y() - pts[(i + 1) % pts.size()].X() * pts[i].Y();
+        l.area = area / 2.0;
+        return l;
+    }
+
+    wire_item item_of(uv_use const& u) {
+        edge_shape const& es = edges_.at(u.coedge->edge());
+        wire_item it;
+        it.edge = used_edge(u.coedge, es);
+        it.c2d = shifted(u.c2d, u.shift);
+        it.first = u.first;
+        it.last = u.last;
+        it.coedge = u.coedge;
+        return it;
+    }
+
+    // A degenerate edge at a pole from one uv point to another.
+    wire_item pole(gp_Pnt2d const& from, gp_Pnt2d const& to, TopoDS_Vertex const& at) {
+        wire_item it;
+        TopoDS_Edge e;
+        bb_.MakeEdge(e);
+        bb_.Degenerated(e, Standard_True);
+        bb_.Add(e, at.Oriented(TopAbs_FORWARD));
+        bb_.Add(e, at.Oriented(TopAbs_REVERSED));
+        double len = from.Distance(to);
+        it.c2d = new Geom2d_Line(from, gp_Dir2d(gp_Vec2d(from, to)));
+        it.first = 0.0;
+        it.last = len;
+        bb_.Range(e, 0.0, len);
+        it.edge = e;
+        return it;
+    }
+
+    TopoDS_Vertex start_vertex(uv_use const& u) {
+        edge_shape const& es = edges_.at(u.coedge->edge());
+        TopoDS_Edge used = used_edge(u.coedge, es);
+        TopoDS_Vertex f, l;
+        TopExp_vertices(used, f, l);
+        return f;
+    }
+
+    static void TopExp_vertices(TopoDS_Edge const& e, TopoDS_Vertex& first, TopoDS_Vertex& last) {
+        for (TopoDS_Iterator it(e, Standard_False, Standard_True); it.More(); it.Next()) {
+            TopoDS_Vertex v = TopoDS::Vertex(it.Value());
+            if (v.Orientation() == TopAbs_FORWARD) first = v;
+            else if (v.Orientation() == TopAbs_REVERSED) last = v;
+        }
+    }
+
+    std::vector<wire_item> items_of(uv_loop const& l) {
+        std::vector<wire_item> out;
+        std::size_t n = l.uses.size();
+        auto pole_before = [&](std::size_t i) {
+            for (std::size_t p : l.poles)
+                if (p == i) return true;
+            return false;
+        };
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0 && pole_before(i))
+                out.push_back(pole(l.uses[i - 1].end(), l.uses[i].start(), start_vertex(l.uses[i])));
+            out.push_back(item_of(l.uses[i]));
+        }
+        if (n && pole_before(0)) out.push_back(pole(l.uses[n - 1].end(), l.uses[0].start(), start_vertex(l.uses[0])));
+        return out;
+    }
+
+    // Two loops that wind round a period (a band's two circles) become one wire with
+    // a seam along an iso-line between a vertex of each.
+    std::vector<wire_item> seamed(uv_loop const& a0, uv_loop const& b0, Handle(Geom_Surface) const& g) {
+        int dir = std::fabs(a0.winding.X()) > 0 ? 0 : 1;  // the direction wound round
+        auto coord = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.X() : p.Y(); };
+        auto across = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.Y() : p.X(); };
+        double per = dir == 0 ? g->UPeriod() : g->VPeriod();
+        // The vertex pair closest to one iso-line.
+        std::size_t ia = 0, ib = 0;
+        double best = 1e300;
+        for (std::size_t i = 0; i < a0.uses.size(); ++i)
+            for (std::size_t j = 0; j < b0.uses.size(); ++j) {
+                double dd = coord(b0.uses[j].start()) - coord(a0.uses[i].start());
+                dd -= per * std::round(dd / per);
+                if (std::fabs(dd) < best) best = std::fabs(dd), ia = i, ib = j;
+            }
+        auto rotated = [&](uv_loop const& l, std::size_t k) {
+            std::vector<uv_use> r(l.uses.begin() + k, l.uses.end());
+            r.insert(r.end(), l.uses.begin(), l.uses.begin() + k);
+            for (uv_use& u : r) u.shift = gp_Vec2d(0, 0);
+            return walk(std::move(r), g);
+        };
+        uv_loop a = rotated(a0, ia);
+        uv_loop b = rotated(b0, ib);
+        gp_Pnt2d a_end = a.uses.back().end();
+        // Lay b out so that it starts on a's end iso-line.
+        double k = std::round((coord(a_end) - coord(b.uses.front().start())) / per);
+        gp_Vec2d lift = dir == 0 ? gp_Vec2d(k * per, 0) : gp_Vec2d(0, k * per);
+        for (uv_use& u : b.uses) u.shift += lift;
+        gp_Pnt2d b_start = b.uses.front().start();
+
+        // The seam edge runs along the iso curve, from the lower to the higher parameter.
+        double iso = coord(a_end);
+        double t_a = across(a_end), t_b = across(b_start);
+        bool up = t_b > t_a;
+        Handle(Geom_Curve) c3d = dir == 0 ? g->UIso(iso) : g->VIso(iso);
+        TopoDS_Vertex va = start_vertex(a.uses.front()), vb = start_vertex(b.uses.front());
+        TopoDS_Edge seam;
+        bb_.MakeEdge(seam, c3d, Precision::Confusion());
+        bb_.Add(seam, (up ? va : vb).Oriented(TopAbs_FORWARD));
+        bb_.Add(seam, (up ? vb : va).Oriented(TopAbs_REVERSED));
+        double lo = std::min(t_a, t_b), hi = std::max(t_a, t_b);
+        bb_.Range(seam, lo, hi);
+        Handle(Geom2d_Curve) line = dir == 0 ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(iso, 0), gp_Dir2d(0, 1)))
+                                             : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, iso), gp_Dir2d(1, 0)));
+        if (dir == 1) {
+            // VIso runs along u: its p-curve is the line v = iso parameterised by u.
+            line = new Geom2d_Line(gp_Pnt2d(0, iso), gp_Dir2d(1, 0));
+        }
+        std::vector<wire_item> out;
+        for (uv_use const& u : a.uses) out.push_back(item_of(u));
+        wire_item go;
+        go.edge = TopoDS::Edge(seam.Oriented(up ? TopAbs_FORWARD : TopAbs_REVERSED));
+        go.c2d = line;
+        go.first = lo;
+        go.last = hi;
+        out.push_back(go);
+        for (uv_use const& u : b.uses) out.push_back(item_of(u));
+        wire_item back = go;
+        back.edge = TopoDS::Edge(go.edge.Reversed());
+        back.c2d = shifted(line, gp_Vec2d(-a.winding.X(), -a.winding.Y()));
+        out.push_back(back);
+        return out;
     }
 
     outcome wire(WIRE const* w, TopoDS_Wire& tw) {
@@ -297,9 +557,11 @@ private:
                     if (!o.ok()) return o;
                     bb_.Add(ts, tf);
                 }
+                bool closed = closed_faces(s->faces());
+                ts.Closed(closed);
                 out_.shape_of[s] = ts;
                 shells.push_back(ts);
-                all_closed = all_closed && closed_faces(s->faces());
+                all_closed = all_closed && closed;
             }
             std::vector<TopoDS_Shape> own_wires;
             for (WIRE const* w : s->wires()) {
@@ -326,6 +588,16 @@ private:
         return {};
     }
 
+    void finish(TopoDS_Shape const& shape) {
+        // Only what was made here needs its parameters and tolerances settled; shapes
+        // kept from the engine are settled already.
+        for (TopoDS_Edge const& e : fresh_edges_) BRepLib::SameParameter(e, Precision::Confusion());
+        for (auto const& [e, es] : edges_)
+            if (es.fresh && !es.degenerate) BRepLib::SameParameter(es.edge, Precision::Confusion());
+        if (fresh_faces_) BRepLib::UpdateTolerances(shape);
+        out_.shape = shape;
+    }
+
     template <class Value, class Map>
     static void rekey(NCollection_DataMap<TopoDS_Shape, Value, TopTools_ShapeMapHasher>& map, Map&& fn) {
         NCollection_DataMap<TopoDS_Shape, Value, TopTools_ShapeMapHasher> moved;
@@ -337,28 +609,28 @@ private:
         map = std::move(moved);
     }
 
-    void finish(TopoDS_Shape shape) {
-        if (healed_) {
-            shape = ctx_->Apply(shape);
-            for (auto& [e, s] : out_.shape_of) s = final_value(ctx_, s);
-            auto heal = [this](TopoDS_Shape const& k) { return final_value(ctx_, k); };
-            rekey(out_.edges, heal);
-            rekey(out_.faces, heal);
+    // The image of a sub-shape under the transform, in the orientation the engine gave
+    // the image of its forward form (a reflection turns faces round); groups of wires
+    // made for a shell are not part of the shape and are grouped again.
+    template <class Algorithm>
+    TopoDS_Shape image(Algorithm& algo, TopoDS_Shape const& s) {
+        if (s.IsNull()) return s;
+        try {
+            // The engine answers the image of the forward form whatever is asked.
+            TopoDS_Shape fwd = algo.ModifiedShape(s);
+            return fwd.Oriented(TopAbs::Compose(fwd.Orientation(), s.Orientation()));
+        } catch (Standard_NoSuchObject const&) {
+            if (s.ShapeType() != TopAbs_COMPOUND) throw;
+            std::vector<TopoDS_Shape> parts;
+            for (TopoDS_Iterator it(s); it.More(); it.Next()) parts.push_back(image(algo, it.Value()));
+            return group(parts, true);
         }
-        for (TopExp_Explorer x(shape, TopAbs_SHELL); x.More(); x.Next()) {
-            TopoDS_Shape s = x.Current();
-            s.Closed(BRep_Tool::IsClosed(s));
-        }
-        BRepLib::SameParameter(shape, Precision::Confusion());
-        BRepLib::UpdateTolerances(shape);
-        out_.shape = shape;
     }
 
-    // The engine keeps a transformed sub-shape in the orientation of its source.
     template <class Algorithm>
     void remap(Algorithm& algo) {
-        for (auto& [e, s] : out_.shape_of) s = algo.ModifiedShape(s).Oriented(s.Orientation());
-        auto moved = [&algo](TopoDS_Shape const& k) { return algo.ModifiedShape(k); };
+        for (auto& [e, s] : out_.shape_of) s = image(algo, s);
+        auto moved = [&](TopoDS_Shape const& k) { return image(algo, k); };
         rekey(out_.edges, moved);
         rekey(out_.faces, moved);
         out_.shape = algo.Shape();
@@ -387,8 +659,8 @@ private:
 
     materialised& out_;
     BRep_Builder bb_;
-    Handle(ShapeBuild_ReShape) ctx_ = new ShapeBuild_ReShape;
-    bool healed_ = false;
+    bool fresh_faces_ = false;
+    std::vector<TopoDS_Edge> fresh_edges_;
     std::unordered_map<VERTEX const*, TopoDS_Vertex> vertices_;
     std::unordered_map<EDGE const*, edge_shape> edges_;
 };
@@ -396,12 +668,35 @@ private:
 }  // namespace
 
 outcome materialise(BODY const* body, materialised& out, bool apply_transform) {
+    KRV_NOTE("bridge::materialise", body, apply_transform);
     if (!body) return outcome(err::null_argument);
     out = materialised();
     return occt_guarded([&] {
         materialiser m(out);
         return m.body(body, apply_transform);
     });
+}
+
+outcome materialised_body(BODY const* body, materialised const*& out, bool apply_transform) {
+    out = nullptr;
+    if (!body) return outcome(err::null_argument);
+    std::uint64_t now = graph_generation();
+    body_cache* cache = body->engine_cache();
+    if (!cache || cache->generation != now) {
+        body->set_engine_cache(body_cache_ptr(new body_cache));
+        cache = body->engine_cache();
+        cache->generation = now;
+    }
+    std::optional<materialised>& slot = apply_transform ? cache->placed : cache->plain;
+    if (!slot) {
+        materialised m;
+        outcome o = materialise(body, m, apply_transform);
+        if (!o.ok()) return o;
+        // Materialising stores hidden data but changes nothing the counter follows.
+        slot = std::move(m);
+    }
+    out = &*slot;
+    return {};
 }
 
 outcome materialise(FACE const* face, materialised& out) {

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include <BRepTools_WireExplorer.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
@@ -40,10 +41,39 @@ struct use {
     std::size_t index = 0;      // position in the wire
 };
 
+use use_of(TopoDS_Edge const& e, std::size_t index) {
+    use u;
+    u.edge = e;
+    double f, l;
+    u.degenerate = BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, f, l).IsNull();
+    u.first = TopExp::FirstVertex(e, Standard_True);
+    u.last = TopExp::LastVertex(e, Standard_True);
+    u.index = index;
+    return u;
+}
+
+bool inside_or_outside(TopoDS_Shape const& e) {
+    return e.Orientation() == TopAbs_INTERNAL || e.Orientation() == TopAbs_EXTERNAL;
+}
+
+// Edges lying inside a face (INTERNAL in one of its wires, as splitting and imprinting
+// leave them): each becomes a loop of its own, the edge there and back.
+std::vector<std::vector<use>> residue_loops(TopoDS_Wire const& w) {
+    std::vector<std::vector<use>> out;
+    for (TopoDS_Iterator it(w); it.More(); it.Next())
+        if (it.Value().ShapeType() == TopAbs_EDGE && it.Value().Orientation() == TopAbs_INTERNAL) {
+            TopoDS_Edge e = TopoDS::Edge(it.Value());
+            out.push_back({use_of(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), 0),
+                           use_of(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), 1)});
+        }
+    return out;
+}
+
 std::vector<use> uses_of(TopoDS_Wire const& w, TopoDS_Face const* face) {
     std::vector<TopoDS_Edge> listed;
     for (TopoDS_Iterator it(w); it.More(); it.Next())
-        if (it.Value().ShapeType() == TopAbs_EDGE) listed.push_back(TopoDS::Edge(it.Value()));
+        if (it.Value().ShapeType() == TopAbs_EDGE && !inside_or_outside(it.Value()))
+            listed.push_back(TopoDS::Edge(it.Value()));
     std::vector<TopoDS_Edge> ordered;
     {
         BRepTools_WireExplorer x;
@@ -51,23 +81,15 @@ std::vector<use> uses_of(TopoDS_Wire const& w, TopoDS_Face const* face) {
             x.Init(w, *face);
         else
             x.Init(w);
-        for (; x.More(); x.Next()) ordered.push_back(x.Current());
+        for (; x.More(); x.Next())
+            if (!inside_or_outside(x.Current())) ordered.push_back(x.Current());
     }
     // The explorer walks connected edges only; keep the wire's own order when it
     // could not reach every edge.
     if (ordered.size() != listed.size()) ordered = listed;
     std::vector<use> out;
     out.reserve(ordered.size());
-    for (TopoDS_Edge const& e : ordered) {
-        use u;
-        u.edge = e;
-        double f, l;
-        u.degenerate = BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, f, l).IsNull();
-        u.first = TopExp::FirstVertex(e, Standard_True);
-        u.last = TopExp::LastVertex(e, Standard_True);
-        u.index = out.size();
-        out.push_back(u);
-    }
+    for (TopoDS_Edge const& e : ordered) out.push_back(use_of(e, out.size()));
     return out;
 }
 
@@ -85,13 +107,18 @@ std::vector<std::vector<use>> kernel_loops(std::vector<use> const& loop, TopoDS_
     // Seam uses: an edge closed on the face met twice in this loop with opposite senses.
     std::vector<bool> seam(kept.size(), false);
     bool any = false;
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        for (std::size_t j = i + 1; j < kept.size(); ++j)
-            if (kept[i].edge.IsSame(kept[j].edge) && kept[i].edge.Orientation() != kept[j].edge.Orientation() &&
-                BRep_Tool::IsClosed(kept[i].edge, face) && !kept_edge(kept[i].edge)) {
-                seam[i] = seam[j] = true;
+    NCollection_DataMap<TopoDS_Shape, std::size_t, TopTools_ShapeMapHasher> first_use;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (std::size_t const* j = first_use.Seek(kept[i].edge)) {
+            if (kept[*j].edge.Orientation() != kept[i].edge.Orientation() && BRep_Tool::IsClosed(kept[i].edge, face) &&
+                !kept_edge(kept[i].edge)) {
+                seam[i] = seam[*j] = true;
                 any = true;
             }
+        } else {
+            first_use.Bind(kept[i].edge, i);
+        }
+    }
     if (!any) return as_is();
     // Cut the cyclic sequence at the seams; every piece must close on itself.
     std::size_t n = kept.size();
@@ -110,18 +137,22 @@ std::vector<std::vector<use>> kernel_loops(std::vector<use> const& loop, TopoDS_
     }
     if (!current.empty()) pieces.push_back(std::move(current));
     for (auto const& p : pieces)
-        if (!p.front().first.IsSame(p.back().last)) return {loop};  // the seam is needed: keep all
+        if (!p.front().first.IsSame(p.back().last)) return {kept};  // the seam is needed: keep it
     return pieces;
 }
 
 class rebuilder {
 public:
     rebuilder(shape_history const* history, materialised const* origin, rebuild_options const& options)
-        : history_(history), origin_(origin), options_(options) {}
+        : history_(history), options_(options) {
+        if (origin) origins_.push_back(origin);
+        for (materialised const* m : options.origins)
+            if (m) origins_.push_back(m);
+    }
 
     outcome run(TopoDS_Shape const& root, BODY*& out) {
         BODY* body = make<BODY>();
-        carry(root, *body);
+        if (!options_.into) carry(root, *body);
         for (TopExp_Explorer x(root, TopAbs_SOLID); x.More(); x.Next()) {
             LUMP* lump = new_lump(body, x.Current());
             for (TopoDS_Iterator it(x.Current()); it.More(); it.Next()) {
@@ -154,6 +185,20 @@ public:
             coedge_in_wire(e, w, e);
             w->set_closed(TopExp::FirstVertex(e).IsSame(TopExp::LastVertex(e)));
         }
+        for (LUMP* l : body->lumps()) carry_from_parts(l);
+        if (options_.into) {
+            // The result goes into the existing body: its old lumps go, it keeps its
+            // identity, attributes, stream and transform.
+            BODY* into = options_.into;
+            std::vector<LUMP*> old = into->lumps();
+            std::vector<LUMP*> fresh = body->lumps();
+            for (LUMP* l : old) into->remove_lump(l);
+            for (LUMP* l : old) delete_entity_tree(l).set_checked();
+            for (LUMP* l : fresh) into->add_lump(l);
+            made_.erase(std::find(made_.begin(), made_.end(), static_cast<ENTITY*>(body)));
+            delete body;
+            body = into;
+        }
         out = body;
         return {};
     }
@@ -176,6 +221,82 @@ private:
         if (history_) carry_attributes(*history_, s, target);
     }
 
+    // Engines keep no history of shells and solids: those of the result take the
+    // attributes of the shells and lumps their faces came from.
+    void carry_from_parts(LUMP* lump) {
+        if (!history_) return;
+        std::vector<ENTITY const*> lumps;
+        for (SHELL* sh : lump->shells()) {
+            std::vector<ENTITY const*> shells;
+            for (FACE* f : sh->faces()) {
+                auto it = face_sources_.find(f);
+                if (it == face_sources_.end()) continue;
+                for (FACE const* src : it->second) {
+                    SHELL const* s = src->shell();
+                    if (s && std::find(shells.begin(), shells.end(), s) == shells.end()) shells.push_back(s);
+                }
+            }
+            if (sh->attributes().empty() && !shells.empty()) inherit_attributes(*shells.front(), *sh);
+            for (ENTITY const* s : shells)
+                if (LUMP const* l = static_cast<SHELL const*>(s)->lump();
+                    l && std::find(lumps.begin(), lumps.end(), l) == lumps.end())
+                    lumps.push_back(l);
+        }
+        if (lump->attributes().empty() && !lumps.empty()) inherit_attributes(*lumps.front(), *lump);
+    }
+
+    // The kernel edge an engine edge came from, and whether it runs the same way.
+    edge_origin const* source_edge(TopoDS_Edge const& e, bool& same_way) const {
+        same_way = true;
+        for (materialised const* m : origins_)
+            if (edge_origin const* o = m->edges.Seek(e)) return o;
+        if (!history_) return nullptr;
+        auto const* srcs = history_->sources(e);
+        if (!srcs) return nullptr;
+        for (ENTITY const* s : *srcs) {
+            auto const* src = dynamic_cast<EDGE const*>(s);
+            if (!src || !is_alive(src)) continue;
+            for (materialised const* m : origins_) {
+                TopoDS_Shape const* se = m->find(src);
+                if (!se) continue;
+                edge_origin const* o = m->edges.Seek(*se);
+                if (!o) continue;
+                same_way = runs_same_way(e, TopoDS::Edge(*se));
+                return o;
+            }
+        }
+        return nullptr;
+    }
+
+    // Whether a piece of an edge runs along the edge it came from (both forward).
+    static bool runs_same_way(TopoDS_Edge const& piece, TopoDS_Edge const& source) {
+        double f, l, sf, sl;
+        Handle(Geom_Curve) pc = BRep_Tool::Curve(piece, f, l);
+        Handle(Geom_Curve) sc = BRep_Tool::Curve(source, sf, sl);
+        if (pc.IsNull() || sc.IsNull()) return true;
+        if (pc == sc) return true;
+        gp_Pnt p;
+        gp_Vec dp;
+        pc->D1(0.5 * (f + l), p, dp);
+        GeomAPI_ProjectPointOnCurve proj(p, sc, sf, sl);
+        if (proj.NbPoints() == 0) return true;
+        gp_Pnt q;
+        gp_Vec dq;
+        sc->D1(proj.LowerDistanceParameter(), q, dq);
+        return dp.Dot(dq) >= 0.0;
+    }
+
+    FACE const* source_face(TopoDS_Face const& f, bool& flipped) const {
+        flipped = false;
+        for (materialised const* m : origins_)
+            if (FACE const* const* src = m->faces.Seek(f)) return *src;
+        if (!history_) return nullptr;
+        if (auto const* srcs = history_->sources(f))
+            for (ENTITY const* s : *srcs)
+                if (auto const* src = dynamic_cast<FACE const*>(s); src && is_alive(src)) return src;
+        return nullptr;
+    }
+
     LUMP* new_lump(BODY* body, TopoDS_Shape const& s) {
         LUMP* lump = make<LUMP>();
         body->add_lump(lump);
@@ -189,6 +310,7 @@ private:
         VERTEX* out = make<VERTEX>();
         out->set_point(to_krv(BRep_Tool::Pnt(v)));
         out->set_tolerance(BRep_Tool::Tolerance(v));
+        out->set_engine(engine_shape_ptr(new engine_shape{v.Oriented(TopAbs_FORWARD)}));
         vertices_.Bind(v, out);
         carry(v, *out);
         return out;
@@ -205,12 +327,12 @@ private:
         made_edge out;
         out.edge = make<EDGE>();
         bool negated = false;
-        if (origin_) {
-            // An edge the operation left alone keeps the kernel sense it had.
-            if (edge_origin const* o = origin_->edges.Seek(e)) {
-                out.flipped = o->flipped;
-                if (is_alive(o->edge) && o->edge->geometry()) negated = o->edge->geometry()->data().negated;
-            }
+        // An edge the operation left alone keeps the kernel sense it had; a piece of
+        // one (split, trimmed) the sense of its source, as it runs along it.
+        bool same_way = true;
+        if (edge_origin const* o = source_edge(e, same_way)) {
+            out.flipped = o->flipped != !same_way;
+            if (is_alive(o->edge) && o->edge->geometry()) negated = o->edge->geometry()->data().negated;
         }
         double f = 0.0, l = 0.0;
         Handle(Geom_Curve) g = BRep_Tool::Curve(e, f, l);
@@ -230,6 +352,7 @@ private:
         out.edge->set_start(out.flipped ? b : a);
         out.edge->set_end(out.flipped ? a : b);
         out.edge->set_tolerance(BRep_Tool::Tolerance(e));
+        out.edge->set_engine(engine_shape_ptr(new engine_shape{e}));
         edges_.Bind(e, out);
         carry(e, *out.edge);
         return out;
@@ -312,9 +435,9 @@ private:
         if (g.IsNull()) return outcome(err::bad_geometry);
         bool engine_reversed = reversed(tf);
         bool left_handed = false;
-        if (origin_)
-            if (FACE const* const* src = origin_->faces.Seek(tf))
-                if (is_alive(*src) && (*src)->geometry()) left_handed = (*src)->geometry()->data().left_handed;
+        bool unused = false;
+        FACE const* src = source_face(tf, unused);
+        if (src && is_alive(src) && src->geometry()) left_handed = src->geometry()->data().left_handed;
 
         FACE* f = make<FACE>();
         surface* s = new_surface(g, left_handed, false);
@@ -340,6 +463,7 @@ private:
                 loops = kernel_loops(uses, tf, periodic, [this](TopoDS_Edge const& e) { return from_kernel(e); });
             else if (!uses.empty())
                 loops.push_back(uses);
+            for (auto& slit : residue_loops(tw)) loops.push_back(std::move(slit));
             order_loops(loops, tf);
             for (auto const& loop_uses : loops) {
                 LOOP* loop = make<LOOP>();
@@ -360,25 +484,34 @@ private:
                 }
             }
         }
+        if (src) face_sources_[f].push_back(src);
+        // Last: every setter above drops the hidden face.
+        f->set_engine(engine_shape_ptr(new engine_shape{forward}));
         return {};
     }
 
-    bool from_kernel(TopoDS_Edge const& e) const { return origin_ && origin_->edges.IsBound(e); }
+    bool from_kernel(TopoDS_Edge const& e) const {
+        for (materialised const* m : origins_)
+            if (m->edges.IsBound(e)) return true;
+        return false;
+    }
 
     // Loops in a stable order: those holding edges of a kernel loop in that loop's
     // position on its face, the others as they came in the wire.
     void order_loops(std::vector<std::vector<use>>& loops, TopoDS_Face const& tf) const {
         if (loops.size() < 2) return;
-        FACE const* const* source = origin_ ? origin_->faces.Seek(tf) : nullptr;
+        bool unused = false;
+        FACE const* source = source_face(tf, unused);
         auto key = [&](std::vector<use> const& loop) {
             std::size_t best = static_cast<std::size_t>(-1);
             for (use const& u : loop) {
                 std::size_t k = (1u << 20) + u.index;
-                if (source && is_alive(*source))
-                    if (edge_origin const* o = origin_->edges.Seek(u.edge); o && is_alive(o->edge))
+                bool same_way = true;
+                if (source && is_alive(source))
+                    if (edge_origin const* o = source_edge(u.edge, same_way); o && is_alive(o->edge))
                         for (COEDGE const* c : o->edge->coedges())
-                            if (c->loop() && c->loop()->face() == *source) {
-                                auto const& ls = (*source)->loops();
+                            if (c->loop() && c->loop()->face() == source) {
+                                auto const& ls = source->loops();
                                 k = static_cast<std::size_t>(std::find(ls.begin(), ls.end(), c->loop()) - ls.begin());
                             }
                 best = std::min(best, k);
@@ -390,8 +523,9 @@ private:
     }
 
     shape_history const* history_;
-    materialised const* origin_;
+    std::vector<materialised const*> origins_;
     rebuild_options options_;
+    std::unordered_map<FACE const*, std::vector<FACE const*>> face_sources_;
     std::vector<ENTITY*> made_;
     NCollection_DataMap<TopoDS_Shape, VERTEX*, TopTools_ShapeMapHasher> vertices_;
     NCollection_DataMap<TopoDS_Shape, made_edge, TopTools_ShapeMapHasher> edges_;

@@ -1,5 +1,6 @@
 // Which kernel entities each engine result shape came from, and carrying their
 // attributes onto the entities rebuilt from those shapes.
+#include <algorithm>
 #include <typeinfo>
 
 #include <TopAbs_ShapeEnum.hxx>
@@ -91,11 +92,25 @@ shape_history shape_history::identity(materialised const& input) {
     return h;
 }
 
-shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, materialised const& input) {
+void shape_history::add_generated(ENTITY const* source, TopoDS_Shape const& result) {
+    if (!source || result.IsNull()) return;
+    if (!generated_.IsBound(result)) generated_.Bind(result, {});
+    std::vector<ENTITY const*>& list = generated_.ChangeFind(result);
+    if (std::find(list.begin(), list.end(), source) == list.end()) list.push_back(source);
+}
+
+std::vector<ENTITY const*> const* shape_history::generators(TopoDS_Shape const& result) const {
+    if (result.IsNull()) return nullptr;
+    return generated_.Seek(result);
+}
+
+shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, std::vector<materialised const*> const& inputs) {
     shape_history h;
     auto untouched = [&algorithm](TopoDS_Shape const& s) {
         return !algorithm.IsDeleted(s) && algorithm.Modified(s).IsEmpty();
     };
+    for (materialised const* input_ptr : inputs) {
+    materialised const& input = *input_ptr;
     for (auto const& [entity, shape] : input.shape_of) {
         if (auto c = dynamic_cast<COEDGE const*>(entity)) {
             // A coedge lives on while both its edge and its face or wire are untouched.
@@ -104,6 +119,11 @@ shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, materialise
             continue;
         }
         if (!carried(entity, shape)) continue;
+        TopAbs_ShapeEnum t = shape.ShapeType();
+        if (t == TopAbs_VERTEX || t == TopAbs_EDGE || t == TopAbs_FACE) {
+            TopTools_ListOfShape const& generated = algorithm.Generated(shape);
+            for (TopTools_ListOfShape::Iterator it(generated); it.More(); it.Next()) h.add_generated(entity, it.Value());
+        }
         if (algorithm.IsDeleted(shape)) continue;
         TopTools_ListOfShape const& modified = algorithm.Modified(shape);
         if (modified.IsEmpty()) {
@@ -112,12 +132,22 @@ shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, materialise
         }
         for (TopTools_ListOfShape::Iterator it(modified); it.More(); it.Next()) h.add(entity, it.Value());
     }
+    }
     return h;
 }
 
 void carry_attributes(shape_history const& history, TopoDS_Shape const& shape, ENTITY& target) {
     std::vector<ENTITY const*> const* all = history.sources(shape);
-    if (!all) return;
+    if (!all) {
+        // Made from entities of another kind: the attributes of the first that has any.
+        if (auto const* from = history.generators(shape))
+            for (ENTITY const* s : *from)
+                if (is_alive(s) && !s->attributes().empty()) {
+                    inherit_attributes(*s, target);
+                    return;
+                }
+        return;
+    }
     std::vector<ENTITY const*> same;
     for (ENTITY const* s : *all)
         if (is_alive(s) && typeid(*s) == typeid(target)) same.push_back(s);

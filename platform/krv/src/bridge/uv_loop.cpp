@@ -1,0 +1,132 @@
+// A face's loops laid out in parameter space: p-curves, period shifts, poles, winding
+// and signed area (see uv_loop.h).
+#include <cmath>
+
+#include <GeomProjLib.hxx>
+#include <Geom_Surface.hxx>
+
+#include "bridge/uv_loop.h"
+#include "geometry/geometry_impl.h"
+
+namespace KRV::bridge {
+
+namespace {
+constexpr double uv_tol = 1e-6;
+constexpr double pole_tol = 1e-6;
+constexpr int samples = 8;  // per use, for the area
+
+double period(Handle(Geom_Surface) const& s, int dir) {
+    if (dir == 0) return s->IsUPeriodic() ? s->UPeriod() : 0.0;
+    return s->IsVPeriodic() ? s->VPeriod() : 0.0;
+}
+
+// Whole periods that bring `from` nearest to `to`.
+gp_Vec2d period_shift(gp_Pnt2d const& from, gp_Pnt2d const& to, Handle(Geom_Surface) const& s) {
+    double pu = period(s, 0), pv = period(s, 1);
+    double ku = pu > 0 ? std::round((to.X() - from.X()) / pu) : 0.0;
+    double kv = pv > 0 ? std::round((to.Y() - from.Y()) / pv) : 0.0;
+    return gp_Vec2d(ku * pu, kv * pv);
+}
+
+bool same_3d(Handle(Geom_Surface) const& s, gp_Pnt2d const& a, gp_Pnt2d const& b) {
+    return s->Value(a.X(), a.Y()).Distance(s->Value(b.X(), b.Y())) <= pole_tol;
+}
+}  // namespace
+
+gp_Pnt2d uv_use::start() const { return c2d->Value(along ? first : last).Translated(shift); }
+gp_Pnt2d uv_use::end() const { return c2d->Value(along ? last : first).Translated(shift); }
+
+bool engine_range(EDGE const* e, double& first, double& last, bool& flipped) {
+    curve const* c = e->geometry();
+    if (!c) return false;
+    curve::impl const& d = c->data();
+    interval r = e->bounds();
+    if (!r.finite() || r.empty()) return false;
+    first = d.negated ? -r.end_pt() : r.start_pt();
+    last = d.negated ? -r.start_pt() : r.end_pt();
+    flipped = e->reversed() != d.negated;
+    return last > first;
+}
+
+std::vector<uv_use> uv_uses(LOOP const* loop, Handle(Geom_Surface) const& s) {
+    std::vector<uv_use> out;
+    for (COEDGE const* c : loop->coedges()) {
+        uv_use u;
+        u.coedge = c;
+        EDGE const* e = c->edge();
+        double f = 0, l = 0;
+        bool flipped = false;
+        bool has_curve = e && engine_range(e, f, l, flipped);
+        u.along = c->reversed() == flipped;
+        if (auto p = c->pcurve()) {
+            u.c2d = p->c2d;
+            u.first = p->first;
+            u.last = p->last;
+        } else if (has_curve) {
+            u.c2d = GeomProjLib::Curve2d(e->geometry()->data().geom, f, l, s);
+            u.first = f;
+            u.last = l;
+        }
+        if (!e || (!has_curve && u.c2d.IsNull())) continue;  // a pole without p-curve: the walk finds it
+        out.push_back(u);
+    }
+    return out;
+}
+
+uv_loop walk(std::vector<uv_use> uses, Handle(Geom_Surface) const& s) {
+    uv_loop out;
+    out.uses = std::move(uses);
+    if (out.uses.empty()) {
+        out.complete = false;
+        return out;
+    }
+    for (uv_use const& u : out.uses)
+        if (u.c2d.IsNull()) {
+            out.complete = false;
+            return out;
+        }
+    std::size_t n = out.uses.size();
+    out.uses[0].shift = gp_Vec2d(0, 0);
+    for (std::size_t i = 1; i < n; ++i) {
+        gp_Pnt2d prev = out.uses[i - 1].end();
+        uv_use& u = out.uses[i];
+        u.shift = gp_Vec2d(0, 0);
+        u.shift = period_shift(u.start(), prev, s);
+        if (u.start().Distance(prev) > uv_tol) {
+            if (same_3d(s, u.start(), prev))
+                out.poles.push_back(i);
+            else
+                out.complete = false;
+        }
+    }
+    gp_Pnt2d a = out.uses.front().start(), b = out.uses.back().end();
+    gp_Vec2d back = period_shift(a, b, s);  // a + back is nearest to b
+    if (a.Translated(back).Distance(b) <= uv_tol)
+        out.winding = back;
+    else if (same_3d(s, a, b))
+        out.poles.push_back(0);  // a pole closes the loop
+    else
+        out.complete = false;
+    // Shoelace over samples of every use; pole jumps and the closing jump are edges of the polygon.
+    std::vector<gp_Pnt2d> pts;
+    for (uv_use const& u : out.uses)
+        for (int k = 0; k < samples; ++k) {
+            double t = u.first + (u.last - u.first) * k / samples;
+            if (!u.along) t = u.last - (u.last - u.first) * k / samples;
+            pts.push_back(u.c2d->Value(t).Translated(u.shift));
+        }
+    if (out.wraps()) {
+        // Close a wrapping loop along its end's period line to measure what it bounds.
+        pts.push_back(b);
+    }
+    double area = 0.0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        gp_Pnt2d const& p = pts[i];
+        gp_Pnt2d const& q = pts[(i + 1) % pts.size()];
+        area += p.X() * q.Y() - q.X() * p.Y();
+    }
+    out.area = area / 2.0;
+    return out;
+}
+
+}  // namespace KRV::bridge

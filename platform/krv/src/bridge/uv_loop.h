@@ -1,0 +1,47 @@
+#pragma once
+// Private: a loop of a face laid out in the surface's parameter space (uv_loop.cpp).
+// Each coedge gets its p-curve (the stored one, else the projection of its edge's
+// curve) shifted by whole periods so that the loop runs on without jumps; what is
+// left at the end is the loop's winding around a periodic direction. Jumps between
+// uv points on one 3-D point are poles (sphere poles, cone apexes). Used by the
+// materialiser to build seams and poles explicitly, and by the loop classification.
+
+#include <vector>
+
+#include <Geom2d_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <gp_Pnt2d.hxx>
+#include <gp_Vec2d.hxx>
+
+#include "krv/topology.h"
+
+namespace KRV::bridge {
+
+struct uv_use {
+    COEDGE const* coedge = nullptr;
+    Handle(Geom2d_Curve) c2d;  // along the engine edge's parameter (null: no curve)
+    double first = 0.0, last = 0.0;
+    bool along = true;  // the coedge runs along its engine edge
+    gp_Vec2d shift;     // whole periods added to c2d
+    gp_Pnt2d start() const;
+    gp_Pnt2d end() const;
+};
+
+struct uv_loop {
+    std::vector<uv_use> uses;        // loop order
+    std::vector<std::size_t> poles;  // i: a pole lies between use i-1 (or the last) and use i
+    gp_Vec2d winding;                // end minus start: whole periods
+    double area = 0.0;               // signed, in the engine's (u, v) orientation
+    bool complete = true;            // every use has a curve and the uses join up
+    bool wraps() const { return winding.Magnitude() > 1e-9; }
+};
+
+// The engine parameters of an edge and whether it runs against its engine curve.
+bool engine_range(EDGE const* e, double& first, double& last, bool& flipped);
+
+// The base p-curves of a loop's coedges on the surface (no shifts yet).
+std::vector<uv_use> uv_uses(LOOP const* loop, Handle(Geom_Surface) const& s);
+// Lays the uses out continuously from the first one.
+uv_loop walk(std::vector<uv_use> uses, Handle(Geom_Surface) const& s);
+
+}  // namespace KRV::bridge
