@@ -31,6 +31,8 @@
 #include <NCollection_DataMap.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Trsf.hxx>
 
 #include "krv/outcome.h"
 #include "krv/topology.h"
@@ -58,7 +60,10 @@ struct materialised {
 
 // The body (transform applied unless asked not to), one lump, or one face on its own.
 outcome materialise(BODY const* body, materialised& out, bool apply_transform = true);
+// The body under another placement than its own transform (body space -> model space).
+outcome materialise(BODY const* body, materialised& out, transf const& placement);
 // The body's cached materialisation (made when the graph changed since the last one).
+// Valid until the next change of the graph.
 outcome materialised_body(BODY const* body, materialised const*& out, bool apply_transform = true);
 outcome materialise(FACE const* face, materialised& out);
 
@@ -117,6 +122,10 @@ struct rebuild_options {
 // behind and out is null.
 outcome rebuild(TopoDS_Shape const& result, BODY*& out, shape_history const* history = nullptr,
                 materialised const* origin = nullptr, rebuild_options const& options = {});
+
+// The engine form of a kernel transform: true with `trsf` set for a similarity
+// (rotation or reflection, uniform scale, translation), false with `general` set.
+bool engine_transform(transf const& t, gp_Trsf& trsf, gp_GTrsf& general);
 
 // Carries attributes onto a new entity from the sources of its shape.
 void carry_attributes(shape_history const& history, TopoDS_Shape const& shape, ENTITY& target);

@@ -47,6 +47,8 @@ struct edge_shape {
 
 engine_shape_ptr hidden(TopoDS_Shape const& s) { return engine_shape_ptr(new engine_shape{s}); }
 
+}  // namespace
+
 // Column-vector form of the kernel's row-vector transform: p' = M p + t.
 gp_Mat engine_matrix(transf const& t) {
     matrix const& a = t.affine();
@@ -68,6 +70,21 @@ bool similarity(gp_Mat const& m) {
     return true;
 }
 
+bool engine_transform(transf const& t, gp_Trsf& trsf, gp_GTrsf& general) {
+    gp_Mat m = engine_matrix(t);
+    gp_XYZ shift(t.translation().x(), t.translation().y(), t.translation().z());
+    if (!t.shear() && similarity(m)) {
+        trsf.SetValues(m(1, 1), m(1, 2), m(1, 3), shift.X(), m(2, 1), m(2, 2), m(2, 3), shift.Y(), m(3, 1), m(3, 2),
+                       m(3, 3), shift.Z());
+        return true;
+    }
+    general.SetVectorialPart(m);
+    general.SetTranslationPart(shift);
+    return false;
+}
+
+namespace {
+
 Handle(Geom2d_Curve) shifted(Handle(Geom2d_Curve) const& c, gp_Vec2d const& by) {
     if (by.Magnitude() == 0.0) return c;
     Handle(Geom2d_Curve) copy = Handle(Geom2d_Curve)::DownCast(c->Copy());
@@ -87,7 +104,7 @@ class materialiser {
 public:
     explicit materialiser(materialised& out) : out_(out) {}
 
-    outcome body(BODY const* b, bool apply_transform) {
+    outcome body(BODY const* b, transf const* placement) {
         std::vector<TopoDS_Shape> parts;
         for (LUMP const* l : b->lumps()) {
             TopoDS_Shape s;
@@ -96,8 +113,8 @@ public:
             if (!s.IsNull()) parts.push_back(s);
         }
         finish(group(parts, true));
-        if (apply_transform && b->transform() && !b->transform()->identity()) {
-            outcome o = transform(*b->transform());
+        if (placement && !placement->identity()) {
+            outcome o = transform(*placement);
             if (!o.ok()) return o;
         }
         out_.shape_of[b] = out_.shape;
@@ -637,19 +654,13 @@ private:
     }
 
     outcome transform(transf const& t) {
-        gp_Mat m = engine_matrix(t);
-        gp_XYZ shift(t.translation().x(), t.translation().y(), t.translation().z());
-        if (!t.shear() && similarity(m)) {
-            gp_Trsf trsf;
-            trsf.SetValues(m(1, 1), m(1, 2), m(1, 3), shift.X(), m(2, 1), m(2, 2), m(2, 3), shift.Y(),
-                           m(3, 1), m(3, 2), m(3, 3), shift.Z());
+        gp_Trsf trsf;
+        gp_GTrsf g;
+        if (engine_transform(t, trsf, g)) {
             BRepBuilderAPI_Transform algo(out_.shape, trsf, Standard_True);
             if (!algo.IsDone()) return outcome(err::algorithm_not_done);
             remap(algo);
         } else {
-            gp_GTrsf g;
-            g.SetVectorialPart(m);
-            g.SetTranslationPart(shift);
             BRepBuilderAPI_GTransform algo(out_.shape, g, Standard_True);
             if (!algo.IsDone()) return outcome(err::algorithm_not_done);
             remap(algo);
@@ -673,7 +684,17 @@ outcome materialise(BODY const* body, materialised& out, bool apply_transform) {
     out = materialised();
     return occt_guarded([&] {
         materialiser m(out);
-        return m.body(body, apply_transform);
+        return m.body(body, apply_transform ? body->transform() : nullptr);
+    });
+}
+
+outcome materialise(BODY const* body, materialised& out, transf const& placement) {
+    KRV_NOTE("bridge::materialise", body, placement);
+    if (!body) return outcome(err::null_argument);
+    out = materialised();
+    return occt_guarded([&] {
+        materialiser m(out);
+        return m.body(body, &placement);
     });
 }
 
@@ -687,10 +708,11 @@ outcome materialised_body(BODY const* body, materialised const*& out, bool apply
         cache = body->engine_cache();
         cache->generation = now;
     }
-    std::optional<materialised>& slot = apply_transform ? cache->placed : cache->plain;
+    bool placed = apply_transform && body->transform() && !body->transform()->identity();
+    std::optional<materialised>& slot = placed ? cache->placed : cache->plain;
     if (!slot) {
         materialised m;
-        outcome o = materialise(body, m, apply_transform);
+        outcome o = materialise(body, m, placed);
         if (!o.ok()) return o;
         // Materialising stores hidden data but changes nothing the counter follows.
         slot = std::move(m);

@@ -279,7 +279,8 @@ private:
         gp_Vec dp;
         pc->D1(0.5 * (f + l), p, dp);
         GeomAPI_ProjectPointOnCurve proj(p, sc, sf, sl);
-        if (proj.NbPoints() == 0) return true;
+        // Not on its source: a moved image (a transform keeps directions).
+        if (proj.NbPoints() == 0 || proj.LowerDistance() > 1e-6) return true;
         gp_Pnt q;
         gp_Vec dq;
         sc->D1(proj.LowerDistanceParameter(), q, dq);

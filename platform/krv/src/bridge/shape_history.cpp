@@ -122,7 +122,8 @@ shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, std::vector
         TopAbs_ShapeEnum t = shape.ShapeType();
         if (t == TopAbs_VERTEX || t == TopAbs_EDGE || t == TopAbs_FACE) {
             TopTools_ListOfShape const& generated = algorithm.Generated(shape);
-            for (TopTools_ListOfShape::Iterator it(generated); it.More(); it.Next()) h.add_generated(entity, it.Value());
+            for (TopTools_ListOfShape::Iterator it(generated); it.More(); it.Next())
+                if (it.Value().ShapeType() >= TopAbs_FACE) h.add_generated(entity, it.Value());  // not solids or shells
         }
         if (algorithm.IsDeleted(shape)) continue;
         TopTools_ListOfShape const& modified = algorithm.Modified(shape);

@@ -12,13 +12,13 @@ outcome ZKI_BBOX::get_box(BODY* body, KRV::box& out) {
     if (!body) return outcome(KRV::err::null_argument);
     if (!KRV::is_alive(body)) return outcome(KRV::err::entity_not_found);
     if (body->lumps().empty()) return outcome(KRV::err::bad_topology);
-    KRV::bridge::materialised m;
-    outcome o = KRV::bridge::materialise(body, m);
+    KRV::bridge::materialised const* m = nullptr;
+    outcome o = KRV::bridge::materialised_body(body, m);
     if (!o.ok()) return o;
     return KRV::detail::occt_guarded([&]() -> outcome {
         // AddOptimal: the plain box is enlarged by tolerances and loose on B-splines.
         Bnd_Box b;
-        BRepBndLib::AddOptimal(m.shape, b, Standard_False, Standard_False);
+        BRepBndLib::AddOptimal(m->shape, b, Standard_False, Standard_False);
         if (b.IsVoid()) return outcome(KRV::err::bad_topology);
         double x0, y0, z0, x1, y1, z1;
         b.Get(x0, y0, z0, x1, y1, z1);

@@ -303,20 +303,20 @@ double measured(bridge::materialised const& m, Measure&& measure) {
 }  // namespace
 
 double volume(BODY const* body) {
-    bridge::materialised m;
-    outcome o = bridge::materialise(body, m);
+    bridge::materialised const* m = nullptr;
+    outcome o = bridge::materialised_body(body, m);
     o.set_checked();
     if (!o.ok()) return nan();
-    return measured(m, [](TopoDS_Shape const& s, GProp_GProps& g) { BRepGProp::VolumeProperties(s, g, 1e-9); });
+    return measured(*m, [](TopoDS_Shape const& s, GProp_GProps& g) { BRepGProp::VolumeProperties(s, g, 1e-9); });
 }
 
 bool is_valid(BODY const* body) {
-    bridge::materialised m;
-    outcome o = bridge::materialise(body, m);
+    bridge::materialised const* m = nullptr;
+    outcome o = bridge::materialised_body(body, m);
     o.set_checked();
     if (!o.ok()) return false;
     try {
-        return BRepCheck_Analyzer(m.shape).IsValid();
+        return BRepCheck_Analyzer(m->shape).IsValid();
     } catch (Standard_Failure const&) {
         return false;
     }
