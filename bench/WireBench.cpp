@@ -1,5 +1,5 @@
-// Open wires built and rebuilt through the engine bridge: linear in the edge count,
-// and against the bare engine building and walking the same polyline.
+// Open wires built, and built and rebuilt through the engine bridge: linear in the
+// edge count, and against the bare engine building and walking the same polyline.
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
@@ -36,6 +36,13 @@ double library_round(gvxkrv_bench::kernel_stream& stream, std::vector<KRV::posit
     return s;
 }
 
+// Building alone: appending each coedge at the wire's end.
+double build_round(gvxkrv_bench::kernel_stream& stream, std::vector<KRV::position> const& points) {
+    double const s = gvxkrv_bench::timed([&] { benchmark::DoNotOptimize(KRV::testing::build_wire_body(points, false)); });
+    stream.clear();
+    return s;
+}
+
 // The bare engine's round: build the same wire from vertices and edges, then walk it
 // in order reading every vertex, as a rebuild does.
 double bare_round(std::vector<KRV::position> const& points) {
@@ -64,6 +71,17 @@ void BM_WireBuildRebuild_16k_vs_1k(benchmark::State& state) {
         {"edges_16k_ms", "edges_1k_ms"});
 }
 BENCHMARK(BM_WireBuildRebuild_16k_vs_1k)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same for building alone, without the engine.
+void BM_WireBuild_16k_vs_1k(benchmark::State& state) {
+    gvxkrv_bench::kernel_stream stream;
+    auto const large = zig_zag(16000);
+    auto const small = zig_zag(1000);
+    gvxkrv_bench::compare(
+        state, [&] { return build_round(stream, large); }, [&] { return build_round(stream, small); }, 20.0,
+        {"edges_16k_ms", "edges_1k_ms"});
+}
+BENCHMARK(BM_WireBuild_16k_vs_1k)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The bridge against the bare engine on the same polyline.
 void BM_WireBuildRebuild_vs_Engine(benchmark::State& state) {
