@@ -22,6 +22,9 @@ curve* make_circle_curve(position const& centre, unit_vector const& normal, vect
 surface* make_plane_surface(position const& root, unit_vector const& normal);
 surface* make_cylinder_surface(position const& base, unit_vector const& axis, double radius);
 surface* make_sphere_surface(position const& centre, double radius);
+// A torus about the axis through the centre (major radius > minor radius).
+surface* make_torus_surface(position const& centre, unit_vector const& axis, double major_radius,
+                            double minor_radius);
 // Makes the surface's parameterisation left-handed (normal dv x du) or right-handed.
 void set_left_handed(surface* s, bool left_handed);
 
@@ -52,6 +55,9 @@ private:
 // ---- ready-made bodies ------------------------------------------------------------------
 // A closed solid: one lump, one shell, one sphere face without loops.
 BODY* build_sphere_without_loops(position const& centre, double radius);
+// The same for a full torus.
+BODY* build_torus_without_loops(position const& centre, unit_vector const& axis, double major_radius,
+                                double minor_radius);
 // A sheet: one cylinder face of radius r about the z axis from z = 0 to z = h, as
 // the engine makes it: one loop of four coedges, the two circles and the seam twice
 // in opposite senses (the two seam coedges are partners on the same face).
@@ -67,6 +73,10 @@ BODY* build_unbounded_straight_edge(position const& root, unit_vector const& dir
 // void inner_low..inner_high inside it (shell order: outer, void).
 BODY* build_solid_with_void(position const& outer_low, position const& outer_high, position const& inner_low,
                             position const& inner_high);
+// A closed solid with a spline side: the profile in z = 0 bounded by the segment from
+// (0, 0) to (4, 0) and a B-spline arc back through (2, 1.5), extruded to z = height.
+// Faces: two planar caps (each with a spline edge), a planar side, a spline side.
+BODY* build_spline_sided_prism(double height);
 // A planar sheet (z = 0): the square [0, size]^2 with two square holes, its loops in
 // the order [hole, hole, outer].
 BODY* build_plate_with_holes(double size);

@@ -1,8 +1,15 @@
 // Test controls for geometry: direct builders, engine measures, scripted answers.
 #include <limits>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GeomAPI_PointsToBSpline.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TopoDS_Edge.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -14,6 +21,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
@@ -84,6 +92,14 @@ surface* make_cylinder_surface(position const& base, unit_vector const& axis, do
 surface* make_sphere_surface(position const& centre, double radius) {
     return guarded([&] {
         return new_surface(new Geom_SphericalSurface(gp_Ax3(to_gp(centre), gp_Dir(0, 0, 1)), radius), false, false);
+    });
+}
+
+surface* make_torus_surface(position const& centre, unit_vector const& axis, double major_radius,
+                            double minor_radius) {
+    return guarded([&] {
+        return new_surface(new Geom_ToroidalSurface(gp_Ax3(to_gp(centre), dir(axis)), major_radius, minor_radius),
+                           false, false);
     });
 }
 
@@ -184,6 +200,13 @@ BODY* build_sphere_without_loops(position const& centre, double radius) {
     return b.body();
 }
 
+BODY* build_torus_without_loops(position const& centre, unit_vector const& axis, double major_radius,
+                                double minor_radius) {
+    body_builder b;
+    b.face(b.shell(b.lump()), make_torus_surface(centre, axis, major_radius, minor_radius));
+    return b.body();
+}
+
 BODY* build_seam_sheet(double radius, double height) {
     return guarded([&]() -> BODY* {
         BRepPrimAPI_MakeCylinder make(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), radius, height);
@@ -240,6 +263,21 @@ BODY* build_solid_with_void(position const& outer_low, position const& outer_hig
         bb.Add(solid, outer);
         bb.Add(solid, inner.Reversed());
         return rebuilt(solid);
+    });
+}
+
+BODY* build_spline_sided_prism(double height) {
+    return guarded([&]() -> BODY* {
+        TColgp_Array1OfPnt pts(1, 3);
+        pts(1) = gp_Pnt(4, 0, 0);
+        pts(2) = gp_Pnt(2, 1.5, 0);
+        pts(3) = gp_Pnt(0, 0, 0);
+        Handle(Geom_BSplineCurve) arc = GeomAPI_PointsToBSpline(pts, 2, 2).Curve();
+        TopoDS_Edge line = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0));
+        TopoDS_Edge spline = BRepBuilderAPI_MakeEdge(arc);
+        TopoDS_Wire wire = BRepBuilderAPI_MakeWire(line, spline);
+        TopoDS_Face face = BRepBuilderAPI_MakeFace(wire, Standard_True);
+        return rebuilt(BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, height)).Shape());
     });
 }
 

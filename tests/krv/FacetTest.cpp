@@ -1,0 +1,258 @@
+// The faceter: closed meshes of the volumes the bodies have, shared edge points,
+// counter-clockwise facets, options, both paths (direct and the engine's mesher) alike.
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "FacetFixture.h"
+
+namespace {
+
+struct body_case {
+    std::string name;
+    std::function<BODY*()> make;
+    bool closed;
+    int engine_faces;  // faces the direct path leaves to the engine's mesher
+};
+
+BODY* cylinder_cone(double r0, double r1, double h, double minor = -1) {
+    BODY* b = nullptr;
+    EXPECT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone(KRV::position(1, 2, 0), KRV::position(1, 2, h), r0,
+                                                   minor > 0 ? minor : r0, r1, nullptr, b)
+                    .ok());
+    return b;
+}
+
+std::vector<body_case> bodies() {
+    return {
+        {"block", [] { BODY* b = nullptr; ZKI_CONSTRUCT::solid_block({0, 0, 0}, {4, 3, 2}, b); return b; }, true, 0},
+        {"cylinder", [] { return cylinder_cone(1.0, 1.0, 3.0); }, true, 0},
+        {"frustum", [] { return cylinder_cone(2.0, 1.0, 2.0); }, true, 0},
+        {"cone", [] { return cylinder_cone(1.5, 0.0, 2.0); }, true, 0},
+        {"sphere", [] { return KRV::testing::build_sphere_without_loops({1, -1, 2}, 2.0); }, true, 0},
+        {"torus", [] { return KRV::testing::build_torus_without_loops({0, 0, 1}, KRV::unit_vector(0, 1, 1), 3.0, 1.0); },
+         true, 0},
+        {"elliptic cylinder", [] { return cylinder_cone(2.0, 2.0, 3.0, 1.0); }, true, 3},
+        {"spline-sided prism", [] { return KRV::testing::build_spline_sided_prism(2.0); }, true, 1},
+        {"plate with holes", [] { return KRV::testing::build_plate_with_holes(6.0); }, false, 0},
+        {"seam sheet", [] { return KRV::testing::build_seam_sheet(1.0, 2.0); }, false, 0},
+    };
+}
+
+class Facet : public KrvGeometry {};
+
+// Every coedge's points are its edge's points, shared with its partner the other way
+// round, and run from the coedge's start vertex to its end vertex.
+void expect_shared_edges(BODY* body, ZKI_FACET_ENTITY& facet, recording_output const& rec, std::string const& name) {
+    for (COEDGE* c : KRV::entity_iterator<BODY, COEDGE>(body)) {
+        KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> mine, theirs;
+        ASSERT_TRUE(facet.get_coedge_results(c, mine).ok()) << name;
+        ASSERT_GE(mine.size(), 2u) << name;
+        EXPECT_TRUE(KRV::same_point(mine[0].point(), c->start()->point(), 1e-12)) << name;
+        EXPECT_TRUE(KRV::same_point(mine[mine.size() - 1].point(), c->end()->point(), 1e-12)) << name;
+        // Indices belong to the coedge's own face.
+        auto part = std::find_if(rec.faces.begin(), rec.faces.end(), [&](auto const& f) { return f.face == c->loop()->face(); });
+        ASSERT_NE(part, rec.faces.end());
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            EXPECT_GE(mine[i].index(), part->first_vertex) << name;
+            EXPECT_LT(mine[i].index(), part->first_vertex + part->vertex_count) << name;
+        }
+        COEDGE* p = c->partner();
+        if (!p || p->loop()->face() == c->loop()->face()) continue;
+        ASSERT_TRUE(facet.get_coedge_results(p, theirs).ok());
+        ASSERT_EQ(theirs.size(), mine.size()) << name;
+        bool same_sense = p->reversed() == c->reversed();
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            auto const& q = theirs[same_sense ? i : mine.size() - 1 - i].point();
+            EXPECT_EQ(mine[i].point().x(), q.x()) << name;
+            EXPECT_EQ(mine[i].point().y(), q.y()) << name;
+            EXPECT_EQ(mine[i].point().z(), q.z()) << name;
+        }
+    }
+}
+
+TEST_F(Facet, BodiesBecomeClosedMeshesOfTheirVolumeThroughBothPaths) {
+    for (bool engine_only : {false, true}) {
+        for (auto const& bc : bodies()) {
+            std::string name = bc.name + (engine_only ? " (engine)" : " (direct)");
+            BODY* body = bc.make();
+            ASSERT_NE(body, nullptr) << name;
+            recording_output rec;
+            ZKI_FACET_ENTITY* facet = nullptr;
+            facet_run run;
+            run.engine_only = engine_only;
+            ASSERT_TRUE(facet_body(body, run, rec, &facet).ok()) << name;
+            std::unique_ptr<ZKI_FACET_ENTITY> keep(facet);
+            std::size_t faces = KRV::entity_iterator<BODY, FACE>(body).count();
+            EXPECT_EQ(rec.faces.size(), faces) << name;
+            EXPECT_EQ(facet->engine_face_count(), engine_only ? static_cast<int>(faces) : bc.engine_faces) << name;
+            EXPECT_TRUE(rec.indices_in_order) << name;
+            mesh_measures m = measure(rec);
+            EXPECT_TRUE(m.oriented) << name;
+            EXPECT_EQ(m.max_corners, 3) << name;
+            double area = KRV::testing::area(body);
+            EXPECT_NEAR(m.area, area, area * 0.02) << name;
+            if (bc.closed) {
+                EXPECT_TRUE(m.closed) << name;
+                double v = KRV::testing::volume(body);
+                // Chords lie inside convex surfaces by at most the tolerance.
+                EXPECT_NEAR(m.volume, v, area * run.tol) << name;
+                EXPECT_GT(m.volume, 0) << name;
+            }
+            // Corner normals point out of the facets' front side (the engine's coarse
+            // fans round a cone's apex lean further).
+            EXPECT_GT(m.worst_normal_dot, std::cos((engine_only ? 50 : 25) * kPi / 180)) << name;
+            expect_shared_edges(body, *facet, rec, name);
+        }
+    }
+}
+
+TEST_F(Facet, ChordalToleranceAndAngleSetTheFineness) {
+    BODY* body = cylinder_cone(1.0, 1.0, 1.0);
+    std::vector<std::size_t> counts;
+    for (double tol : {0.1, 0.01, 0.001}) {
+        recording_output rec;
+        facet_run run;
+        run.tol = tol;
+        run.normal_deg = 0;  // the chord alone decides
+        ASSERT_TRUE(facet_body(body, run, rec).ok());
+        counts.push_back(rec.facet_count());
+        mesh_measures m = measure(rec);
+        EXPECT_TRUE(m.closed);
+        EXPECT_NEAR(m.volume, kPi, 2 * kPi * 2.5 * tol);
+    }
+    EXPECT_LT(counts[0], counts[1]);
+    EXPECT_LT(counts[1], counts[2]);
+    // A 10 degree angle on a coarse chord: at least 36 segments around each circle.
+    recording_output rec;
+    facet_run run;
+    run.tol = 1.0;
+    run.normal_deg = 10;
+    ASSERT_TRUE(facet_body(body, run, rec).ok());
+    KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vs;
+    EXPECT_GE(rec.faces[0].vertex_count, 36);
+}
+
+TEST_F(Facet, MaxEdgeLengthRefinesWithoutOpeningTheMesh) {
+    for (auto const& bc : bodies()) {
+        // Edges the engine's mesher met keep its points.
+        if (bc.engine_faces > 0) continue;
+        BODY* body = bc.make();
+        recording_output rec;
+        facet_run run;
+        run.max_edge = 0.4;
+        ASSERT_TRUE(facet_body(body, run, rec).ok()) << bc.name;
+        mesh_measures m = measure(rec);
+        EXPECT_LE(m.longest_edge, 0.4 + 1e-9) << bc.name;
+        EXPECT_TRUE(m.oriented) << bc.name;
+        if (bc.closed) {
+            EXPECT_TRUE(m.closed) << bc.name;
+            EXPECT_NEAR(m.volume, KRV::testing::volume(body), KRV::testing::area(body) * run.tol) << bc.name;
+        }
+    }
+}
+
+TEST_F(Facet, QuadDominantJoinsPlanarTrianglePairs) {
+    BODY* box = block({0, 0, 0}, {4, 3, 2});
+    recording_output rec;
+    facet_run run;
+    run.quad = true;
+    ASSERT_TRUE(facet_body(box, run, rec).ok());
+    EXPECT_EQ(rec.facet_count(), 6u);
+    mesh_measures m = measure(rec);
+    EXPECT_EQ(m.max_corners, 4);
+    EXPECT_TRUE(m.closed);
+    EXPECT_NEAR(m.volume, 24.0, 1e-9);
+    // Four corners are not allowed: triangles stay.
+    ZKI_FACET_ENTITY facet(1, &box);
+    ASSERT_TRUE(facet.set_quad_dominant(true).ok());
+    ASSERT_TRUE(facet.compute().ok());
+    recording_output tri;
+    ASSERT_TRUE(facet.get_face_results(nullptr, tri).ok());
+    EXPECT_EQ(tri.facet_count(), 12u);
+}
+
+TEST_F(Facet, OneFaceKeepsItsGlobalNumbersAndAbortStopsDelivery) {
+    BODY* box = block({0, 0, 0}, {1, 1, 1});
+    ZKI_FACET_ENTITY facet(1, &box);
+    recording_output before;
+    EXPECT_EQ(facet.get_face_results(nullptr, before).error_number(), KRV::err::faceting_failed);
+    ASSERT_TRUE(facet.compute().ok());
+    recording_output all;
+    ASSERT_TRUE(facet.get_face_results(nullptr, all).ok());
+    FACE* third = all.faces[2].face;
+    recording_output one;
+    ASSERT_TRUE(facet.get_face_results(third, one).ok());
+    ASSERT_EQ(one.faces.size(), 1u);
+    EXPECT_EQ(one.faces[0].facets, all.faces[2].facets);
+    recording_output stopped;
+    stopped.abort_at_facet = 2;
+    EXPECT_EQ(facet.get_face_results(nullptr, stopped).error_number(), KRV::err::faceting_failed);
+    EXPECT_EQ(stopped.facet_count(), 2u);
+}
+
+TEST_F(Facet, BadOptionsAreRefusedAndKeepTheOldValue) {
+    BODY* box = block({0, 0, 0}, {1, 1, 1});
+    BODY* other = block({2, 0, 0}, {3, 1, 1});
+    ZKI_FACET_ENTITY facet(1, &box);
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::pair<std::string, std::function<outcome()>>> bad = {
+        {"tol 0", [&] { return facet.set_tol(0); }},
+        {"tol -1", [&] { return facet.set_tol(-1); }},
+        {"tol nan", [&] { return facet.set_tol(nan); }},
+        {"tol of another body", [&] { return facet.set_tol(0.1, other); }},
+        {"normal -1", [&] { return facet.set_normal_tol(-1); }},
+        {"normal nan", [&] { return facet.set_normal_tol(nan); }},
+        {"length 0", [&] { return facet.set_max_edge_length(0); }},
+        {"aspect 0.5", [&] { return facet.set_grid_aspect_ratio(0.5); }},
+        {"edges 5", [&] { return facet.set_max_facet_edge_count(5); }},
+        {"index mode 3", [&] { return facet.set_index_mode(3); }},
+        {"smoothing 7", [&] { return facet.set_smoothing(7); }},
+    };
+    for (auto const& [name, call] : bad) EXPECT_EQ(call().error_number(), KRV::err::bad_argument) << name;
+    EXPECT_TRUE(facet.set_normal_tol(0).ok());
+    EXPECT_TRUE(facet.set_grid_aspect_ratio(0).ok());
+    EXPECT_TRUE(facet.set_index_mode(2).ok());
+    EXPECT_TRUE(facet.set_tol(0.5, box).ok());
+    BODY* none = nullptr;
+    ZKI_FACET_ENTITY null_body(1, &none);
+    EXPECT_EQ(null_body.compute().error_number(), KRV::err::null_argument);
+    KRV::testing::inject_fault("ZKI_FACET_ENTITY::compute", KRV::err::faceting_failed);
+    EXPECT_EQ(facet.compute().error_number(), KRV::err::faceting_failed);
+}
+
+TEST_F(Facet, BodyTransformPlacesTheMeshAndReflectionKeepsItOutward) {
+    BODY* box = block({0, 0, 0}, {2, 1, 1});
+    box->set_transform(KRV::translate_transf(KRV::vector(10, 0, 0)));
+    recording_output moved;
+    ASSERT_TRUE(facet_body(box, facet_run{}, moved).ok());
+    for (auto const& v : moved.vertices) EXPECT_GE(v.p.x(), 10.0 - 1e-12);
+    EXPECT_NEAR(measure(moved).volume, 2.0, 1e-9);
+    KRV::matrix mirror(KRV::vector(-1, 0, 0), KRV::vector(0, 1, 0), KRV::vector(0, 0, 1));
+    box->set_transform(KRV::transf(mirror, KRV::vector(0, 0, 0), 1.0, false, true, false));
+    recording_output mirrored;
+    ASSERT_TRUE(facet_body(box, facet_run{}, mirrored).ok());
+    mesh_measures m = measure(mirrored);
+    EXPECT_NEAR(m.volume, 2.0, 1e-9);
+    EXPECT_GT(m.worst_normal_dot, 0.99);
+}
+
+TEST_F(Facet, GridAspectRatioAddsRowsToLongStrips) {
+    BODY* body = cylinder_cone(0.5, 0.5, 20.0);
+    auto side_facets = [&](double aspect) {
+        ZKI_FACET_ENTITY facet(1, &body);
+        EXPECT_TRUE(facet.set_tol(0.01).ok());
+        EXPECT_TRUE(facet.set_grid_aspect_ratio(aspect).ok());
+        EXPECT_TRUE(facet.compute().ok());
+        recording_output rec;
+        EXPECT_TRUE(facet.get_face_results(nullptr, rec).ok());
+        EXPECT_TRUE(measure(rec).closed);
+        std::size_t most = 0;
+        for (auto const& f : rec.faces) most = std::max(most, f.facets.size());
+        return most;
+    };
+    EXPECT_GT(side_facets(4.0), 4 * side_facets(0.0));
+}
+
+}  // namespace
