@@ -1,4 +1,6 @@
+#include <gvx/KRVTessellationSettings.h>
 #include <gvx/PolygonMesh.h>
+#include <gvx/PolygonMeshWithSrcBrepInfo.h>
 
 #include <gtest/gtest.h>
 
@@ -304,3 +306,69 @@ TEST(PolygonMesh, KeepsTextureSetsAndSegments) {
 }
 
 }  // namespace
+
+TEST(PolygonMeshWithSrcBrepInfo, KeepsOneRecordPerShellAndDiesThroughIGeometry) {
+    std::unique_ptr<GVX::IGeometry> owner(GVX::PolygonMeshWithSrcBrepInfo::Create("m", u"mesh"));
+    auto* mesh = dynamic_cast<GVX::PolygonMeshWithSrcBrepInfo*>(owner.get());
+    ASSERT_NE(mesh, nullptr);
+    auto const* a = reinterpret_cast<SHELL const*>(0x10);
+    auto const* b = reinterpret_cast<SHELL const*>(0x20);
+    EXPECT_EQ(mesh->FindPolygonsInfo(a), nullptr);
+    mesh->PolygonsInfoFor(b).polygons.push_back(3);
+    GVX::PolygonsInfo& first = mesh->PolygonsInfoFor(a);
+    EXPECT_FALSE(first.externalSet);
+    first.external = first.externalSet = true;
+    mesh->PolygonsInfoFor(b).polygons.push_back(4);
+    ASSERT_NE(mesh->FindPolygonsInfo(a), nullptr);
+    EXPECT_TRUE(mesh->FindPolygonsInfo(a)->external);
+    EXPECT_EQ(mesh->FindPolygonsInfo(b)->polygons, (std::vector<std::uint32_t>{3, 4}));
+    EXPECT_EQ(mesh->Shells(), (std::vector<SHELL const*>{b, a}));
+    EXPECT_EQ(mesh->SourceIBrepType(), GVX::IBrep::kBrepTypeNone);
+    mesh->SetSourceIBrepGeomType(GVX::IBrep::kProducerGeometrySheet);
+    mesh->SetSourceIBrepType(GVX::IBrep::kBrepTypeSheet);
+    EXPECT_EQ(mesh->SourceIBrepGeomType(), GVX::IBrep::kProducerGeometrySheet);
+    EXPECT_EQ(mesh->SourceIBrepType(), GVX::IBrep::kBrepTypeSheet);
+}
+
+TEST(EditableKRVTessellationSettings, DefaultsAndEverySetter) {
+    GVX::EditableKRVTessellationSettings s;
+    bool relative = false;
+    EXPECT_FALSE(s.UseGVXBrep());
+    EXPECT_TRUE(s.FaceMeshSegment());
+    EXPECT_TRUE(s.EdgeSegment());
+    EXPECT_FALSE(s.QuadDominant());
+    EXPECT_DOUBLE_EQ(s.SurfaceTolerance(relative), 0.002);
+    EXPECT_TRUE(relative);
+    EXPECT_DOUBLE_EQ(s.NormalTolerance(), 15.0);
+    EXPECT_DOUBLE_EQ(s.MaxEdgeLength(relative), 0.0);
+    EXPECT_FALSE(relative);
+    EXPECT_DOUBLE_EQ(s.GridAspectRatio(), -1.0);
+    EXPECT_EQ(s.Smoothing(), GVX::KRVTessellationSettings::kSmoothingNone);
+    EXPECT_DOUBLE_EQ(s.CurveTolerance(relative), 0.001);
+    EXPECT_TRUE(relative);
+
+    s.SetUseGVXBrep(true);
+    s.SetFaceMeshSegment(false);
+    s.SetEdgeSegment(false);
+    s.SetQuadDominant(true);
+    s.SetSurfaceTolerance(0.5, false);
+    s.SetNormalTolerance(0.0);
+    s.SetMaxEdgeLength(0.25, true);
+    s.SetGridAspectRatio(3.0);
+    s.SetSmoothing(GVX::KRVTessellationSettings::kSmoothingOn);
+    s.SetCurveTolerance(0.02, false);
+    GVX::KRVTessellationSettings const& r = s;
+    EXPECT_TRUE(r.UseGVXBrep());
+    EXPECT_FALSE(r.FaceMeshSegment());
+    EXPECT_FALSE(r.EdgeSegment());
+    EXPECT_TRUE(r.QuadDominant());
+    EXPECT_DOUBLE_EQ(r.SurfaceTolerance(relative), 0.5);
+    EXPECT_FALSE(relative);
+    EXPECT_DOUBLE_EQ(r.NormalTolerance(), 0.0);
+    EXPECT_DOUBLE_EQ(r.MaxEdgeLength(relative), 0.25);
+    EXPECT_TRUE(relative);
+    EXPECT_DOUBLE_EQ(r.GridAspectRatio(), 3.0);
+    EXPECT_EQ(r.Smoothing(), GVX::KRVTessellationSettings::kSmoothingOn);
+    EXPECT_DOUBLE_EQ(r.CurveTolerance(relative), 0.02);
+    EXPECT_FALSE(relative);
+}

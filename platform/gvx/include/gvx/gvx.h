@@ -15,6 +15,7 @@
 #include <gvx/IdSet.h>
 #include <gvx/Interval.h>
 #include <gvx/KRVApproximationSettings.h>
+#include <gvx/KRVTessellationSettings.h>
 #include <gvx/MathUtil.h>
 #include <gvx/MergeInfo.h>
 #include <gvx/Matrix.h>
@@ -23,6 +24,7 @@
 #include <gvx/NumericConverter.h>
 #include <gvx/Polygon.h>
 #include <gvx/PolygonMesh.h>
+#include <gvx/PolygonMeshWithSrcBrepInfo.h>
 #include <gvx/SafeString.h>
 #include <gvx/String.h>
 #include <gvx/StringUtil.h>
