@@ -41,8 +41,10 @@ vector engine_normal(Handle(Geom_Surface) const& s, par_pos const& uv, bool reve
 
 bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edges, facet_params const& params,
                     std::vector<facet_face>& out) {
-    bridge::materialised m;
-    if (!bridge::materialise(body, m, false).ok()) return false;
+    // The body's cached engine shapes: faces and edges made once per change of the body.
+    bridge::materialised const* cached = nullptr;
+    if (!bridge::materialised_body(body, cached, false).ok() || !cached) return false;
+    bridge::materialised const& m = *cached;
     return occt_guarded([&]() -> outcome {
                BRep_Builder builder;
                TopoDS_Compound group;
