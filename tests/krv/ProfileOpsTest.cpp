@@ -227,3 +227,64 @@ TEST_F(ProfileOps, DeepCopyCarriesTheAttributeKindsAskedFor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileOps, PlanarityOfEdgeSets) {
+    KRV::testing::body_builder b;
+    VERTEX* on_circle = b.vertex(position(1, 0, 1));
+    EDGE* circle_edge = b.edge(on_circle, on_circle, circle(position(0, 0, 1), 1));
+    EDGE* chord = free_edge(position(-1, 0, 1), position(3, 2, 1));
+    EDGE* up = free_edge(position(0, 0, 0), position(0, 0, 5));
+    EDGE* along_x = free_edge(position(0, 0, 0), position(1, 0, 0));
+    EDGE* along_x2 = free_edge(position(2, 0, 0), position(3, 0, 0));
+    EDGE* along_y = free_edge(position(0, 0, 0), position(0, 1, 0));
+    struct Case {
+        char const* name;
+        std::vector<EDGE*> edges;
+        int kind;
+    };
+    Case const cases[] = {
+        {"circle and chord at z = 1", {circle_edge, chord}, 2},
+        {"three axes", {up, along_x, along_y}, 0},
+        {"collinear straights", {along_x, along_x2}, 1},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        int kind = -1;
+        position p;
+        unit_vector n;
+        ASSERT_TRUE(ZKI_QUERY::is_planar(static_cast<int>(c.edges.size()), c.edges.data(), kind, p, n).ok());
+        EXPECT_EQ(kind, c.kind);
+        if (kind == 2) {
+            EXPECT_NEAR(std::fabs(n.z()), 1.0, 1e-9);
+            EXPECT_NEAR(p.z(), 1.0, 1e-9);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileOps, EdgesFromCurvesOwnTheirCopyAndRefuseUnboundedRanges) {
+    curve* line = KRV::testing::make_straight_curve(position(0, 0, 0), position(1, 0, 0));
+    EDGE* edge = nullptr;
+    EXPECT_EQ(ZKI_CONSTRUCT::edge_from_curve(line, edge).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(edge, nullptr);
+    KRV::interval part(1.0, 4.0);
+    ASSERT_TRUE(ZKI_CONSTRUCT::edge_from_curve(line, edge, &part).ok());
+    EXPECT_NE(edge->geometry(), line);
+    EXPECT_NEAR(edge->start()->point().x(), 1.0, 1e-12);
+    EXPECT_NEAR(edge->end()->point().x(), 4.0, 1e-12);
+
+    curve* ring = circle(position(0, 0, 0), 2);
+    EDGE* closed = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::edge_from_curve(ring, closed).ok());
+    EXPECT_EQ(closed->start(), closed->end());
+    EXPECT_NEAR(closed->param_range().length(), 2 * kPi, 1e-12);
+    KRV::interval outside(0.0, 10.0);
+    EXPECT_EQ(ZKI_CONSTRUCT::edge_from_curve(ring, closed, &outside).error_number(), KRV::err::bad_argument);
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include "krv/topology.h"
 #include "krv/values.h"
 
+class curve;
+
 namespace ZKI_CONSTRUCT {
 
 // The axis-aligned block between two opposite corners (given in any order).
@@ -31,5 +33,12 @@ outcome solid_sphere(KRV::position const& centre, double radius, BODY*& body);
 outcome solid_cylinder_cone(KRV::position const& bottom, KRV::position const& top, double major_radius,
                             double minor_radius, double top_radius, KRV::position const* major_axis_point,
                             BODY*& body);
+
+// An edge over the curve's range, or over `range` (kernel parameters, inside the
+// curve's), with vertices at its ends (one vertex for a closed curve's full range),
+// in the default stream. The edge gets its own copy of the curve: the caller keeps
+// (and destroys) the given one. An unbounded range fails with KRV::err::bad_argument.
+// `policy` is accepted and not used. "ZKI_CONSTRUCT::edge_from_curve"
+outcome edge_from_curve(curve const* geometry, EDGE*& edge, KRV::interval const* range = nullptr, int policy = 0);
 
 }  // namespace ZKI_CONSTRUCT

@@ -82,6 +82,10 @@ outcome is_shell_external(SHELL* shell, int& kind);
 // The face's (u, v) range: the bounds of its loops in the surface parameters, or
 // the surface's range for a face without loops. "ZKI_QUERY::param_range"
 outcome param_range(FACE* face, KRV::par_box& range);
+// Whether the edges lie in one plane. kind 2: they do, with a point on the plane and
+// its normal; 1: they lie on one line (no plane is fixed); 0: no common plane.
+// "ZKI_QUERY::is_planar"
+outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point, KRV::unit_vector& normal);
 }  // namespace ZKI_QUERY
 
 class ZKI_BBOX {

@@ -8,6 +8,7 @@
 #include "bridge/bridge.h"
 #include "geometry/occt_convert.h"
 #include "krv/boolean.h"
+#include "krv/repair.h"
 #include "krv/operations.h"
 #include "krv/testing.h"
 
@@ -34,6 +35,8 @@ outcome ZKI_BOOLEAN::do_full_boolean(BODY* tool, BODY* blank, BOOL_TYPE type, EN
     if (!KRV::is_alive(tool) || !KRV::is_alive(blank)) return outcome(KRV::err::entity_not_found);
     BOPAlgo_Operation op;
     if (tool == blank || !engine_operation(type, op)) return outcome(KRV::err::bad_argument);
+    // Bodies a test marked faulty are refused until repaired (krv/repair.h).
+    if (KRV::is_marked_faulty(tool) || KRV::is_marked_faulty(blank)) return outcome(KRV::err::bad_topology);
 
     // The blank in its own space; the tool placed there (its transform, then the
     // inverse of the blank's).

@@ -1,0 +1,202 @@
+// KRVBoolean: booleans and separation on copies, each result in a stream of its own.
+#include "procedural/KRVBooleanImpl.h"
+
+#include <gvxkrv/KRVErrorChecker.h>
+#include <gvxkrv/KRVHistoryUtil.h>
+#include <gvxkrv/KRVUtil.h>
+
+#include <krv/history.h>
+#include <krv/boolean.h>
+#include <krv/krv.h>
+#include <krv/operations.h>
+#include <krv/repair.h>
+#include <krv/selective_boolean.h>
+
+#include <unordered_map>
+
+#include "kernel/KRVWarnings.h"
+
+namespace GVX {
+
+namespace {
+
+char const kPrefix[] = "KRVBooleanImpl::DoBoolean: ";
+
+// Clears the temporary stream of one call on every way out; declared after the
+// scope guard, so the stream is cleared before the caller's default comes back.
+class TemporaryStream {
+public:
+    TemporaryStream() { KRVHistoryUtil::CreateHistoryStream(m_stream); }
+    ~TemporaryStream() { KRVHistoryUtil::Clear(m_stream); }
+    TemporaryStream(TemporaryStream const&) = delete;
+    TemporaryStream& operator=(TemporaryStream const&) = delete;
+    HISTORY_STREAM* get() const { return m_stream; }
+
+private:
+    HISTORY_STREAM* m_stream = nullptr;
+};
+
+void MoveAlone(BODY* body) {
+    ENTITY* entity = KRVUtil::BodyToEntity(body);
+    KRVHistoryUtil::CreateSeparateHistoryStream(1, &entity);
+}
+
+}  // namespace
+
+BODY* CopyBodyForBoolean(BODY const* body, EventManager const* eventManager, ComponentRoleEnum role) {
+    ENTITY* copy = nullptr;
+    outcome result = ZKI_COPY::deep_copy(KRVUtil::BodyToEntity(const_cast<BODY*>(body)), copy, true, true);
+    if (!result.ok()) {
+        ReportOutcomeWarning(UTF8String(kPrefix) + "Failed to create a copy of body", eventManager, result, role);
+        return nullptr;
+    }
+    return KRVUtil::EntityToBody(copy);
+}
+
+bool RepairForBoolean(BODY* body) {
+    ZKI_REPAIR repair(body);
+    KRV::krv_array<KRV::check_problem> problems;
+    repair.check(false, problems, nullptr).set_checked();
+    if (problems.size() == 0) return false;
+    repair.repair(0, nullptr).set_checked();
+    return true;
+}
+
+bool BooleanTypeFor(KRVBoolean::BooleanOperationEnum op, BOOL_TYPE& kernelType) {
+    static std::unordered_map<int, BOOL_TYPE> const table = [] {
+        std::unordered_map<int, BOOL_TYPE> t;
+        for (int code = 0; code <= 5; ++code) t.emplace(code, static_cast<BOOL_TYPE>(code));
+        return t;
+    }();
+    auto it = table.find(static_cast<int>(op));
+    if (it == table.end()) return false;
+    kernelType = it->second;
+    return true;
+}
+
+bool CompareHistoryStreams(BODY* first, BODY* second, bool& same, EventManager const* eventManager,
+                           ComponentRoleEnum role) {
+    HISTORY_STREAM* a = nullptr;
+    HISTORY_STREAM* b = nullptr;
+    outcome result = ZKI_HISTORY::get_history_from_entity(KRVUtil::BodyToEntity(first), a);
+    if (result.ok()) result = ZKI_HISTORY::get_history_from_entity(KRVUtil::BodyToEntity(second), b);
+    if (!result.ok()) {
+        ReportOutcomeWarning("KRVProfileDataUtil::CompareHistoryStreams: ZKI_HISTORY::get_history_from_entity failed.",
+                             eventManager, result, role);
+        return false;
+    }
+    same = a == b;
+    return true;
+}
+
+namespace {
+
+// The checks before any kernel state is touched; answers the kernel type.
+bool Precheck(BODY const* tool, BODY const* blank, KRVBoolean::BooleanOperationEnum op, BOOL_TYPE& type,
+              EventManager const* eventManager, ComponentRoleEnum role) {
+    char const* problem = !tool    ? "Tool body is null"
+                          : !blank ? "Blank body is null"
+                          : !BooleanTypeFor(op, type) ? "Unknown boolean operation"
+                                                      : nullptr;
+    if (!problem) return true;
+    ReportWarning(UTF8String(kPrefix) + problem, eventManager, role);
+    return false;
+}
+
+// The kernel boolean with one repair (the tool first, the blank only when the tool
+// needed none) and one retry.
+outcome BooleanWithRetry(BODY* tool, BODY* blank, BOOL_TYPE type) {
+    outcome result = ZKI_BOOLEAN::do_full_boolean(tool, blank, type, nullptr);
+    if (result.ok()) return result;
+    bool repaired = RepairForBoolean(tool);
+    if (!repaired) repaired = RepairForBoolean(blank);
+    if (repaired) result = ZKI_BOOLEAN::do_full_boolean(tool, blank, type, nullptr);
+    return result;
+}
+
+}  // namespace
+
+BODY* KRVBooleanImpl::DoBoolean(BODY const* tool, BODY const* blank, KRVBoolean::BooleanOperationEnum op) const {
+    BOOL_TYPE type{};
+    if (!Precheck(tool, blank, op, type, m_eventManager, m_role)) return nullptr;
+    KRVGlobalDataSaveRestore scope;
+    TemporaryStream temporary;
+    KRVHistoryUtil::SetActiveHistoryStream(temporary.get());
+    BODY* blankCopy = CopyBodyForBoolean(blank, m_eventManager, m_role);
+    if (!blankCopy) return nullptr;
+    BODY* toolCopy = CopyBodyForBoolean(tool, m_eventManager, m_role);
+    if (!toolCopy) return nullptr;
+    outcome result = BooleanWithRetry(toolCopy, blankCopy, type);
+    if (!result.ok()) {
+        ReportOutcomeWarning(UTF8String(kPrefix) + "ZKI_BOOLEAN::do_full_boolean failed.", m_eventManager, result,
+                             m_role);
+        return nullptr;
+    }
+    MoveAlone(blankCopy);
+    return blankCopy;
+}
+
+BODY* KRVBooleanImpl::DoNonCopyingBoolean(BODY* tool, BODY* blank, KRVBoolean::BooleanOperationEnum op) const {
+    BOOL_TYPE type{};
+    if (!Precheck(tool, blank, op, type, m_eventManager, m_role)) return nullptr;
+    KRVGlobalDataSaveRestore scope;
+    HISTORY_STREAM* own = nullptr;
+    ZKI_HISTORY::get_history_from_entity(KRVUtil::BodyToEntity(blank), own).set_checked();
+    KRVHistoryUtil::SetActiveHistoryStream(own);
+    outcome result = BooleanWithRetry(tool, blank, type);
+    if (!result.ok()) {
+        ReportOutcomeWarning(UTF8String(kPrefix) + "ZKI_BOOLEAN::do_full_boolean failed.", m_eventManager, result,
+                             m_role);
+        return nullptr;
+    }
+    return blank;
+}
+
+bool KRVBooleanImpl::Separate(BODY const* tool, BODY const* blank, BODY*& first, BODY*& second) const {
+    char const* problem = !tool ? "KRVBooleanImpl::Separate: Tool body is null"
+                          : !blank ? "KRVBooleanImpl::Separate: Blank body is null"
+                                   : nullptr;
+    if (problem) {
+        ReportWarning(problem, m_eventManager, m_role);
+        return false;
+    }
+    KRVGlobalDataSaveRestore scope;
+    TemporaryStream temporary;
+    KRVHistoryUtil::SetActiveHistoryStream(temporary.get());
+    BODY* blankCopy = CopyBodyForBoolean(blank, m_eventManager, m_role);
+    if (!blankCopy) return false;
+    BODY* toolCopy = CopyBodyForBoolean(tool, m_eventManager, m_role);
+    if (!toolCopy) return false;
+    BODY* inside = nullptr;
+    BODY* outside = nullptr;
+    outcome result = ZKI_SELECTIVE_BOOLEAN::separate_blank(blankCopy, toolCopy, inside, outside);
+    if (!result.ok()) {
+        // The odd text is the system's own.
+        ReportOutcomeWarning("KRVBooleanImpl::DoBoolean", m_eventManager, result, m_role);
+        return false;
+    }
+    if (inside) MoveAlone(inside);
+    if (outside) MoveAlone(outside);
+    first = inside;
+    second = outside;
+    return true;
+}
+
+KRVBoolean::KRVBoolean(EventManager const* eventManager, ComponentRoleEnum role)
+    : m_impl(std::make_unique<KRVBooleanImpl>(eventManager, role)) {}
+
+KRVBoolean::~KRVBoolean() = default;
+
+BODY* KRVBoolean::DoBoolean(BODY const* tool, BODY const* blank, BooleanOperationEnum op) {
+    return m_impl->DoBoolean(tool, blank, op);
+}
+
+BODY* KRVBoolean::DoNonCopyingBoolean(BODY* tool, BODY* blank, BooleanOperationEnum op) {
+    return m_impl->DoNonCopyingBoolean(tool, blank, op);
+}
+
+bool KRVBoolean::Separate(BODY const* tool, BODY const* blank, BODY*& first, BODY*& second) {
+    return m_impl->Separate(tool, blank, first, second);
+}
+
+}  // namespace GVX

@@ -1,0 +1,109 @@
+// ProfileDataConverter: curve-bounded, composite and derived profiles as boundary curve data.
+#include <gvxkrv/ProfileDataConversionUtil.h>
+#include <gvxkrv/ProfileDataConverter.h>
+
+#include <gvx/Events.h>
+#include <gvx/StringUtil.h>
+
+#include "kernel/KRVAssertionHook.h"
+
+namespace GVX {
+
+ProfileDataConverter::ProfileDataConverter(IProfileData const* profile, EventManager const* eventManager,
+                                           double tolerance)
+    : m_profile(profile), m_eventManager(eventManager), m_tolerance(tolerance) {}
+
+ProfileDataConverter::~ProfileDataConverter() = default;
+
+std::vector<ProfileDataConverter::ProfileCurvesData> ProfileDataConverter::Convert() {
+    if (!m_profile) return {};
+    m_records.clear();
+    m_plane.reset();
+    m_profile->Accept(*this);
+    return std::move(m_records);
+}
+
+bool ProfileDataConverter::GetPlane(Position& origin, Vector& normal) const {
+    if (!m_plane) return false;
+    origin = m_plane->first;
+    normal = Vector(m_plane->second.X(), m_plane->second.Y(), m_plane->second.Z());
+    return true;
+}
+
+void ProfileDataConverter::ReportWarning(UTF8String const& text) const {
+    UTF8String message = UTF8String("ProfileDataConverter: ") + text;
+    if (m_eventManager) {
+        GeneralWarningEvent event(kComponentRoleWriter, UTF16String(message));
+        m_eventManager->PostWarningEvent(&event);
+    }
+    RunAssertionHook("");
+}
+
+void ProfileDataConverter::SetDefaultPlane() { m_plane.emplace(Position(0, 0, 0), UnitVector(0, 0, 1)); }
+
+void ProfileDataConverter::Visit(ICompositeProfileData const* profile) {
+    if (!profile) return;
+    std::size_t count = 0;
+    DataReturnCodeEnum status = profile->NumberOfComponentProfiles(count);
+    if (status != kDataSuccess) {
+        ReportWarning(StringUtil::FromDataReturnType(
+            status, "ICompositeProfileData::NumberOfComponentProfiles failed with status %s"));
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        IProfileData const* component = nullptr;
+        status = profile->ComponentProfileAt(i, component);
+        if (status != kDataSuccess) {
+            ReportWarning(StringUtil::FromDataReturnType(
+                status, "ICompositeProfileData::ComponentProfileAt failed with status %s"));
+            continue;
+        }
+        if (component) component->Accept(*this);
+    }
+}
+
+void ProfileDataConverter::Visit(ICurveBoundedProfileData const* profile) {
+    if (!profile) return;
+    ICurveData* outer = nullptr;
+    profile->OuterCurve(outer);
+    if (!outer) return;
+    m_records.push_back(ProfileCurvesData{profile, outer, {}, {}});
+    SetDefaultPlane();
+}
+
+void ProfileDataConverter::Visit(ICurveBoundedProfileWithVoidsData const* profile) {
+    if (!profile) return;
+    std::size_t count = 0;
+    profile->NumberOfInnerCurves(count);
+    std::vector<ICurveData*> inner;
+    inner.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ICurveData* curve = nullptr;
+        profile->InnerCurveAt(i, curve);
+        if (curve) inner.push_back(curve);
+    }
+    ICurveData* outer = nullptr;
+    profile->OuterCurve(outer);
+    if (outer) {
+        m_records.push_back(ProfileCurvesData{profile, outer, std::move(inner), {}});
+        SetDefaultPlane();
+    } else if (!inner.empty()) {
+        ReportWarning("The outer curve is not found, but there is at least one inner curve.");
+    }
+}
+
+std::vector<ProfileDataConverter::ProfileCurvesData> ProfileDataConverter::ConvertSubProfile(
+    IProfileData const* other) {
+    ProfileDataConverter inner(other, m_eventManager, m_tolerance);
+    std::vector<ProfileCurvesData> records = inner.Convert();
+    if (inner.m_plane) m_plane = inner.m_plane;
+    return records;
+}
+
+std::vector<ProfileDataConverter::ProfileCurvesData> ProfileDataConversionUtil::ProfileDataToGVXCurveData(
+    IProfileData const* profile, EventManager const* eventManager, double tolerance) {
+    ProfileDataConverter converter(profile, eventManager, tolerance);
+    return converter.Convert();
+}
+
+}  // namespace GVX

@@ -1,0 +1,41 @@
+#pragma once
+// Shared fixture of the procedural tests: a running kernel, a fresh caller stream,
+// the call log on, a recording event manager, and stream bookkeeping so that tests
+// can assert that nothing was left behind.
+
+#include <gtest/gtest.h>
+
+#include <gvx/Assert.h>
+#include <krv/construct.h>
+#include <krv/history.h>
+#include <krv/modeler.h>
+#include <krv/operations.h>
+#include <krv/testing.h>
+#include <krv/testing_geometry.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/RecordingEventManager.h"
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+class ProceduralTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A block between two corners in the caller's stream.
+    static BODY* Block(KRV::position const& low, KRV::position const& high);
+    // True when the body is the only top-level entity of a stream made since SetUp.
+    bool AloneInNewStream(BODY* body) const;
+    // Clears the stream of a body handed out by the library.
+    static void Release(BODY* body);
+
+    GVXTest::RecordingEventManager m_events;
+    HISTORY_STREAM* m_caller = nullptr;
+
+private:
+    HISTORY_STREAM* m_savedDefault = nullptr;
+};
