@@ -15,26 +15,13 @@
 #include <unordered_map>
 
 #include "kernel/KRVWarnings.h"
+#include "procedural/ScopedTemporaryStream.h"
 
 namespace GVX {
 
 namespace {
 
 char const kPrefix[] = "KRVBooleanImpl::DoBoolean: ";
-
-// Clears the temporary stream of one call on every way out; declared after the
-// scope guard, so the stream is cleared before the caller's default comes back.
-class TemporaryStream {
-public:
-    TemporaryStream() { KRVHistoryUtil::CreateHistoryStream(m_stream); }
-    ~TemporaryStream() { KRVHistoryUtil::Clear(m_stream); }
-    TemporaryStream(TemporaryStream const&) = delete;
-    TemporaryStream& operator=(TemporaryStream const&) = delete;
-    HISTORY_STREAM* get() const { return m_stream; }
-
-private:
-    HISTORY_STREAM* m_stream = nullptr;
-};
 
 void MoveAlone(BODY* body) {
     ENTITY* entity = KRVUtil::BodyToEntity(body);
@@ -103,6 +90,15 @@ bool Precheck(BODY const* tool, BODY const* blank, KRVBoolean::BooleanOperationE
     return false;
 }
 
+// The blank copied first, then the tool; false after a failed copy (already posted).
+bool CopiesForBoolean(BODY const* tool, BODY const* blank, BODY*& toolCopy, BODY*& blankCopy,
+                      EventManager const* eventManager, ComponentRoleEnum role) {
+    blankCopy = CopyBodyForBoolean(blank, eventManager, role);
+    if (!blankCopy) return false;
+    toolCopy = CopyBodyForBoolean(tool, eventManager, role);
+    return toolCopy != nullptr;
+}
+
 // The kernel boolean with one repair (the tool first, the blank only when the tool
 // needed none) and one retry.
 outcome BooleanWithRetry(BODY* tool, BODY* blank, BOOL_TYPE type) {
@@ -120,12 +116,10 @@ BODY* KRVBooleanImpl::DoBoolean(BODY const* tool, BODY const* blank, KRVBoolean:
     BOOL_TYPE type{};
     if (!Precheck(tool, blank, op, type, m_eventManager, m_role)) return nullptr;
     KRVGlobalDataSaveRestore scope;
-    TemporaryStream temporary;
-    KRVHistoryUtil::SetActiveHistoryStream(temporary.get());
-    BODY* blankCopy = CopyBodyForBoolean(blank, m_eventManager, m_role);
-    if (!blankCopy) return nullptr;
-    BODY* toolCopy = CopyBodyForBoolean(tool, m_eventManager, m_role);
-    if (!toolCopy) return nullptr;
+    ScopedTemporaryStream temporary;
+    BODY* toolCopy = nullptr;
+    BODY* blankCopy = nullptr;
+    if (!CopiesForBoolean(tool, blank, toolCopy, blankCopy, m_eventManager, m_role)) return nullptr;
     outcome result = BooleanWithRetry(toolCopy, blankCopy, type);
     if (!result.ok()) {
         ReportOutcomeWarning(UTF8String(kPrefix) + "ZKI_BOOLEAN::do_full_boolean failed.", m_eventManager, result,
@@ -161,12 +155,10 @@ bool KRVBooleanImpl::Separate(BODY const* tool, BODY const* blank, BODY*& first,
         return false;
     }
     KRVGlobalDataSaveRestore scope;
-    TemporaryStream temporary;
-    KRVHistoryUtil::SetActiveHistoryStream(temporary.get());
-    BODY* blankCopy = CopyBodyForBoolean(blank, m_eventManager, m_role);
-    if (!blankCopy) return false;
-    BODY* toolCopy = CopyBodyForBoolean(tool, m_eventManager, m_role);
-    if (!toolCopy) return false;
+    ScopedTemporaryStream temporary;
+    BODY* toolCopy = nullptr;
+    BODY* blankCopy = nullptr;
+    if (!CopiesForBoolean(tool, blank, toolCopy, blankCopy, m_eventManager, m_role)) return false;
     BODY* inside = nullptr;
     BODY* outside = nullptr;
     outcome result = ZKI_SELECTIVE_BOOLEAN::separate_blank(blankCopy, toolCopy, inside, outside);
