@@ -12,17 +12,7 @@ using KRV::position;
 
 namespace {
 
-void name(ENTITY* e, std::string const& value) {
-    ASSERT_TRUE(ZKI_GENERIC_NAMED_ATTRIB::add(e, "name", value.c_str(), KRV::ga_split_keep, KRV::ga_merge_keep_all,
-                                              KRV::ga_trans_keep, KRV::ga_copy_copy)
-                    .ok());
-}
 
-std::string name_of(ENTITY const* e) {
-    KRV::krv_array<KRV::named_attribute> found;
-    if (!ZKI_GENERIC_NAMED_ATTRIB::find(const_cast<ENTITY*>(e), "name", found).ok() || found.empty()) return "";
-    return found[0].value;
-}
 
 BODY* cylinder(position const& bottom, position const& top, double r) {
     BODY* b = nullptr;

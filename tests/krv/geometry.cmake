@@ -2,4 +2,5 @@
 file(GLOB KRV_GEOMETRY_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/geometry_*.cpp)
 gvxkrv_add_test(krv_geometry_tests SOURCES ${KRV_GEOMETRY_TEST_SOURCES}
   ${CMAKE_CURRENT_SOURCE_DIR}/TopologyTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SettersTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ProfileOpsTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/BooleanTest.cpp LIBS krv)
+  ${CMAKE_CURRENT_SOURCE_DIR}/ProfileOpsTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/BooleanTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/BridgeTest.cpp LIBS krv)

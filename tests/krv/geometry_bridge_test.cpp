@@ -26,17 +26,7 @@ senses senses_of(BODY* b) {
     return s;
 }
 
-void name(ENTITY* e, std::string const& value) {
-    ASSERT_TRUE(ZKI_GENERIC_NAMED_ATTRIB::add(e, "name", value.c_str(), KRV::ga_split_keep, KRV::ga_merge_keep_all,
-                                              KRV::ga_trans_keep, KRV::ga_copy_copy)
-                    .ok());
-}
 
-std::string name_of(ENTITY* e) {
-    KRV::krv_array<KRV::named_attribute> found;
-    if (!ZKI_GENERIC_NAMED_ATTRIB::find(e, "name", found).ok() || found.size() != 1) return "?";
-    return found[0].value;
-}
 
 // Names every entity of the body after its kind and kernel index.
 template <class Kind>

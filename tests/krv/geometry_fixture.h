@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "krv/accessors.h"
@@ -19,6 +20,20 @@
 #include "krv/topology.h"
 
 inline constexpr double kPi = 3.14159265358979323846;
+
+// A "name" attribute that is kept through splits, merges, transforms and copies.
+inline void name(ENTITY* e, std::string const& value) {
+    ASSERT_TRUE(ZKI_GENERIC_NAMED_ATTRIB::add(e, "name", value.c_str(), KRV::ga_split_keep, KRV::ga_merge_keep_all,
+                                              KRV::ga_trans_keep, KRV::ga_copy_copy)
+                    .ok());
+}
+
+// The entity's one name ("?" for none or several).
+inline std::string name_of(ENTITY const* e) {
+    KRV::krv_array<KRV::named_attribute> found;
+    if (!ZKI_GENERIC_NAMED_ATTRIB::find(const_cast<ENTITY*>(e), "name", found).ok() || found.size() != 1) return "?";
+    return found[0].value;
+}
 
 class KrvGeometry : public ::testing::Test {
 protected:

@@ -77,6 +77,10 @@ BODY* build_solid_with_void(position const& outer_low, position const& outer_hig
 // (0, 0) to (4, 0) and a B-spline arc back through (2, 1.5), extruded to z = height.
 // Faces: two planar caps (each with a spline edge), a planar side, a spline side.
 BODY* build_spline_sided_prism(double height);
+// The block low..high whose top face holds an edge inside it (from a quarter to three
+// quarters of the way across in x, half way in y), as splitting leaves one: the top
+// face gets a loop of that edge there and back.
+BODY* build_block_with_residue_edge(position const& low, position const& high);
 // A planar sheet (z = 0): the square [0, size]^2 with two square holes, its loops in
 // the order [hole, hole, outer].
 BODY* build_plate_with_holes(double size);

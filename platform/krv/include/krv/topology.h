@@ -38,7 +38,8 @@
 //   materialising reuses it while the entity and everything it is built from are
 //   unchanged. Every setter drops the hidden data its change makes stale (a vertex's
 //   point drops its edges' and their faces' data) and bumps the graph's change
-//   counter, which tells a body's materialisation cache it is stale.
+//   counter, which tells a body's materialisation cache it is stale. A copy shares
+//   its source's engine shapes (immutable once made) until either side changes.
 // The setters keep both sides of every link consistent and never delete anything.
 // Geometry handed to set_geometry becomes owned by the face or edge (and is taken
 // from a face or edge that owned it before); free-standing geometry (see
@@ -81,6 +82,8 @@ struct engine_shape_deleter {
     void operator()(engine_shape* p) const;
 };
 using engine_shape_ptr = std::unique_ptr<engine_shape, engine_shape_deleter>;
+// A copy's hidden data: the same engine shape (null for null).
+engine_shape_ptr copy_engine(engine_shape const* e);
 struct body_cache;
 struct body_cache_deleter {
     void operator()(body_cache* p) const;

@@ -646,7 +646,16 @@ private:
 
     template <class Algorithm>
     void remap(Algorithm& algo) {
+        std::unordered_map<ENTITY const*, TopoDS_Shape> before = out_.shape_of;
         for (auto& [e, s] : out_.shape_of) s = image(algo, s);
+        // A use of an edge is met through its face: where the transform turned the face
+        // round (a reflection), the use runs the other way in the image.
+        for (auto& [e, s] : out_.shape_of) {
+            auto const* c = dynamic_cast<COEDGE const*>(e);
+            FACE const* f = c && c->loop() ? c->loop()->face() : nullptr;
+            auto was = f ? before.find(f) : before.end();
+            if (was != before.end() && was->second.Orientation() != out_.shape_of[f].Orientation()) s.Reverse();
+        }
         auto moved = [&](TopoDS_Shape const& k) { return image(algo, k); };
         rekey(out_.edges, moved);
         rekey(out_.faces, moved);
@@ -733,4 +742,7 @@ outcome materialise(FACE const* face, materialised& out) {
 }  // namespace KRV::bridge
 
 void KRV::detail::engine_shape_deleter::operator()(engine_shape* p) const { delete p; }
+KRV::detail::engine_shape_ptr KRV::detail::copy_engine(engine_shape const* e) {
+    return engine_shape_ptr(e ? new engine_shape{e->shape} : nullptr);
+}
 void KRV::detail::body_cache_deleter::operator()(body_cache* p) const { delete p; }

@@ -69,6 +69,8 @@ outcome ZKI_BOOLEAN::do_full_boolean(BODY* tool, BODY* blank, BOOL_TYPE type, EN
         algo.SetArguments(args);
         algo.SetTools(tools);
         algo.SetOperation(op);
+        // Copies share engine shapes with their sources: leave the inputs as they are.
+        algo.SetNonDestructive(Standard_True);
         algo.Build();
         if (!algo.IsDone() || algo.HasErrors()) return outcome(KRV::err::algorithm_not_done);
         TopoDS_Shape result = algo.Shape();

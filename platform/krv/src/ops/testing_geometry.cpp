@@ -1,8 +1,10 @@
 // Test controls for geometry: direct builders, engine measures, scripted answers.
 #include <limits>
 
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -216,6 +218,24 @@ BODY* build_seam_sheet(double radius, double height) {
     });
 }
 
+BODY* build_block_with_residue_edge(position const& low, position const& high) {
+    return guarded([&]() -> BODY* {
+        BRepPrimAPI_MakeBox box(to_gp(low), to_gp(high));
+        double y = 0.5 * (low.y() + high.y());
+        double x0 = low.x() + 0.25 * (high.x() - low.x()), x1 = low.x() + 0.75 * (high.x() - low.x());
+        TopoDS_Edge inside = BRepBuilderAPI_MakeEdge(gp_Pnt(x0, y, high.z()), gp_Pnt(x1, y, high.z())).Edge();
+        BRepAlgoAPI_Splitter split;
+        TopTools_ListOfShape args, tools;
+        args.Append(box.Shape());
+        tools.Append(inside);
+        split.SetArguments(args);
+        split.SetTools(tools);
+        split.Build();
+        if (!split.IsDone()) return nullptr;
+        return rebuilt(split.Shape());
+    });
+}
+
 BODY* build_wire_body(std::vector<position> const& points, bool closed) {
     body_builder b;
     WIRE* w = b.wire(b.shell(b.lump()), closed);
@@ -354,7 +374,8 @@ bool is_valid(BODY const* body) {
     o.set_checked();
     if (!o.ok()) return false;
     try {
-        return BRepCheck_Analyzer(m->shape).IsValid();
+        BRepCheck_Analyzer an(m->shape);
+        return an.IsValid();
     } catch (Standard_Failure const&) {
         return false;
     }

@@ -21,6 +21,7 @@ ENTITY* EDGE::copy_self() const {
     e->reversed_ = reversed_;
     e->bounds_ = bounds_;
     e->tolerance_ = tolerance_;
+    e->engine_ = KRV::detail::copy_engine(engine_.get());
     return e;
 }
 
@@ -99,6 +100,7 @@ VERTEX::~VERTEX() = default;
 ENTITY* VERTEX::copy_self() const {
     auto* v = new VERTEX(point_);
     v->tolerance_ = tolerance_;
+    v->engine_ = KRV::detail::copy_engine(engine_.get());
     return v;
 }
 
