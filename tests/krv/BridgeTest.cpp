@@ -239,3 +239,42 @@ TEST_F(KrvGeometry, MaterialisationIsCachedUntilTheGraphChanges) {
     EXPECT_NEAR(KRV::testing::volume(b), 6.0, 1e-9);
     EXPECT_EQ(KRV::testing::call_count("bridge::materialise"), 3);
 }
+
+TEST_F(KrvGeometry, LoopsAreClassifiedByTheirWindingInParameterSpace) {
+    BODY* cone = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone(position(0, 0, 0), position(0, 0, 2), 1, 1, 0, nullptr, cone).ok());
+    BODY* cut = ball_of(2.0);
+    ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(block(position(0, 0, -3), position(3, 3, 3)), cut, BOOL_SUBTRACT).ok());
+    BODY* drilled = block(position(0, 0, 0), position(4, 4, 2));
+    ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(cylinder(position(2, 2, -1), position(2, 2, 3), 0.5), drilled,
+                                             BOOL_SUBTRACT)
+                    .ok());
+    struct row {
+        char const* what;
+        BODY* body;
+        int surface_kind;
+        std::vector<bool> external;  // per loop of each face of that kind, in kernel order
+    } const rows[] = {
+        {"cone side: its base circle goes round the apex", cone, KRV::surface_cone, {false}},
+        {"sphere less a quarter: one outer loop through the poles", cut, KRV::surface_sphere, {true}},
+        {"hole side in a block: both circles go round", drilled, KRV::surface_cone, {false, false}},
+        {"block with a hole: top and bottom have an outer loop and a hole", drilled, KRV::surface_plane,
+         {true, true, true, true, true, false, true, false}},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<bool> answers;
+        for (FACE* f : all<FACE>(r.body)) {
+            if (KRV::surface_const_xs(f->geometry()).get_type() != r.surface_kind) continue;
+            for (LOOP* l : f->loops()) {
+                bool external = false;
+                ASSERT_TRUE(ZKI_QUERY::is_loop_external(l, external).ok());
+                answers.push_back(external);
+            }
+        }
+        std::vector<bool> sorted = answers, expected = r.external;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(sorted, expected);
+    }
+}

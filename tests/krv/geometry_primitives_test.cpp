@@ -100,7 +100,7 @@ TEST_F(KrvGeometry, CylinderSideFaceIsBoundedByTwoCircles) {
             EXPECT_EQ(e->start(), e->end()) << "a full circle closes on one vertex";
             bool external = false;
             ASSERT_TRUE(ZKI_QUERY::is_loop_external(l, external).ok());
-            EXPECT_TRUE(external);
+            EXPECT_FALSE(external) << "a loop round the period bounds no outside";
         }
     }
     EXPECT_EQ(sides, 1);

@@ -70,12 +70,15 @@ outcome get_wires(BODY* body, KRV::krv_array<WIRE*>& out);      // "ZKI_QUERY::g
 outcome get_wires(SHELL* shell, KRV::krv_array<WIRE*>& out);
 outcome get_point(VERTEX* vertex, KRV::position& out);          // "ZKI_QUERY::get_point"
 
-// Whether the loop is an outer loop of its face: true unless its parameter-space box
-// lies inside another loop's (a hole). Every loop of a face on a periodic surface
-// that runs around the period (the two circles of a cylinder's side) is external.
-// Tests can script the answer per loop. "ZKI_QUERY::is_loop_external"
+// Whether the loop is an outer loop of its face, from its winding in the surface's
+// parameters: a loop that goes round a periodic direction (the two circles of a
+// cylinder's side, a cone's base circle) is not external; a loop through poles (a
+// sphere's piece) is; any other loop is external when it runs counter-clockwise seen
+// from the face's normal (the outer boundary) and not when it runs clockwise (a
+// hole). Tests can script the answer per loop. "ZKI_QUERY::is_loop_external"
 outcome is_loop_external(LOOP* loop, bool& external);
-// 1: the outer shell of its lump; 2: an inner (void) shell; 0: neither (an open
+// By containment: 1 for the outer shell of its lump, 2 for a shell inside another
+// closed shell of its lump (a void); 0 for neither (an open
 // shell, a shell of wires, a shell outside a lump). Tests can script the answer per
 // shell. "ZKI_QUERY::is_shell_external"
 outcome is_shell_external(SHELL* shell, int& kind);

@@ -1,9 +1,9 @@
 // ZKI_QUERY: topology lists in kernel order, points, loop and shell classification,
 // face parameter ranges.
-#include <BRepClass3d.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <BndLib_Add2dCurve.hxx>
-#include <Bnd_Box2d.hxx>
 #include <Geom2d_Curve.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "bridge/bridge.h"
+#include "bridge/uv_loop.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "krv/accessors.h"
@@ -182,48 +183,32 @@ outcome is_loop_external(LOOP* loop, bool& external) {
         return {};
     }
     FACE* face = loop->face();
-    if (!face) return outcome(KRV::err::bad_topology);
-    if (face->loops().size() == 1) {
-        external = true;
-        return {};
-    }
-    KRV::bridge::materialised m;
-    o = KRV::bridge::materialise(face, m);
-    if (!o.ok()) return o;
+    if (!face || !face->geometry()) return outcome(KRV::err::bad_topology);
     return KRV::detail::occt_guarded([&]() -> outcome {
-        TopoDS_Face tf = TopoDS::Face(m.find(face)->Oriented(TopAbs_FORWARD));
-        // Parameter-space box of each loop from the p-curves of its edges.
-        auto box_of = [&](LOOP const* l) {
-            Bnd_Box2d b;
-            for (COEDGE const* c : l->coedges()) {
-                TopoDS_Shape const* s = m.find(c);
-                if (!s) continue;
-                double f, t;
-                Handle(Geom2d_Curve) c2d = BRep_Tool::CurveOnSurface(TopoDS::Edge(*s), tf, f, t);
-                if (!c2d.IsNull()) BndLib_Add2dCurve::Add(c2d, f, t, 0.0, b);
-            }
-            return b;
-        };
-        Bnd_Box2d mine = box_of(loop);
-        if (mine.IsVoid()) return outcome(KRV::err::bad_geometry);
-        double u0, v0, u1, v1;
-        mine.Get(u0, v0, u1, v1);
-        double tol = KRV::get_resabs();
-        external = true;
-        for (LOOP const* other : face->loops()) {
-            if (other == loop) continue;
-            Bnd_Box2d b = box_of(other);
-            if (b.IsVoid()) continue;
-            double a0, b0, a1, b1;
-            b.Get(a0, b0, a1, b1);
-            bool inside = a0 <= u0 + tol && u1 <= a1 + tol && b0 <= v0 + tol && v1 <= b1 + tol;
-            bool same = std::fabs(a0 - u0) <= tol && std::fabs(a1 - u1) <= tol && std::fabs(b0 - v0) <= tol &&
-                        std::fabs(b1 - v1) <= tol;
-            if (inside && !same) external = false;
-        }
+        // From the loop's own winding in the surface's parameters: a loop round a
+        // period is not external; a loop through poles bounds the face from outside;
+        // otherwise it is external when it runs counter-clockwise seen from the
+        // face's normal.
+        surface::impl const& d = face->geometry()->data();
+        KRV::bridge::uv_loop l = KRV::bridge::walk(KRV::bridge::uv_uses(loop, d.geom), d.geom);
+        if (!l.complete) return outcome(KRV::err::bad_geometry);
+        bool engine_reversed = face->reversed() != d.left_handed;
+        external = !l.wraps() && (!l.poles.empty() || (engine_reversed ? -l.area : l.area) > 0.0);
         return outcome();
     });
 }
+
+namespace {
+// A point of the shell: a vertex, else a point of its first face's surface.
+gp_Pnt point_of(SHELL const* shell) {
+    for (FACE const* f : shell->faces())
+        for (LOOP const* l : f->loops())
+            if (COEDGE const* c = l->start(); c && c->start()) return KRV::detail::to_gp(c->start()->point());
+    FACE const* f = shell->face();
+    KRV::par_box r = f->geometry()->data().range();
+    return f->geometry()->data().geom->Value(r.u_range().mid_pt(), r.v_range().mid_pt());
+}
+}  // namespace
 
 outcome is_shell_external(SHELL* shell, int& kind) {
     KRV_ENTRY("ZKI_QUERY::is_shell_external", shell);
@@ -236,24 +221,33 @@ outcome is_shell_external(SHELL* shell, int& kind) {
     kind = 0;
     LUMP* lump = shell->lump();
     if (!lump || shell->faces().empty() || KRV::SHELL_const_xs(shell).is_sheet()) return {};
-    int closed = 0;
+    std::vector<SHELL const*> others;
     for (SHELL const* s : lump->shells())
-        if (!s->faces().empty() && !KRV::SHELL_const_xs(s).is_sheet()) ++closed;
-    if (closed == 1) {
+        if (s != shell && !s->faces().empty() && !KRV::SHELL_const_xs(s).is_sheet()) others.push_back(s);
+    if (others.empty()) {
         kind = 1;
         return {};
     }
     BODY* body = lump->body();
     if (!body) return outcome(KRV::err::bad_topology);
-    KRV::bridge::materialised m;
-    o = KRV::bridge::materialise(body, m, false);
+    KRV::bridge::materialised const* m = nullptr;
+    o = KRV::bridge::materialised_body(body, m, false);
     if (!o.ok()) return o;
     return KRV::detail::occt_guarded([&]() -> outcome {
-        TopoDS_Shape const* solid = m.find(lump);
-        TopoDS_Shape const* mine = m.find(shell);
-        if (!solid || !mine || solid->ShapeType() != TopAbs_SOLID) return outcome(KRV::err::bad_topology);
-        TopoDS_Shell outer = BRepClass3d::OuterShell(TopoDS::Solid(*solid));
-        kind = outer.IsSame(*mine) ? 1 : 2;
+        // By containment: a shell inside another closed shell of its lump bounds a void.
+        gp_Pnt p = point_of(shell);
+        BRep_Builder bb;
+        kind = 1;
+        for (SHELL const* other : others) {
+            TopoDS_Shape const* ts = m->find(other);
+            if (!ts) return outcome(KRV::err::bad_topology);
+            TopoDS_Solid solid;
+            bb.MakeSolid(solid);
+            bb.Add(solid, *ts);
+            BRepLib::OrientClosedSolid(solid);
+            BRepClass3d_SolidClassifier inside(solid, p, KRV::get_resabs());
+            if (inside.State() == TopAbs_IN) kind = 2;
+        }
         return outcome();
     });
 }
@@ -267,12 +261,20 @@ outcome param_range(FACE* face, KRV::par_box& range) {
         range = face->geometry()->data().range();
         return {};
     }
-    KRV::bridge::materialised m;
-    o = KRV::bridge::materialise(face, m);
+    KRV::bridge::materialised own;
+    KRV::bridge::materialised const* m = nullptr;
+    if (BODY* body = KRV::owning_body(face)) {
+        o = KRV::bridge::materialised_body(body, m, false);
+    } else {
+        o = KRV::bridge::materialise(face, own);
+        m = &own;
+    }
     if (!o.ok()) return o;
+    TopoDS_Shape const* tf = m->find(face);
+    if (!tf) return outcome(KRV::err::bad_topology);
     return KRV::detail::occt_guarded([&]() -> outcome {
         double u0, u1, v0, v1;
-        BRepTools::UVBounds(TopoDS::Face(*m.find(face)), u0, u1, v0, v1);
+        BRepTools::UVBounds(TopoDS::Face(*tf), u0, u1, v0, v1);
         range = KRV::par_box(KRV::interval(u0, u1), KRV::interval(v0, v1));
         return outcome();
     });
