@@ -20,6 +20,10 @@ class outcome;
 
 namespace GVX {
 
+class EventManager;
+class IProceduralSolid;
+class KRVConversionSettings;
+
 class GVXKRV_EXPORT KRVUtil {
 public:
     // ---- kernel start and versions ----------------------------------------------
@@ -80,6 +84,19 @@ public:
     // The results of severity 0 to 2 in array order; severity 3 and above is dropped.
     static GeomProcessMessageSet ConvertKRVErrorsAndWarningsToGeomProcessMessageSet(
         KRV::krv_array<ImportResult> const& results);
+
+    // ---- healing -------------------------------------------------------------------------
+
+    // Splits the entity's edges on composite curves into one edge per component, inside
+    // a scope with the entity's stream as default; false (after a warning) on failure.
+    static bool DecomposeCompositeCurves(ENTITY* entity, EventManager const* eventManager);
+
+    // ---- forwarders to other subsystems --------------------------------------------------
+
+    // The first body of ProceduralSolidConversionUtil::ProceduralSolidToKRV without
+    // bodies kept per profile, or null (procedural/KRVProceduralSolidConverter.cpp).
+    static BODY* ProceduralSolidToKRV(IProceduralSolid const* solid, KRVConversionSettings* settings,
+                                      EventManager const* eventManager);
 };
 
 }  // namespace GVX

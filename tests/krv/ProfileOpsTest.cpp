@@ -3,6 +3,7 @@
 #include "geometry_fixture.h"
 
 #include "krv/attributes.h"
+#include "krv/extrude.h"
 #include "krv/repair.h"
 #include "krv/selective_boolean.h"
 #include "krv/wire_sheet.h"
@@ -285,6 +286,89 @@ TEST_F(ProfileOps, EdgesFromCurvesOwnTheirCopyAndRefuseUnboundedRanges) {
     EXPECT_NEAR(closed->param_range().length(), 2 * kPi, 1e-12);
     KRV::interval outside(0.0, 10.0);
     EXPECT_EQ(ZKI_CONSTRUCT::edge_from_curve(ring, closed, &outside).error_number(), KRV::err::bad_argument);
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet of the curves with an attribute on its face and on every edge (named after
+// the edge's place), for comparing what the two extrusion paths carry.
+BODY* labelled_sheet(std::vector<curve*> curves) {
+    ZKI_SHEET_FROM_PROFILE_CURVES op;
+    op.set_gap_tol(1e-6);
+    EXPECT_TRUE(op.add_curves(static_cast<int>(curves.size()), curves.data()).ok());
+    BODY* sheet = nullptr;
+    EXPECT_TRUE(op.create_planar_sheet(sheet).ok());
+    if (!sheet) return nullptr;
+    int n = 0;
+    for (EDGE* e : KRV::entity_iterator<BODY, EDGE>(sheet))
+        ZKI_GENERIC_NAMED_ATTRIB::add(e, "edge", std::to_string(n++).c_str(), KRV::ga_split_keep,
+                                      KRV::ga_merge_keep_all, KRV::ga_trans_keep, KRV::ga_copy_copy);
+    for (FACE* f : KRV::entity_iterator<BODY, FACE>(sheet))
+        ZKI_GENERIC_NAMED_ATTRIB::add(f, "face", "profile", KRV::ga_split_keep, KRV::ga_merge_keep_all,
+                                      KRV::ga_trans_keep, KRV::ga_copy_copy);
+    return sheet;
+}
+
+// The named attributes of the body's faces, sorted, as one text per face.
+std::vector<std::string> face_labels(BODY* b) {
+    std::vector<std::string> out;
+    for (FACE* f : KRV::entity_iterator<BODY, FACE>(b)) {
+        std::string text;
+        for (auto const& a : f->attributes().named) text += a.name + "=" + a.value + ";";
+        out.push_back(text);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST_F(ProfileOps, DirectExtrusionMatchesTheEnginePrism) {
+    struct Case {
+        char const* name;
+        std::vector<curve*> curves;
+        vector v;
+        double volume;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"rectangle with circular hole", join({rectangle(0, 0, 10, 6), {circle(position(5, 3, 0), 1)}}),
+                     vector(0, 0, 4), 4 * (60 - kPi)});
+    cases.push_back({"rectangle against the normal", rectangle(0, 0, 10, 6), vector(0, 0, -2), 120});
+    cases.push_back({"rectangle, oblique", rectangle(0, 0, 10, 6), vector(3, 1, 4), 240});
+    cases.push_back({"disk with two square holes",
+                     join({{circle(position(0, 0, 0), 5)}, rectangle(-3, -1, -1, 1), rectangle(1, -1, 3, 1)}),
+                     vector(0, 0, 1), 25 * kPi - 8});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BODY* sheet = labelled_sheet(c.curves);
+        ASSERT_NE(sheet, nullptr);
+        FACE* face = all<FACE>(sheet).front();
+        BODY* direct = nullptr;
+        BODY* prism = nullptr;
+        {
+            ZKI_EXTRUDE op;
+            ASSERT_TRUE(op.set(face, c.v).ok());
+            ASSERT_EQ(op.compute(direct).error_number(), 0);
+        }
+        KRV::testing::inject_failure(KRV::testing::points::extrude_direct_refused);
+        {
+            ZKI_EXTRUDE op;
+            ASSERT_TRUE(op.set(face, c.v).ok());
+            ASSERT_EQ(op.compute(prism).error_number(), 0);
+        }
+        KRV::testing::clear_faults();
+        EXPECT_NEAR(KRV::testing::volume(direct), c.volume, 1e-6);
+        EXPECT_NEAR(KRV::testing::volume(prism), c.volume, 1e-6);
+        KRV::krv_array<KRV::check_problem> problems;
+        ASSERT_TRUE(ZKI_REPAIR(direct).check(false, problems, nullptr).ok());
+        EXPECT_EQ(problems.size(), 0u) << (problems.size() ? problems[0].text : "");
+        topology_counts d = count_topology(direct), p = count_topology(prism);
+        EXPECT_EQ(d.faces, p.faces);
+        EXPECT_EQ(d.loops, p.loops);
+        EXPECT_EQ(d.edges, p.edges);
+        EXPECT_EQ(d.vertices, p.vertices);
+        EXPECT_EQ(face_labels(direct), face_labels(prism));
+    }
 }
 
 }  // namespace

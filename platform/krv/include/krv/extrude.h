@@ -15,6 +15,9 @@ public:
     // A new solid body in the default stream: the prism of the face, with the face's
     // body transform. The side faces carry the attributes of the profile edges they
     // come from, the end faces those of the face; the face itself stays in its stream.
+    // Planar faces bounded by straights and circles (circles only when extruded along
+    // the normal) are built directly in the entity graph, every other face through the
+    // engine's prism; the failure point extrude_direct_refused forces the prism.
     // Fails with KRV::err::bad_argument before a successful set. "ZKI_EXTRUDE::compute"
     outcome compute(BODY*& body);
 

@@ -81,6 +81,7 @@ inline constexpr char const* approx_without_bspline = "approx:success_without_bs
 inline constexpr char const* param_not_found = "param:not_found";
 inline constexpr char const* param_line_null = "param_line:null";
 inline constexpr char const* face_param_without_curve = "face_param:get_approx_without_curve";
+inline constexpr char const* extrude_direct_refused = "extrude:direct_path_refused";  // the engine's prism instead
 }  // namespace points
 
 // ---- call log and counters -------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "krv/extrude.h"
 #include "krv/geometry.h"
 #include "krv/testing.h"
+#include "ops/extrude_direct.h"
 
 outcome ZKI_EXTRUDE::set(FACE* face, KRV::vector const& direction) {
     KRV_ENTRY("ZKI_EXTRUDE::set", face, direction);
@@ -32,10 +33,17 @@ outcome ZKI_EXTRUDE::compute(BODY*& body) {
     body = nullptr;
     if (!face_) return outcome(KRV::err::bad_argument);
     if (!KRV::is_alive(face_)) return outcome(KRV::err::entity_not_found);
+    BODY const* owner = KRV::owning_body(face_);
+    // Planar faces of lines and arcs are built directly; the engine's prism does the rest.
+    if (KRV::detail::can_extrude_directly(face_, direction_) &&
+        !KRV::testing::failure_injected(KRV::testing::points::extrude_direct_refused)) {
+        outcome r = KRV::detail::extrude_directly(face_, direction_, body);
+        if (r.ok() && owner && owner->transform()) body->set_transform(*owner->transform());
+        return r;
+    }
     KRV::bridge::materialised m;
     outcome o = KRV::bridge::materialise(face_, m);
     if (!o.ok()) return o;
-    BODY const* owner = KRV::owning_body(face_);
     return KRV::detail::occt_guarded([&]() -> outcome {
         BRepPrimAPI_MakePrism prism(m.shape, KRV::detail::to_gp(direction_), Standard_False, Standard_True);
         prism.Build();

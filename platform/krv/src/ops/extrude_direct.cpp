@@ -1,0 +1,230 @@
+// The direct extrusion of planar faces of lines and circular arcs, in the entity graph.
+#include "ops/extrude_direct.h"
+
+#include <Geom_Circle.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <gp_Ax3.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "geometry/geometry_impl.h"
+#include "geometry/occt_convert.h"
+#include "krv/attributes.h"
+#include "krv/geometry.h"
+
+namespace KRV::detail {
+
+namespace {
+
+gp_Dir dir(vector const& v) { return gp_Dir(v.x(), v.y(), v.z()); }
+
+// The face normal the loops turn about (the surface normal, flipped for a reversed face).
+vector face_normal(FACE const* face) {
+    vector n = surface_const_xs(face->geometry()).eval_normal(par_pos(0, 0));
+    return face->reversed() ? n * -1.0 : n;
+}
+
+bool is_circle(curve const* c) { return !Handle(Geom_Circle)::DownCast(c->data().geom).IsNull(); }
+bool is_line(curve const* c) { return !Handle(Geom_Line)::DownCast(c->data().geom).IsNull(); }
+
+// One edge of the profile as a loop runs along it, seen about the extrusion's side of the normal.
+struct use {
+    EDGE* edge;
+    bool along;  // runs from the edge's start to its end
+    VERTEX* from() const { return along ? edge->start() : edge->end(); }
+    VERTEX* to() const { return along ? edge->end() : edge->start(); }
+    bool closed() const { return edge->start() == edge->end(); }
+};
+
+class builder {
+public:
+    builder(FACE const* face, vector const& v) : face_(face), v_(v) {
+        vector n = face_normal(face);
+        s_ = dot(v, n) > 0 ? 1.0 : -1.0;
+        up_ = normalise(n * s_);
+    }
+
+    outcome run(BODY*& body) {
+        body = new BODY();
+        LUMP* lump = new LUMP();
+        shell_ = new SHELL();
+        body->add_lump(lump);
+        lump->add_shell(shell_);
+        surface const* plane = face_->geometry();
+        vector ns = surface_const_xs(plane).eval_normal(par_pos(0, 0));
+        FACE* bottom = add_face(copy_surface(*plane, false), dot(ns, up_) > 0, face_);
+        surface* top_plane = copy_surface(*plane, false);
+        top_plane->data().geom->Translate(to_gp(v_));
+        FACE* top = add_face(top_plane, dot(ns, up_) < 0, face_);
+        for (LOOP* loop : face_->loops()) {
+            std::vector<use> uses = uses_of(loop);
+            LOOP* lb = new LOOP();
+            LOOP* lt = new LOOP();
+            bottom->add_loop(lb);
+            top->add_loop(lt);
+            // The bottom faces away from the extrusion: its loop runs the other way round.
+            for (auto it = uses.rbegin(); it != uses.rend(); ++it) add_coedge(lb, bottom_edge(it->edge), it->along);
+            for (use const& u : uses) add_coedge(lt, top_edge(u.edge), !u.along);
+            for (use const& u : uses) side(u);
+        }
+        return {};
+    }
+
+private:
+    std::vector<use> uses_of(LOOP* loop) const {
+        std::vector<use> uses;
+        for (COEDGE* c : loop->coedges()) uses.push_back({c->edge(), !c->reversed()});
+        if (s_ < 0) {
+            std::reverse(uses.begin(), uses.end());
+            for (use& u : uses) u.along = !u.along;
+        }
+        return uses;
+    }
+
+    FACE* add_face(surface* geometry, bool reversed, ENTITY const* source) {
+        FACE* f = new FACE();
+        f->set_geometry(geometry);
+        f->set_reversed(reversed);
+        inherit_attributes(*source, *f);
+        shell_->add_face(f);
+        return f;
+    }
+
+    static void add_coedge(LOOP* loop, EDGE* edge, bool reversed) {
+        COEDGE* c = new COEDGE();
+        c->set_edge(edge);
+        c->set_reversed(reversed);
+        loop->add_coedge(c);
+    }
+
+    VERTEX* vertex(VERTEX* v, bool top) {
+        auto& map = top ? top_vertices_ : bottom_vertices_;
+        auto [it, fresh] = map.try_emplace(v, nullptr);
+        if (fresh) {
+            it->second = new VERTEX(top ? v->point() + v_ : v->point());
+            it->second->set_tolerance(v->tolerance());
+        }
+        return it->second;
+    }
+
+    EDGE* copy_edge(EDGE* e, bool top) {
+        auto& map = top ? top_edges_ : bottom_edges_;
+        auto [it, fresh] = map.try_emplace(e, nullptr);
+        if (!fresh) return it->second;
+        EDGE* copy = new EDGE();
+        curve* c = copy_curve(*e->geometry(), false);
+        if (top) c->data().geom->Translate(to_gp(v_));
+        copy->set_geometry(c);
+        if (e->has_bounds()) copy->set_bounds(e->bounds());
+        copy->set_reversed(e->reversed());
+        copy->set_tolerance(e->tolerance());
+        copy->set_start(vertex(e->start(), top));
+        copy->set_end(vertex(e->end(), top));
+        if (!top) inherit_attributes(*e, *copy);
+        return it->second = copy;
+    }
+    EDGE* bottom_edge(EDGE* e) { return copy_edge(e, false); }
+    EDGE* top_edge(EDGE* e) { return copy_edge(e, true); }
+
+    // The edge from a profile vertex up to its image.
+    EDGE* vertical(VERTEX* v) {
+        auto [it, fresh] = verticals_.try_emplace(v, nullptr);
+        if (!fresh) return it->second;
+        EDGE* e = new EDGE();
+        e->set_geometry(new_curve(new Geom_Line(to_gp(v->point()), dir(v_)), false, false));
+        e->set_bounds(interval(0.0, v_.len()));
+        e->set_start(vertex(v, false));
+        e->set_end(vertex(v, true));
+        inherit_attributes(*v, *e);
+        return it->second = e;
+    }
+
+    // The side face swept by one profile edge, facing out of the solid.
+    void side(use const& u) {
+        curve const* c = u.edge->geometry();
+        FACE* f = nullptr;
+        if (is_line(c)) {
+            vector t = normalise(u.to()->point() - u.from()->point());
+            vector out = normalise(cross(t, v_));
+            f = add_face(new_surface(new Geom_Plane(gp_Ax3(to_gp(u.from()->point()), dir(out), dir(t))), false, false),
+                         false, u.edge);
+        } else {
+            Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(c->data().geom);
+            gp_Pnt centre = circle->Location();
+            gp_Ax3 axis(centre, dir(up_), circle->Position().XDirection());
+            // Material outside the cylinder (a hole, a concave arc) turns the face inward.
+            interval b = u.edge->bounds();
+            double at = (u.along != u.edge->reversed()) ? b.start_pt() : b.end_pt();
+            position p;
+            vector d[1];
+            curve_const_xs(c).evaluate(at, p, d, 1);
+            vector tangent = d[0] * ((u.along != u.edge->reversed()) ? 1.0 : -1.0);
+            vector radial = p - to_krv(centre);
+            bool inward = dot(cross(tangent, up_), radial) < 0;
+            f = add_face(new_surface(new Geom_CylindricalSurface(axis, circle->Radius()), false, false), inward,
+                         u.edge);
+        }
+        if (u.closed()) {
+            // A full circle: the band between two circular loops.
+            LOOP* lb = new LOOP();
+            LOOP* lt = new LOOP();
+            f->add_loop(lb);
+            f->add_loop(lt);
+            add_coedge(lb, bottom_edge(u.edge), !u.along);
+            add_coedge(lt, top_edge(u.edge), u.along);
+            return;
+        }
+        LOOP* l = new LOOP();
+        f->add_loop(l);
+        add_coedge(l, bottom_edge(u.edge), !u.along);
+        add_coedge(l, vertical(u.to()), false);
+        add_coedge(l, top_edge(u.edge), u.along);
+        add_coedge(l, vertical(u.from()), true);
+    }
+
+    FACE const* face_;
+    vector v_;
+    double s_ = 1.0;
+    unit_vector up_;
+    SHELL* shell_ = nullptr;
+    std::unordered_map<VERTEX*, VERTEX*> bottom_vertices_, top_vertices_;
+    std::unordered_map<EDGE*, EDGE*> bottom_edges_, top_edges_;
+    std::unordered_map<VERTEX*, EDGE*> verticals_;
+};
+
+}  // namespace
+
+bool can_extrude_directly(FACE const* face, vector const& direction) {
+    if (!face || !face->geometry() || surface_const_xs(face->geometry()).get_type() != surface_plane) return false;
+    if (face->loops().empty()) return false;
+    vector n = face_normal(face);
+    bool along_normal = cross(normalise(direction), n).len() <= get_resnor() * 10;
+    for (LOOP* loop : face->loops()) {
+        std::vector<COEDGE*> ring = loop->coedges();
+        if (ring.empty()) return false;
+        for (COEDGE* c : ring) {
+            EDGE* e = c->edge();
+            if (!e || !e->geometry() || !e->start() || !e->end() || !e->bounds().finite()) return false;
+            if (e->coedges().size() != 1) return false;  // a seam or a shared edge needs the engine
+            curve const* g = e->geometry();
+            if (is_circle(g)) {
+                if (!along_normal) return false;
+            } else if (!is_line(g)) {
+                return false;
+            }
+            if (e->start() == e->end() && (ring.size() != 1 || !is_circle(g))) return false;
+        }
+    }
+    return true;
+}
+
+outcome extrude_directly(FACE const* face, vector const& direction, BODY*& body) {
+    builder b(face, direction);
+    return b.run(body);
+}
+
+}  // namespace KRV::detail
