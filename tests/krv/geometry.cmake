@@ -4,3 +4,8 @@ gvxkrv_add_test(krv_geometry_tests SOURCES ${KRV_GEOMETRY_TEST_SOURCES}
   ${CMAKE_CURRENT_SOURCE_DIR}/TopologyTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SettersTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ProfileOpsTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/BooleanTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/BridgeTest.cpp LIBS krv)
+# The kinds of surfaces, B-spline definitions and approximations.
+target_sources(krv_geometry_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/SurfaceKindsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/BsplineTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ApproximationTest.cpp)

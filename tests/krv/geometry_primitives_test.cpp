@@ -69,9 +69,10 @@ TEST_F(KrvGeometry, SphereIsOneFaceWithoutLoops) {
 
     KRV::par_box range;
     ASSERT_TRUE(ZKI_QUERY::param_range(f, range).ok());
-    EXPECT_NEAR(range.u_range().length(), 2 * kPi, 1e-9);
-    EXPECT_NEAR(range.v_range().start_pt(), -kPi / 2, 1e-9);
-    EXPECT_NEAR(range.v_range().end_pt(), kPi / 2, 1e-9);
+    // The kernel's sphere: u the latitude, v the longitude.
+    EXPECT_NEAR(range.v_range().length(), 2 * kPi, 1e-9);
+    EXPECT_NEAR(range.u_range().start_pt(), -kPi / 2, 1e-9);
+    EXPECT_NEAR(range.u_range().end_pt(), kPi / 2, 1e-9);
 }
 
 TEST_F(KrvGeometry, CylinderSideFaceIsBoundedByTwoCircles) {

@@ -9,8 +9,10 @@
 #include <gvx/GeomProcessMessage.h>
 #include <gvx/IBaseData.h>
 #include <gvx/IBrep.h>
+#include <gvx/ICurveData.h>
 #include <gvx/IGeometry.h>
 #include <gvx/IPolygonMesh.h>
+#include <gvx/ISurfaceData.h>
 #include <gvx/ITopologyData.h>
 #include <gvx/IdSet.h>
 #include <gvx/Interval.h>

@@ -3,10 +3,14 @@
 // - KRV::krv_array<T>: an ordered array that never frees what its elements point to.
 // - ENTITY_LIST: an ordered list of distinct entity pointers (not owning).
 // - KRV::KRV_heap: base class whose operator new answers null instead of throwing.
+// - KRV::krv_alloc_array / krv_free_array: the kernel's array allocator (value-
+//   initialised arrays of plain values through KRV_heap; null on failure).
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,6 +88,24 @@ public:
     static void operator delete(void* p) noexcept;
     static void operator delete[](void* p) noexcept;
 };
+
+// An array of n value-initialised elements from the kernel's allocator; null for n 0
+// or when the allocation fails. Free it with krv_free_array.
+template <class T>
+T* krv_alloc_array(std::size_t n) {
+    static_assert(std::is_trivially_destructible_v<T>, "kernel arrays hold plain values");
+    if (n == 0 || n > static_cast<std::size_t>(-1) / sizeof(T)) return nullptr;
+    void* memory = KRV_heap::operator new[](n * sizeof(T));
+    if (!memory) return nullptr;
+    T* items = static_cast<T*>(memory);
+    std::uninitialized_value_construct_n(items, n);
+    return items;
+}
+
+template <class T>
+void krv_free_array(T* items) {
+    KRV_heap::operator delete[](items);
+}
 
 }  // namespace KRV
 

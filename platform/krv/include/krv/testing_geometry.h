@@ -25,8 +25,23 @@ surface* make_sphere_surface(position const& centre, double radius);
 // A torus about the axis through the centre (major radius > minor radius).
 surface* make_torus_surface(position const& centre, unit_vector const& axis, double major_radius,
                             double minor_radius);
-// Makes the surface's parameterisation left-handed (normal dv x du) or right-handed.
+// Makes the surface's parameterisation left-handed (normal dv x du) or right-handed,
+// keeping its parameters (the normal turns over).
 void set_left_handed(surface* s, bool left_handed);
+// A copy of free-standing geometry registered in the default stream, to be handed to
+// a face or edge of a builder.
+curve* registered_copy(curve const* c);
+surface* registered_copy(surface const* s);
+
+// ---- scripted approximation results ------------------------------------------------
+// Queries of set_scripted_answer (krv/testing.h) read by ZKI_APPROX_SURFACE.
+namespace scripts {
+inline constexpr char const* approx_u_start = "ZKI_APPROX_SURFACE:u_start";
+inline constexpr char const* approx_u_end = "ZKI_APPROX_SURFACE:u_end";
+}  // namespace scripts
+// The approximation of this surface answers a B-spline whose u range is [start, end]
+// (its u knots mapped linearly). Cleared by reset().
+void script_approx_u_range(surface const* s, int start, int end);
 
 // ---- topology in the order it is added -------------------------------------------------
 class body_builder {

@@ -1,6 +1,10 @@
 // Kernel curves over engine curves: kinds, kernel parameters (t -> -t on a negated
-// curve), limits, evaluation and the curve accessors.
+// curve), limits, evaluation (one-sided at B-spline knots) and the curve accessors.
 #include <cmath>
+#include <limits>
+
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GeomAdaptor_Curve.hxx>
 
 #include <ElCLib.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -28,8 +32,6 @@ curve::curve(impl_ptr data) : impl_(std::move(data)) {}
 curve::curve(impl_ptr data, KRV::free_standing_t f) : ENTITY(f), impl_(std::move(data)) {}
 curve::~curve() = default;
 void curve::impl_deleter::operator()(impl* p) const { delete p; }
-
-int curve::type() const { return curve_kind(impl_->geom); }
 
 ENTITY* curve::copy_self() const { return copy_curve(*this, false); }
 
@@ -69,8 +71,7 @@ int curve_kind(Handle(Geom_Curve) const& g) {
 }
 
 namespace {
-curve* make_kind(curve::impl_ptr data, bool free_standing) {
-    int kind = curve_kind(data->geom);
+curve* make_kind(curve::impl_ptr data, bool free_standing, int kind) {
     if (free_standing) {
         if (kind == curve_straight) return new straight(std::move(data), KRV::free_standing);
         if (kind == curve_ellipse) return new ellipse(std::move(data), KRV::free_standing);
@@ -96,13 +97,14 @@ curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) 
         if (negated) trim->negate();
         data->limits = trim;
     }
-    return make_kind(std::move(data), free_standing);
+    int kind = curve_kind(data->geom);
+    return make_kind(std::move(data), free_standing, kind);
 }
 
 curve* copy_curve(curve const& source, bool free_standing) {
     curve::impl_ptr data(new curve::impl(source.data()));
     if (!data->geom.IsNull()) data->geom = Handle(Geom_Curve)::DownCast(data->geom->Copy());
-    return make_kind(std::move(data), free_standing);
+    return make_kind(std::move(data), free_standing, source.type());
 }
 
 }  // namespace KRV::detail
@@ -139,15 +141,68 @@ bool curve_const_xs::closed() const {
     }
 }
 
-int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, int) const {
+namespace KRV::detail {
+
+void knot_span(int i1, int i2, int first, int last, int side, int& from, int& to) {
+    if (i1 == i2) {
+        // On a knot: the span below it when asked (and there is one), else the span above.
+        bool below = (side < 0 && i1 > first) || i1 >= last;
+        from = below ? i1 - 1 : i1;
+        to = from + 1;
+        return;
+    }
+    from = std::max(first, std::min(i1, last - 1));
+    to = from + 1;
+}
+
+namespace {
+template <class Spline>
+void span_of(Spline const& g, double u, int side, int& from, int& to) {
+    int i1 = 0, i2 = 0;
+    g->LocateU(u, Precision::PConfusion(), i1, i2, false);
+    knot_span(i1, i2, g->FirstUKnotIndex(), g->LastUKnotIndex(), side, from, to);
+}
+}  // namespace
+
+void bspline_span(Handle(Geom_BSplineCurve) const& g, double u, int side, int& from, int& to) {
+    span_of(g, u, side, from, to);
+}
+void bspline_span(Handle(Geom2d_BSplineCurve) const& g, double u, int side, int& from, int& to) {
+    span_of(g, u, side, from, to);
+}
+
+int engine_curve_derivs(Handle(Geom_Curve) const& g, double u, int levels, int side, gp_Pnt& p, gp_Vec* v) {
+    if (levels > 3) levels = 3;
+    if (Handle(Geom_BSplineCurve) bs = Handle(Geom_BSplineCurve)::DownCast(g); !bs.IsNull() && levels > 0) {
+        int from = 0, to = 0;
+        bspline_span(bs, u, side, from, to);
+        switch (levels) {
+            case 1: bs->LocalD1(u, from, to, p, v[0]); break;
+            case 2: bs->LocalD2(u, from, to, p, v[0], v[1]); break;
+            default: bs->LocalD3(u, from, to, p, v[0], v[1], v[2]); break;
+        }
+        return levels;
+    }
+    switch (levels) {
+        case 0: g->D0(u, p); break;
+        case 1: g->D1(u, p, v[0]); break;
+        case 2: g->D2(u, p, v[0], v[1]); break;
+        default: g->D3(u, p, v[0], v[1], v[2]); break;
+    }
+    return levels;
+}
+
+}  // namespace KRV::detail
+
+int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, int side) const {
     if (!c_ || nd < 0 || (nd > 0 && !derivs)) return -1;
     if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
     curve::impl const& d = c_->data();
     try {
         double u = d.to_engine(t);
         int levels = nd > 3 ? 3 : nd;
-        if (levels <= 1) {
-            // The common cases without the derivative table.
+        if (levels == 0 || (levels == 1 && c_->type() != curve_intcurve)) {
+            // The common cases without the derivative table (no knots: no sides).
             gp_Pnt p;
             if (levels == 0) {
                 d.geom->D0(u, p);
@@ -161,18 +216,13 @@ int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, in
             return levels;
         }
         gp_Pnt p;
-        gp_Vec v1, v2, v3;
-        switch (levels) {
-            case 0: d.geom->D0(u, p); break;
-            case 1: d.geom->D1(u, p, v1); break;
-            case 2: d.geom->D2(u, p, v1, v2); break;
-            default: d.geom->D3(u, p, v1, v2, v3); break;
-        }
+        gp_Vec v[3];
+        // Below t in kernel parameters is above -t on a negated curve.
+        levels = engine_curve_derivs(d.geom, u, nd, d.negated ? -side : side, p, v);
         pos = to_krv(p);
         // d^k/dt^k of c(-t) is (-1)^k c^(k)(-t).
-        gp_Vec const* v[3] = {&v1, &v2, &v3};
         for (int k = 0; k < levels; ++k) {
-            vector dk = to_krv(*v[k]);
+            vector dk = to_krv(v[k]);
             derivs[k] = (d.negated && k % 2 == 0) ? -dk : dk;
         }
         if (testing::failure_injected(testing::points::evaluate_wrong_levels)) return levels + 1;
@@ -220,6 +270,30 @@ bool curve_const_xs::param(position const& p, double& t, double const* guess) co
         return true;
     } catch (Standard_Failure const&) {
         return false;
+    }
+}
+
+bool curve_const_xs::point_perp(position const& p, position& foot, double* t, double const* guess) const {
+    double at = 0.0;
+    if (!param(p, at, guess)) return false;
+    interval r = param_range();
+    if (r.bounded_below() && at < r.start_pt()) at = r.start_pt();
+    if (r.bounded_above() && at > r.end_pt()) at = r.end_pt();
+    if (evaluate(at, foot) < 0) return false;
+    if (t) *t = at;
+    return true;
+}
+
+double curve_const_xs::length() const {
+    if (!c_) return 0.0;
+    curve::impl const& d = c_->data();
+    interval r = d.engine_range();
+    if (!r.finite()) return std::numeric_limits<double>::infinity();
+    try {
+        GeomAdaptor_Curve adaptor(d.geom, r.start_pt(), r.end_pt());
+        return GCPnts_AbscissaPoint::Length(adaptor);
+    } catch (Standard_Failure const&) {
+        return 0.0;
     }
 }
 
@@ -351,6 +425,16 @@ double ellipse_const_xs::get_radius_ratio() const {
     if (Handle(Geom_Ellipse) e = Handle(Geom_Ellipse)::DownCast(c_->data().geom))
         return e->MajorRadius() > 0.0 ? e->MinorRadius() / e->MajorRadius() : 1.0;
     return 1.0;
+}
+
+intcurve* intcurve_xs::make(bs3_curve_def const* bspline) {
+    if (!bspline || bspline->geom.IsNull()) return nullptr;
+    try {
+        Handle(Geom_Curve) g = Handle(Geom_Curve)::DownCast(bspline->geom->Copy());
+        return static_cast<intcurve*>(new_curve(g, false, true));
+    } catch (Standard_Failure const&) {
+        return nullptr;
+    }
 }
 
 ellipse* ellipse_xs::make(position const& centre, unit_vector const& normal, vector const& major_axis,

@@ -1,14 +1,19 @@
 #pragma once
-// Private: what a kernel curve or surface keeps of the geometry engine, and the
-// factories that wrap engine geometry as kernel entities.
+// Private: what a kernel curve or surface keeps of the geometry engine, the mapping
+// between kernel and engine parameters, the B-spline definitions, and the factories
+// that wrap engine geometry as kernel entities.
 
 #include <optional>
 
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <Standard_Handle.hxx>
 
+#include "krv/bspline.h"
 #include "krv/geometry.h"
 #include "krv/topology.h"
 
@@ -27,13 +32,57 @@ struct curve::impl {
     KRV::interval engine_range() const;
 };
 
-struct surface::impl {
-    Handle(Geom_Surface) geom;             // never a trimmed surface
-    bool left_handed = false;              // kernel normal is dv x du
-    std::optional<KRV::par_box> limits;
+// A surface entity owned by another surface's data (an offset surface's base): made
+// free-standing, copied with it, deleted with it; never shared.
+struct owned_surface {
+    surface* s = nullptr;
+    owned_surface() = default;
+    explicit owned_surface(surface* p) : s(p) {}
+    owned_surface(owned_surface const& other);
+    owned_surface& operator=(owned_surface const&) = delete;
+    ~owned_surface();
+};
 
-    KRV::par_box natural_range() const;
-    KRV::par_box range() const { return limits ? *limits : natural_range(); }
+// Kernel (u, v) -> engine (U, V): a = u * u_scale, b = v * v_scale, then (U, V) =
+// (b, a) when swapped, else (a, b). Limits are kept in engine parameters.
+struct surface::impl {
+    Handle(Geom_Surface) geom;                 // never a trimmed surface
+    bool left_handed = false;                  // kernel normal is minus the engine normal
+    bool swapped = false;                      // kernel u is engine V
+    double u_scale = 1.0;
+    double v_scale = 1.0;
+    bool lemon = false;                        // torus: the inner part of a self-intersecting one
+    std::optional<KRV::par_box> limits;        // engine parameters
+    std::optional<KRV::par_box> natural_box;   // engine parameters, when narrower than the engine's
+    owned_surface offset_base;                 // offset surfaces: the base
+
+    KRV::par_box natural_range() const;        // engine parameters
+    KRV::par_box range() const { return limits ? *limits : natural_range(); }  // engine parameters
+    KRV::par_box kernel_range() const { return to_kernel(range()); }
+    // Kernel handedness: the kernel normal is dv x du.
+    bool left_handed_uv() const { return left_handed != swapped; }
+
+    void to_engine(double u, double v, double& U, double& V) const;
+    void to_kernel(double U, double V, double& u, double& v) const;
+    KRV::par_box to_kernel(KRV::par_box const& engine) const;
+    KRV::par_box to_engine(KRV::par_box const& kernel) const;
+    // The engine's periodicity and period for a kernel direction (0 u, 1 v).
+    bool engine_periodic(int dir) const;
+    double kernel_period(int dir) const;
+};
+
+// B-spline definitions: engine B-splines, in kernel parameters.
+class bs3_curve_def {
+public:
+    Handle(Geom_BSplineCurve) geom;
+};
+class bs2_curve_def {
+public:
+    Handle(Geom2d_BSplineCurve) geom;
+};
+class bs3_surf_def {
+public:
+    Handle(Geom_BSplineSurface) geom;
 };
 
 namespace KRV::detail {
@@ -48,6 +97,7 @@ struct pcurve_data {
     bool forward_in_face = true;
 };
 
+// The kind of engine geometry; asked once, when a kernel entity is made for it.
 int curve_kind(Handle(Geom_Curve) const& g);
 int surface_kind(Handle(Geom_Surface) const& g);
 
@@ -55,9 +105,32 @@ int surface_kind(Handle(Geom_Surface) const& g);
 // curve gives its basis with the trim as limits (in kernel parameters). Registered
 // in the default stream, or free-standing. Null for null geometry.
 curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing);
+// Surfaces: the analytic kinds get the kernel parameterisation (swapped for cone,
+// sphere and torus); an engine offset surface gets a base entity.
 surface* new_surface(Handle(Geom_Surface) const& g, bool left_handed, bool free_standing);
+// The same with a prepared description (parameter map, natural box, base).
+surface* new_surface(surface::impl_ptr data, bool free_standing);
 // A copy sharing nothing mutable with the source (registered or free-standing).
 curve* copy_curve(curve const& source, bool free_standing);
 surface* copy_surface(surface const& source, bool free_standing);
+
+// The span (from, to) of knot indices for one-sided evaluation at a parameter that
+// LocateU placed between knots i1 and i2 (i1 == i2: on that knot) of first..last.
+void knot_span(int i1, int i2, int first, int last, int side, int& from, int& to);
+// One-sided evaluation of engine B-splines at knots of reduced continuity: the span
+// index pair (from, to) for OCCT's LocalD*, chosen below (side < 0) or above t.
+void bspline_span(Handle(Geom_BSplineCurve) const& g, double u, int side, int& from, int& to);
+void bspline_span(Handle(Geom2d_BSplineCurve) const& g, double u, int side, int& from, int& to);
+void bspline_span_u(Handle(Geom_BSplineSurface) const& g, double u, int side, int& from, int& to);
+void bspline_span_v(Handle(Geom_BSplineSurface) const& g, double v, int side, int& from, int& to);
+// Engine D0..D3 of a curve with the side honoured for B-splines; answers the levels.
+int engine_curve_derivs(Handle(Geom_Curve) const& g, double u, int levels, int side, gp_Pnt& p, gp_Vec* v);
+// Engine D0..D2 of a surface with the quadrant honoured for B-splines (engine
+// directions: below in U when ubelow, in V when vbelow).
+int engine_surface_derivs(Handle(Geom_Surface) const& g, double U, double V, int levels, bool ubelow, bool vbelow,
+                          gp_Pnt& p, gp_Vec* d);
+// Whether a boundary of an engine surface shrinks to a point: dir 0 the U boundary at
+// U = at (V varies over [lo, hi]), dir 1 the V boundary at V = at.
+bool engine_boundary_degenerate(Handle(Geom_Surface) const& g, int dir, double at, double lo, double hi);
 
 }  // namespace KRV::detail

@@ -1,15 +1,22 @@
-// Kernel surfaces over engine surfaces: kinds, handedness, limits, evaluation and
-// the surface accessors.
+// Kernel surfaces over engine surfaces: kinds, the kernel parameterisation and
+// handedness, limits, evaluation (one-sided at B-spline knots), singular ends and the
+// common surface accessors.
+#include <algorithm>
 #include <cmath>
 
 #include <ElSLib.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_OffsetSurface.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
@@ -29,16 +36,62 @@ surface::surface(impl_ptr data, KRV::free_standing_t f) : ENTITY(f), impl_(std::
 surface::~surface() = default;
 void surface::impl_deleter::operator()(impl* p) const { delete p; }
 
-int surface::type() const { return surface_kind(impl_->geom); }
-
 ENTITY* surface::copy_self() const { return copy_surface(*this, false); }
 
+owned_surface::owned_surface(owned_surface const& other) : s(other.s ? copy_surface(*other.s, true) : nullptr) {}
+owned_surface::~owned_surface() { delete s; }
+
+// ---- the parameter map -----------------------------------------------------------------
+
 par_box surface::impl::natural_range() const {
+    if (natural_box) return *natural_box;
     if (geom.IsNull()) return par_box();
     double u1, u2, v1, v2;
     geom->Bounds(u1, u2, v1, v2);
     return par_box(engine_interval(u1, u2), engine_interval(v1, v2));
 }
+
+void surface::impl::to_engine(double u, double v, double& U, double& V) const {
+    double a = u * u_scale, b = v * v_scale;
+    U = swapped ? b : a;
+    V = swapped ? a : b;
+}
+
+void surface::impl::to_kernel(double U, double V, double& u, double& v) const {
+    u = (swapped ? V : U) / u_scale;
+    v = (swapped ? U : V) / v_scale;
+}
+
+namespace {
+interval scaled(interval r, double factor) {
+    return interval(r.type(), r.start_pt() * factor, r.end_pt() * factor);
+}
+}  // namespace
+
+par_box surface::impl::to_kernel(par_box const& engine) const {
+    interval const& a = swapped ? engine.v_range() : engine.u_range();
+    interval const& b = swapped ? engine.u_range() : engine.v_range();
+    return par_box(scaled(a, 1.0 / u_scale), scaled(b, 1.0 / v_scale));
+}
+
+par_box surface::impl::to_engine(par_box const& kernel) const {
+    interval a = scaled(kernel.u_range(), u_scale);
+    interval b = scaled(kernel.v_range(), v_scale);
+    return swapped ? par_box(b, a) : par_box(a, b);
+}
+
+bool surface::impl::engine_periodic(int dir) const {
+    bool engine_u = (dir == 0) != swapped;
+    return engine_u ? geom->IsUPeriodic() : geom->IsVPeriodic();
+}
+
+double surface::impl::kernel_period(int dir) const {
+    bool engine_u = (dir == 0) != swapped;
+    double p = engine_u ? geom->UPeriod() : geom->VPeriod();
+    return p / (dir == 0 ? u_scale : v_scale);
+}
+
+// ---- kinds and factories -----------------------------------------------------------------
 
 namespace KRV::detail {
 
@@ -47,27 +100,38 @@ int surface_kind(Handle(Geom_Surface) const& g) {
     if (g->IsKind(STANDARD_TYPE(Geom_Plane))) return surface_plane;
     if (g->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) || g->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
         return surface_cone;
+    if (auto ext = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(g))
+        if (ext->BasisCurve()->IsKind(STANDARD_TYPE(Geom_Ellipse))) return surface_cone;  // elliptic cylinder
     if (g->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) return surface_sphere;
     if (g->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) return surface_torus;
     return surface_spline;
 }
 
 namespace {
-surface* make_kind(surface::impl_ptr data, bool free_standing) {
-    switch (surface_kind(data->geom)) {
-        case surface_plane:
-            return free_standing ? new plane(std::move(data), KRV::free_standing) : new plane(std::move(data));
-        case surface_cone:
-            return free_standing ? new cone(std::move(data), KRV::free_standing) : new cone(std::move(data));
-        case surface_sphere:
-            return free_standing ? new sphere(std::move(data), KRV::free_standing) : new sphere(std::move(data));
-        case surface_torus:
-            return free_standing ? new torus(std::move(data), KRV::free_standing) : new torus(std::move(data));
-        default:
-            return free_standing ? new spline(std::move(data), KRV::free_standing) : new spline(std::move(data));
+template <class Kind>
+surface* made(surface::impl_ptr data, bool free_standing) {
+    return free_standing ? static_cast<surface*>(new Kind(std::move(data), KRV::free_standing))
+                         : static_cast<surface*>(new Kind(std::move(data)));
+}
+
+surface* make_kind(surface::impl_ptr data, bool free_standing, int kind) {
+    switch (kind) {
+        case surface_plane: return made<plane>(std::move(data), free_standing);
+        case surface_cone: return made<cone>(std::move(data), free_standing);
+        case surface_sphere: return made<sphere>(std::move(data), free_standing);
+        case surface_torus: return made<torus>(std::move(data), free_standing);
+        default: return made<spline>(std::move(data), free_standing);
     }
 }
+
+bool revolved_kind(int kind) { return kind == surface_cone || kind == surface_sphere || kind == surface_torus; }
 }  // namespace
+
+surface* new_surface(surface::impl_ptr data, bool free_standing) {
+    if (!data || data->geom.IsNull()) return nullptr;
+    int kind = surface_kind(data->geom);
+    return make_kind(std::move(data), free_standing, kind);
+}
 
 surface* new_surface(Handle(Geom_Surface) const& g, bool left_handed, bool free_standing) {
     if (g.IsNull()) return nullptr;
@@ -82,13 +146,89 @@ surface* new_surface(Handle(Geom_Surface) const& g, bool left_handed, bool free_
         data->geom = t->BasisSurface();
     }
     if (trimmed) data->limits = par_box(engine_interval(u1, u2), engine_interval(v1, v2));
-    return make_kind(std::move(data), free_standing);
+    data->swapped = revolved_kind(surface_kind(data->geom));
+    if (auto off = Handle(Geom_OffsetSurface)::DownCast(data->geom)) {
+        // The kernel sees the base as a surface of its own, parameterised as the offset.
+        surface* base = new_surface(off->BasisSurface(), left_handed, true);
+        if (base) {
+            data->swapped = base->data().swapped;
+            data->u_scale = base->data().u_scale;
+            data->v_scale = base->data().v_scale;
+            data->offset_base.s = base;
+        }
+    }
+    return new_surface(std::move(data), free_standing);
 }
 
 surface* copy_surface(surface const& source, bool free_standing) {
     surface::impl_ptr data(new surface::impl(source.data()));
     if (!data->geom.IsNull()) data->geom = Handle(Geom_Surface)::DownCast(data->geom->Copy());
-    return make_kind(std::move(data), free_standing);
+    return make_kind(std::move(data), free_standing, source.type());
+}
+
+// ---- engine evaluation -------------------------------------------------------------------
+
+namespace {
+void span_in(Handle(Geom_BSplineSurface) const& g, bool in_u, double t, int side, int& from, int& to) {
+    int i1 = 0, i2 = 0;
+    if (in_u)
+        g->LocateU(t, Precision::PConfusion(), i1, i2, false);
+    else
+        g->LocateV(t, Precision::PConfusion(), i1, i2, false);
+    int first = in_u ? g->FirstUKnotIndex() : g->FirstVKnotIndex();
+    int last = in_u ? g->LastUKnotIndex() : g->LastVKnotIndex();
+    knot_span(i1, i2, first, last, side, from, to);
+}
+}  // namespace
+
+void bspline_span_u(Handle(Geom_BSplineSurface) const& g, double u, int side, int& from, int& to) {
+    span_in(g, true, u, side, from, to);
+}
+void bspline_span_v(Handle(Geom_BSplineSurface) const& g, double v, int side, int& from, int& to) {
+    span_in(g, false, v, side, from, to);
+}
+
+int engine_surface_derivs(Handle(Geom_Surface) const& g, double U, double V, int levels, bool ubelow, bool vbelow,
+                          gp_Pnt& p, gp_Vec* d) {
+    if (levels > 2) levels = 2;
+    if (auto bs = Handle(Geom_BSplineSurface)::DownCast(g); !bs.IsNull() && levels > 0) {
+        int u1, u2, v1, v2;
+        bspline_span_u(bs, U, ubelow ? -1 : 1, u1, u2);
+        bspline_span_v(bs, V, vbelow ? -1 : 1, v1, v2);
+        if (levels == 1)
+            bs->LocalD1(U, V, u1, u2, v1, v2, p, d[0], d[1]);
+        else
+            bs->LocalD2(U, V, u1, u2, v1, v2, p, d[0], d[1], d[2], d[4], d[3]);
+        return levels;
+    }
+    if (levels == 0)
+        g->D0(U, V, p);
+    else if (levels == 1)
+        g->D1(U, V, p, d[0], d[1]);
+    else
+        g->D2(U, V, p, d[0], d[1], d[2], d[4], d[3]);  // d: U, V, UU, UV, VV
+    return levels;
+}
+
+bool engine_boundary_degenerate(Handle(Geom_Surface) const& g, int dir, double at, double lo, double hi) {
+    if (!std::isfinite(lo) || !std::isfinite(hi)) {
+        lo = -1.0;
+        hi = 1.0;
+    }
+    try {
+        gp_Pnt first;
+        for (int i = 0; i <= 4; ++i) {
+            double s = lo + (hi - lo) * i / 4.0;
+            gp_Pnt p = dir == 0 ? g->Value(at, s) : g->Value(s, at);
+            if (i == 0)
+                first = p;
+            else if (p.Distance(first) > get_resabs())
+                return false;
+        }
+        return true;
+    } catch (Standard_Failure const&) {
+        return false;
+    }
 }
 
 }  // namespace KRV::detail
@@ -97,66 +237,90 @@ surface* copy_surface(surface const& source, bool free_standing) {
 
 int surface_const_xs::get_type() const { return s_ ? s_->type() : -1; }
 
-par_box surface_const_xs::param_range() const { return s_ ? s_->data().range() : par_box(); }
+par_box surface_const_xs::param_range() const { return s_ ? s_->data().kernel_range() : par_box(); }
 
 namespace {
 bool spans_period(interval const& r, double period) {
     return !r.finite() || std::fabs(r.length() - period) <= get_resabs();
 }
+
+bool periodic_in(surface const* s, int dir) {
+    if (!s) return false;
+    surface::impl const& d = s->data();
+    if (!d.engine_periodic(dir)) return false;
+    if (!d.limits && !d.natural_box) return true;
+    par_box r = d.kernel_range();
+    return spans_period(dir == 0 ? r.u_range() : r.v_range(), d.kernel_period(dir));
+}
+
+bool closed_in(surface const* s, int dir) {
+    if (!s) return false;
+    surface::impl const& d = s->data();
+    if (!d.limits && !d.natural_box) {
+        bool engine_u = (dir == 0) != d.swapped;
+        return engine_u ? d.geom->IsUClosed() : d.geom->IsVClosed();
+    }
+    return periodic_in(s, dir);
+}
+
+// Kernel end (dir 0 u, 1 v; low or high) -> the engine boundary it is.
+bool singular_end(surface const* s, int dir, bool high) {
+    if (!s) return false;
+    surface::impl const& d = s->data();
+    par_box k = d.kernel_range();
+    interval const& r = dir == 0 ? k.u_range() : k.v_range();
+    if (high ? !r.bounded_above() : !r.bounded_below()) return false;
+    double end = high ? r.end_pt() : r.start_pt();
+    par_box e = d.range();
+    bool engine_u = (dir == 0) != d.swapped;
+    double at = end * (dir == 0 ? d.u_scale : d.v_scale);
+    interval const& other = engine_u ? e.v_range() : e.u_range();
+    double lo = other.bounded_below() ? other.start_pt() : NAN;
+    double hi = other.bounded_above() ? other.end_pt() : NAN;
+    return engine_boundary_degenerate(d.geom, engine_u ? 0 : 1, at, lo, hi);
+}
 }  // namespace
 
-bool surface_const_xs::periodic_u() const {
-    if (!s_ || !s_->data().geom->IsUPeriodic()) return false;
-    auto const& d = s_->data();
-    return !d.limits || spans_period(d.limits->u_range(), d.geom->UPeriod());
-}
+bool surface_const_xs::periodic_u() const { return periodic_in(s_, 0); }
+bool surface_const_xs::periodic_v() const { return periodic_in(s_, 1); }
+bool surface_const_xs::closed_u() const { return closed_in(s_, 0); }
+bool surface_const_xs::closed_v() const { return closed_in(s_, 1); }
+bool surface_const_xs::singular_low_u() const { return singular_end(s_, 0, false); }
+bool surface_const_xs::singular_high_u() const { return singular_end(s_, 0, true); }
+bool surface_const_xs::singular_low_v() const { return singular_end(s_, 1, false); }
+bool surface_const_xs::singular_high_v() const { return singular_end(s_, 1, true); }
 
-bool surface_const_xs::periodic_v() const {
-    if (!s_ || !s_->data().geom->IsVPeriodic()) return false;
-    auto const& d = s_->data();
-    return !d.limits || spans_period(d.limits->v_range(), d.geom->VPeriod());
-}
+bool surface_const_xs::left_handed_uv() const { return s_ && s_->data().left_handed_uv(); }
 
-bool surface_const_xs::closed_u() const {
-    if (!s_) return false;
-    auto const& d = s_->data();
-    if (!d.limits) return d.geom->IsUClosed();
-    return periodic_u();
-}
-
-bool surface_const_xs::closed_v() const {
-    if (!s_) return false;
-    auto const& d = s_->data();
-    if (!d.limits) return d.geom->IsVClosed();
-    return periodic_v();
-}
-
-bool surface_const_xs::left_handed_uv() const { return s_ && s_->data().left_handed; }
-
-int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs, int level, int) const {
+int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs, int level, int quadrant) const {
     if (!s_ || level < 0 || (level > 0 && !derivs)) return -1;
     if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
+    surface::impl const& d = s_->data();
     try {
-        Handle(Geom_Surface) const& g = s_->data().geom;
+        double U, V;
+        d.to_engine(uv.u(), uv.v(), U, V);
+        bool u_below = quadrant == 2 || quadrant == 3;
+        bool v_below = quadrant == 3 || quadrant == 4;
         gp_Pnt p;
-        int levels = level > 2 ? 2 : level;
-        if (levels == 0) {
-            g->D0(uv.u(), uv.v(), p);
-        } else if (levels == 1) {
-            gp_Vec du, dv;
-            g->D1(uv.u(), uv.v(), p, du, dv);
-            derivs[0] = to_krv(du);
-            derivs[1] = to_krv(dv);
-        } else {
-            gp_Vec du, dv, duu, dvv, duv;
-            g->D2(uv.u(), uv.v(), p, du, dv, duu, dvv, duv);
-            derivs[0] = to_krv(du);
-            derivs[1] = to_krv(dv);
-            derivs[2] = to_krv(duu);
-            derivs[3] = to_krv(duv);
-            derivs[4] = to_krv(dvv);
-        }
+        gp_Vec e[5];
+        int levels = engine_surface_derivs(d.geom, U, V, level, d.swapped ? v_below : u_below,
+                                           d.swapped ? u_below : v_below, p, e);
         pos = to_krv(p);
+        if (levels >= 1) {
+            double su = d.u_scale, sv = d.v_scale;
+            // Engine order: U, V, UU, UV, VV; kernel order: u, v, uu, uv, vv.
+            gp_Vec const& eu = d.swapped ? e[1] : e[0];
+            gp_Vec const& ev = d.swapped ? e[0] : e[1];
+            derivs[0] = to_krv(eu * su);
+            derivs[1] = to_krv(ev * sv);
+            if (levels >= 2) {
+                gp_Vec const& euu = d.swapped ? e[4] : e[2];
+                gp_Vec const& evv = d.swapped ? e[2] : e[4];
+                derivs[2] = to_krv(euu * (su * su));
+                derivs[3] = to_krv(e[3] * (su * sv));
+                derivs[4] = to_krv(evv * (sv * sv));
+            }
+        }
         if (testing::failure_injected(testing::points::evaluate_wrong_levels)) return levels + 1;
         return levels;
     } catch (Standard_Failure const&) {
@@ -166,56 +330,113 @@ int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs,
 
 unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
     if (!s_) return unit_vector(0, 0, 0);
+    surface::impl const& d = s_->data();
     try {
-        GeomLProp_SLProps props(s_->data().geom, uv.u(), uv.v(), 1, Precision::Confusion());
+        double U, V;
+        d.to_engine(uv.u(), uv.v(), U, V);
+        GeomLProp_SLProps props(d.geom, U, V, 1, Precision::Confusion());
         if (!props.IsNormalDefined()) return unit_vector(0, 0, 0);
         unit_vector n = to_krv(props.Normal());
-        return s_->data().left_handed ? unit_vector(-n) : n;
+        return d.left_handed ? unit_vector(-n) : n;
     } catch (Standard_Failure const&) {
         return unit_vector(0, 0, 0);
     }
 }
 
-bool surface_const_xs::param(position const& p, par_pos& uv, par_pos const* guess) const {
-    if (!s_) return false;
-    if (testing::failure_injected(testing::points::param_not_found)) return false;
-    Handle(Geom_Surface) const& g = s_->data().geom;
-    gp_Pnt P = to_gp(p);
-    double u = 0.0, v = 0.0;
-    try {
-        if (auto s = Handle(Geom_Plane)::DownCast(g)) {
-            ElSLib::Parameters(s->Pln(), P, u, v);
-        } else if (auto s = Handle(Geom_CylindricalSurface)::DownCast(g)) {
-            ElSLib::Parameters(s->Cylinder(), P, u, v);
-        } else if (auto s = Handle(Geom_ConicalSurface)::DownCast(g)) {
-            ElSLib::Parameters(s->Cone(), P, u, v);
-        } else if (auto s = Handle(Geom_SphericalSurface)::DownCast(g)) {
-            ElSLib::Parameters(s->Sphere(), P, u, v);
-        } else if (auto s = Handle(Geom_ToroidalSurface)::DownCast(g)) {
-            ElSLib::Parameters(s->Torus(), P, u, v);
-        } else {
-            GeomAPI_ProjectPointOnSurf proj(P, g);
-            if (!proj.IsDone() || proj.NbPoints() == 0) return false;
-            proj.LowerDistanceParameters(u, v);
-            if (guess && proj.NbPoints() > 1) {
-                double best = proj.LowerDistance();
-                double bd = std::hypot(u - guess->u(), v - guess->v());
-                for (int i = 1; i <= proj.NbPoints(); ++i) {
-                    double pu, pv;
-                    proj.Parameters(i, pu, pv);
-                    double gd = std::hypot(pu - guess->u(), pv - guess->v());
-                    if (proj.Distance(i) <= best + get_resabs() && gd < bd) {
-                        u = pu;
-                        v = pv;
-                        bd = gd;
-                    }
+namespace {
+// Engine parameters of the point nearest to P.
+bool engine_param(surface::impl const& d, gp_Pnt const& P, double& U, double& V, double const* gU, double const* gV) {
+    Handle(Geom_Surface) const& g = d.geom;
+    if (auto s = Handle(Geom_Plane)::DownCast(g)) {
+        ElSLib::Parameters(s->Pln(), P, U, V);
+    } else if (auto s = Handle(Geom_CylindricalSurface)::DownCast(g)) {
+        ElSLib::Parameters(s->Cylinder(), P, U, V);
+    } else if (auto s = Handle(Geom_ConicalSurface)::DownCast(g)) {
+        ElSLib::Parameters(s->Cone(), P, U, V);
+    } else if (auto s = Handle(Geom_SphericalSurface)::DownCast(g)) {
+        ElSLib::Parameters(s->Sphere(), P, U, V);
+    } else if (auto s = Handle(Geom_ToroidalSurface)::DownCast(g)) {
+        ElSLib::Parameters(s->Torus(), P, U, V);
+    } else if (auto s = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(g)) {
+        gp_Dir dir = s->Direction();
+        Handle(Geom_Curve) basis = s->BasisCurve();
+        GeomAPI_ProjectPointOnCurve proj(P, basis);
+        if (proj.NbPoints() == 0) return false;
+        U = proj.LowerDistanceParameter();
+        V = gp_Vec(basis->Value(U), P).Dot(gp_Vec(dir));
+        // The profile point at the projection of P along the direction.
+        gp_Pnt Q = P.Translated(gp_Vec(dir) * -V);
+        GeomAPI_ProjectPointOnCurve again(Q, basis);
+        if (again.NbPoints() > 0) {
+            U = again.LowerDistanceParameter();
+            V = gp_Vec(basis->Value(U), P).Dot(gp_Vec(dir));
+        }
+    } else {
+        par_box r = d.range();
+        GeomAPI_ProjectPointOnSurf proj;
+        if (r.u_range().finite() && r.v_range().finite())
+            proj.Init(P, g, r.u_range().start_pt(), r.u_range().end_pt(), r.v_range().start_pt(),
+                      r.v_range().end_pt());
+        else
+            proj.Init(P, g);
+        if (!proj.IsDone() || proj.NbPoints() == 0) return false;
+        proj.LowerDistanceParameters(U, V);
+        if (gU && proj.NbPoints() > 1) {
+            double best = proj.LowerDistance();
+            double bd = std::hypot(U - *gU, V - *gV);
+            for (int i = 1; i <= proj.NbPoints(); ++i) {
+                double pu, pv;
+                proj.Parameters(i, pu, pv);
+                double gd = std::hypot(pu - *gU, pv - *gV);
+                if (proj.Distance(i) <= best + get_resabs() && gd < bd) {
+                    U = pu;
+                    V = pv;
+                    bd = gd;
                 }
             }
         }
+    }
+    return true;
+}
+
+// Moves a periodic parameter into the range that starts at `start`.
+double into_period(double t, interval const& r, double period) {
+    if (!r.bounded_below() || !(period > 0.0)) return t;
+    while (t < r.start_pt() - get_resabs()) t += period;
+    while (t > r.start_pt() + period + get_resabs()) t -= period;
+    return t;
+}
+}  // namespace
+
+bool surface_const_xs::param(position const& p, par_pos& uv, par_pos const* guess) const {
+    if (!s_) return false;
+    if (testing::failure_injected(testing::points::param_not_found)) return false;
+    surface::impl const& d = s_->data();
+    double U = 0.0, V = 0.0;
+    try {
+        double gU = 0, gV = 0;
+        if (guess) d.to_engine(guess->u(), guess->v(), gU, gV);
+        if (!engine_param(d, to_gp(p), U, V, guess ? &gU : nullptr, guess ? &gV : nullptr)) return false;
     } catch (Standard_Failure const&) {
         return false;
     }
+    double u, v;
+    d.to_kernel(U, V, u, v);
+    par_box r = d.kernel_range();
+    if (d.engine_periodic(0)) u = into_period(u, r.u_range(), d.kernel_period(0));
+    if (d.engine_periodic(1)) v = into_period(v, r.v_range(), d.kernel_period(1));
     uv = par_pos(u, v);
+    return true;
+}
+
+bool surface_const_xs::is_revolved(position& axis_point, unit_vector& axis_direction, bool& revolves_in_u) const {
+    if (!s_) return false;
+    auto rev = Handle(Geom_SurfaceOfRevolution)::DownCast(s_->data().geom);
+    if (rev.IsNull()) return false;
+    gp_Ax1 axis = rev->Axis();
+    axis_point = to_krv(axis.Location());
+    axis_direction = to_krv(axis.Direction());
+    revolves_in_u = !s_->data().swapped;  // the engine revolves in U
     return true;
 }
 
@@ -243,7 +464,7 @@ outcome surface_xs::limit(par_box const& box) {
     surface* s = get();
     if (!s) return outcome(err::null_argument);
     if (!box.u_range().finite() || !box.v_range().finite() || box.empty()) return outcome(err::bad_argument);
-    s->data().limits = box;
+    s->data().limits = s->data().to_engine(box);
     KRV::detail::surface_changed(s);
     return {};
 }
@@ -255,14 +476,4 @@ outcome surface_xs::unlimit() {
     s->data().limits.reset();
     KRV::detail::surface_changed(s);
     return {};
-}
-
-plane* plane_xs::make(position const& root, unit_vector const& normal) {
-    if (normal.is_zero(get_resnor())) return nullptr;
-    try {
-        Handle(Geom_Surface) g(new Geom_Plane(to_gp(root), gp_Dir(normal.x(), normal.y(), normal.z())));
-        return static_cast<plane*>(new_surface(g, false, true));
-    } catch (Standard_Failure const&) {
-        return nullptr;
-    }
 }

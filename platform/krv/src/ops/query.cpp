@@ -258,7 +258,7 @@ outcome param_range(FACE* face, KRV::par_box& range) {
     if (!o.ok()) return o;
     if (!face->geometry()) return outcome(KRV::err::bad_geometry);
     if (face->loops().empty()) {
-        range = face->geometry()->data().range();
+        range = face->geometry()->data().kernel_range();
         return {};
     }
     KRV::bridge::materialised own;
@@ -275,7 +275,7 @@ outcome param_range(FACE* face, KRV::par_box& range) {
     return KRV::detail::occt_guarded([&]() -> outcome {
         double u0, u1, v0, v1;
         BRepTools::UVBounds(TopoDS::Face(*tf), u0, u1, v0, v1);
-        range = KRV::par_box(KRV::interval(u0, u1), KRV::interval(v0, v1));
+        range = face->geometry()->data().to_kernel(KRV::par_box(KRV::interval(u0, u1), KRV::interval(v0, v1)));
         return outcome();
     });
 }

@@ -106,7 +106,15 @@ surface* make_torus_surface(position const& centre, unit_vector const& axis, dou
 }
 
 void set_left_handed(surface* s, bool left_handed) {
-    if (s) s->data().left_handed = left_handed;
+    if (s) s->data().left_handed = left_handed != s->data().swapped;
+}
+
+curve* registered_copy(curve const* c) { return c ? copy_curve(*c, false) : nullptr; }
+surface* registered_copy(surface const* s) { return s ? copy_surface(*s, false) : nullptr; }
+
+void script_approx_u_range(surface const* s, int start, int end) {
+    set_scripted_answer(scripts::approx_u_start, s, start);
+    set_scripted_answer(scripts::approx_u_end, s, end);
 }
 
 // ---- body_builder ----------------------------------------------------------------------
