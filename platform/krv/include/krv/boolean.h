@@ -5,8 +5,10 @@
 #include "krv/outcome.h"
 #include "krv/topology.h"
 
-// The kind of boolean (values as the library passes them).
-enum BOOL_TYPE {
+// The kind of boolean (values as the library passes them). The fixed underlying type
+// keeps any number a caller passes a valid value, so that unknown kinds are refused
+// rather than undefined.
+enum BOOL_TYPE : int {
     BOOL_UNITE = 0,           // blank or tool
     BOOL_INTERSECT = 1,       // blank and tool
     BOOL_SUBTRACT = 2,        // blank minus tool
