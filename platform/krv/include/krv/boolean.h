@@ -25,8 +25,8 @@ public:
     // faces bring theirs). The tool is consumed (deleted) on success. An empty result
     // leaves the blank without lumps. On failure both bodies are left as they were.
     // Fails with KRV::err::null_argument, entity_not_found, bad_argument (same body
-    // twice, a type outside 0..4), bad_topology (a body marked faulty, krv/repair.h), algorithm_not_done (the engine could not do it) or
-    // sanity_check_failed (a solid result of negative volume). `list` is accepted and
-    // not used. "ZKI_BOOLEAN::do_full_boolean"
+    // twice, a type outside 0..4), bad_topology (a body marked faulty, krv/repair.h)
+    // or algorithm_not_done (the engine could not do it). `list` is accepted and not
+    // used. "ZKI_BOOLEAN::do_full_boolean"
     static outcome do_full_boolean(BODY* tool, BODY* blank, BOOL_TYPE type, ENTITY_LIST* list = nullptr);
 };

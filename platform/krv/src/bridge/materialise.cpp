@@ -230,24 +230,21 @@ private:
     // onto the edges and wires in it.
     void reuse_face(FACE const* f, TopoDS_Face const& stored, bool engine_reversed, TopoDS_Face& tf) {
         tf = TopoDS::Face(stored.Oriented(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD));
+        NCollection_DataMap<TopoDS_Shape, TopoDS_Shape, TopTools_ShapeMapHasher> wire_of;
+        for (TopoDS_Iterator w(stored); w.More(); w.Next())
+            for (TopoDS_Iterator x(w.Value()); x.More(); x.Next())
+                if (!wire_of.IsBound(x.Value())) wire_of.Bind(x.Value(), w.Value());
         for (LOOP const* loop : f->loops()) {
-            TopoDS_Shape wire;
+            TopoDS_Shape const* wire = nullptr;
             for (COEDGE const* c : loop->coedges()) {
                 edge_shape const* es = nullptr;
                 if (!c->edge() || !edge(c->edge(), es).ok()) continue;
                 TopoDS_Edge used = used_edge(c, *es);
                 out_.shape_of[c] = used;
-                if (wire.IsNull()) wire = wire_holding(stored, es->edge);
+                if (!wire) wire = wire_of.Seek(es->edge);
             }
-            if (!wire.IsNull()) out_.shape_of[loop] = wire;
+            if (wire) out_.shape_of[loop] = *wire;
         }
-    }
-
-    static TopoDS_Shape wire_holding(TopoDS_Face const& f, TopoDS_Edge const& e) {
-        for (TopoDS_Iterator w(f); w.More(); w.Next())
-            for (TopoDS_Iterator x(w.Value()); x.More(); x.Next())
-                if (x.Value().IsSame(e)) return w.Value();
-        return TopoDS_Shape();
     }
 
     outcome face(FACE const* f, TopoDS_Face& tf) {

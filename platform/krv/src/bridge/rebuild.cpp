@@ -503,24 +503,30 @@ private:
         if (loops.size() < 2) return;
         bool unused = false;
         FACE const* source = source_face(tf, unused);
+        std::unordered_map<LOOP const*, std::size_t> position;
+        if (source && is_alive(source))
+            for (std::size_t i = 0; i < source->loops().size(); ++i) position[source->loops()[i]] = i;
         auto key = [&](std::vector<use> const& loop) {
             std::size_t best = static_cast<std::size_t>(-1);
             for (use const& u : loop) {
                 std::size_t k = (1u << 20) + u.index;
                 bool same_way = true;
-                if (source && is_alive(source))
+                if (!position.empty())
                     if (edge_origin const* o = source_edge(u.edge, same_way); o && is_alive(o->edge))
                         for (COEDGE const* c : o->edge->coedges())
-                            if (c->loop() && c->loop()->face() == source) {
-                                auto const& ls = source->loops();
-                                k = static_cast<std::size_t>(std::find(ls.begin(), ls.end(), c->loop()) - ls.begin());
-                            }
+                            if (c->loop() && c->loop()->face() == source) k = position[c->loop()];
                 best = std::min(best, k);
             }
             return best;
         };
-        std::stable_sort(loops.begin(), loops.end(),
-                         [&](std::vector<use> const& a, std::vector<use> const& b) { return key(a) < key(b); });
+        // Each loop's key once (the sort compares many times).
+        std::vector<std::pair<std::size_t, std::size_t>> keyed;  // (key, index)
+        for (std::size_t i = 0; i < loops.size(); ++i) keyed.emplace_back(key(loops[i]), i);
+        std::stable_sort(keyed.begin(), keyed.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+        std::vector<std::vector<use>> sorted;
+        sorted.reserve(loops.size());
+        for (auto const& [k, i] : keyed) sorted.push_back(std::move(loops[i]));
+        loops = std::move(sorted);
     }
 
     shape_history const* history_;

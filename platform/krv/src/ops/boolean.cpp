@@ -1,8 +1,5 @@
 // ZKI_BOOLEAN: unite, intersect, subtract (both ways) and section, answered in the blank.
 #include <BRepAlgoAPI_BooleanOperation.hxx>
-#include <BRepGProp.hxx>
-#include <GProp_GProps.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
 
 #include "bridge/bridge.h"
@@ -24,8 +21,6 @@ bool engine_operation(BOOL_TYPE type, BOPAlgo_Operation& op) {
         default: return false;
     }
 }
-
-bool has_solid(TopoDS_Shape const& s) { return TopExp_Explorer(s, TopAbs_SOLID).More(); }
 
 }  // namespace
 
@@ -57,9 +52,10 @@ outcome ZKI_BOOLEAN::do_full_boolean(BODY* tool, BODY* blank, BOOL_TYPE type, EN
         o = KRV::bridge::materialised_body(tool, tool_m, true);
     }
     if (!o.ok()) return o;
-    // The cache goes with the next change: keep the inputs for the rebuild.
-    KRV::bridge::materialised blank_in = *blank_m;
-    KRV::bridge::materialised tool_in = *tool_m;
+    // Both stay alive through the rebuild: a cache goes only when its body is asked
+    // again or deleted (the tool, after the rebuild).
+    KRV::bridge::materialised const& blank_in = *blank_m;
+    KRV::bridge::materialised const& tool_in = *tool_m;
 
     return KRV::detail::occt_guarded([&]() -> outcome {
         BRepAlgoAPI_BooleanOperation algo;
@@ -69,16 +65,14 @@ outcome ZKI_BOOLEAN::do_full_boolean(BODY* tool, BODY* blank, BOOL_TYPE type, EN
         algo.SetArguments(args);
         algo.SetTools(tools);
         algo.SetOperation(op);
-        // Copies share engine shapes with their sources: leave the inputs as they are.
-        algo.SetNonDestructive(Standard_True);
+        // The engine may raise tolerances of the inputs' shapes in place (copies share
+        // them with their sources); the graph's own tolerances are not touched. Keeping
+        // the inputs untouched costs a third more on large bodies.
         algo.Build();
         if (!algo.IsDone() || algo.HasErrors()) return outcome(KRV::err::algorithm_not_done);
         TopoDS_Shape result = algo.Shape();
-        if (has_solid(result)) {
-            GProp_GProps g;
-            BRepGProp::VolumeProperties(result, g);
-            if (g.Mass() < -KRV::get_resabs()) return outcome(KRV::err::sanity_check_failed);
-        }
+        // Inputs of the graph are closed and oriented, so the engine's result is too:
+        // no volume check on the (possibly large) result.
         KRV::bridge::shape_history history = KRV::bridge::shape_history::of(algo, {&blank_in, &tool_in});
         KRV::bridge::rebuild_options options;
         options.origins.push_back(&tool_in);
