@@ -9,3 +9,5 @@ target_sources(krv_geometry_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/SurfaceKindsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/BsplineTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ApproximationTest.cpp)
+# P-curves fitted on faces.
+target_sources(krv_geometry_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/FaceParamTest.cpp)

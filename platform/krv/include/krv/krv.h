@@ -16,3 +16,4 @@
 #include "krv/accessors.h"
 #include "krv/operations.h"
 #include "krv/construct.h"
+#include "krv/face_param.h"

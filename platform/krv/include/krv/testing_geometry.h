@@ -96,6 +96,12 @@ BODY* build_spline_sided_prism(double height);
 // quarters of the way across in x, half way in y), as splitting leaves one: the top
 // face gets a loop of that edge there and back.
 BODY* build_block_with_residue_edge(position const& low, position const& high);
+// A closed solid torus about the z axis through the centre, as the engine makes it in
+// the kernel style: one lump, one shell, one torus face without loops.
+BODY* build_torus(position const& centre, double major_radius, double minor_radius);
+// A body of `count` unit cubes in a row along x (cube i spans [2i, 2i + 1] x [0, 1] x
+// [0, 1]), each a lump of its own: 6 faces, 12 edges and 8 vertices per cube.
+BODY* build_block_row(int count);
 // A planar sheet (z = 0): the square [0, size]^2 with two square holes, its loops in
 // the order [hole, hole, outer].
 BODY* build_plate_with_holes(double size);

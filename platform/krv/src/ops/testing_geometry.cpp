@@ -16,6 +16,7 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Circle.hxx>
@@ -25,6 +26,7 @@
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
@@ -306,6 +308,26 @@ BODY* build_spline_sided_prism(double height) {
         TopoDS_Wire wire = BRepBuilderAPI_MakeWire(line, spline);
         TopoDS_Face face = BRepBuilderAPI_MakeFace(wire, Standard_True);
         return rebuilt(BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, height)).Shape());
+    });
+}
+
+BODY* build_torus(position const& centre, double major_radius, double minor_radius) {
+    return guarded([&]() -> BODY* {
+        BRepPrimAPI_MakeTorus make(gp_Ax2(to_gp(centre), gp_Dir(0, 0, 1)), major_radius, minor_radius);
+        make.Build();
+        if (!make.IsDone()) return nullptr;
+        return rebuilt(make.Shape());
+    });
+}
+
+BODY* build_block_row(int count) {
+    return guarded([&]() -> BODY* {
+        BRep_Builder bb;
+        TopoDS_Compound all;
+        bb.MakeCompound(all);
+        for (int i = 0; i < count; ++i)
+            bb.Add(all, BRepPrimAPI_MakeBox(gp_Pnt(2.0 * i, 0, 0), gp_Pnt(2.0 * i + 1.0, 1, 1)).Solid());
+        return rebuilt(all);
     });
 }
 

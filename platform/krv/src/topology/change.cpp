@@ -74,6 +74,7 @@ void BODY::set_transform(KRV::transf const& t) {
 }
 
 void BODY::clear_transform() {
+    if (!transform_) return;  // nothing changes: cached shapes stay valid
     graph_changed();
     transform_.reset();
 }
