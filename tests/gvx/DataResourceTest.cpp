@@ -137,4 +137,37 @@ TEST(DataResourceManager, OwnerWithoutManagerReleasesNothing) {
     EXPECT_EQ(color.red, 0.25);
 }
 
+// Managers as the import adapters chain them: a manager made with a parent goes with
+// the parent, once, also when a sibling deletes it first.
+class ChainedManager : public IDataResourceManager {
+public:
+    ChainedManager(std::string name, IDataResourceManager const* parent, std::vector<std::string>& log)
+        : IDataResourceManager(parent), m_name(std::move(name)), m_log(log) {}
+    ~ChainedManager() override {
+        m_log.push_back(m_name);
+        delete m_victim;
+    }
+    ChainedManager* m_victim = nullptr;
+
+private:
+    std::string m_name;
+    std::vector<std::string>& m_log;
+};
+
+TEST(DataResourceManager, ChildManagersGoWithTheirParentExactlyOnce) {
+    std::vector<std::string> log;
+    auto* root = new ChainedManager("root", nullptr, log);
+    auto* first = new ChainedManager("first", root, log);
+    auto* second = new ChainedManager("second", root, log);
+    new ChainedManager("grandchild", first, log);
+    auto* gone = new ChainedManager("gone", root, log);
+    EXPECT_EQ(first->ParentManager(), root);
+    EXPECT_EQ(root->ManagedChildManagerCount(), 3u);
+    delete gone;  // deleted directly: unregistered
+    EXPECT_EQ(root->ManagedChildManagerCount(), 2u);
+    first->m_victim = second;  // a child releasing its sibling during the release
+    delete root;
+    EXPECT_EQ(log, (std::vector<std::string>{"gone", "root", "first", "second", "grandchild"}));
+}
+
 }  // namespace

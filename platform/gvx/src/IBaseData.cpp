@@ -8,6 +8,13 @@ namespace GVX {
 
 IDataResourceManager::IDataResourceManager() = default;
 
+IDataResourceManager::IDataResourceManager(IDataResourceManager const* parent) : m_parent(parent) {
+    if (m_parent) {
+        std::lock_guard<std::mutex> lock(m_parent->m_mutex);
+        m_parent->m_childManagers.push_back(this);
+    }
+}
+
 IDataResourceManager::IDataResourceManager(IDataResourceManager const&) {}
 
 IDataResourceManager& IDataResourceManager::operator=(IDataResourceManager const&) { return *this; }
@@ -33,12 +40,41 @@ IDataResourceManager::~IDataResourceManager() {
         child->m_ownerManager = nullptr;
         delete child;
     }
+    for (std::size_t i = 0;; ++i) {
+        IDataResourceManager* child = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (i >= m_childManagers.size()) break;
+            child = m_childManagers[i];
+            m_childManagers[i] = nullptr;
+        }
+        if (!child) continue;
+        child->m_parent = nullptr;
+        delete child;
+    }
+    if (m_parent) {
+        std::lock_guard<std::mutex> lock(m_parent->m_mutex);
+        auto& list = m_parent->m_childManagers;
+        auto const it = std::find(list.begin(), list.end(), this);
+        if (it != list.end()) {
+            if (m_parent->m_releasing)
+                *it = nullptr;
+            else
+                list.erase(it);
+        }
+    }
 }
 
 std::size_t IDataResourceManager::ManagedChildCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<std::size_t>(
         std::count_if(m_children.begin(), m_children.end(), [](IBaseData const* c) { return c != nullptr; }));
+}
+
+std::size_t IDataResourceManager::ManagedChildManagerCount() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<std::size_t>(std::count_if(m_childManagers.begin(), m_childManagers.end(),
+                                                  [](IDataResourceManager const* c) { return c != nullptr; }));
 }
 
 void IDataResourceManager::Register(IBaseData* child) const {

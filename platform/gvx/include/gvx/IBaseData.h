@@ -28,9 +28,14 @@ struct GVX_API EntityColorValue {
 //     after the owner's own destructor body has run, each exactly once (also
 //     when one of them deletes a sibling, or makes a new child, meanwhile).
 // A child must therefore not call its owner from its destructor.
+// Managers chain too: a manager made with a parent manager is deleted (through its
+// virtual destructor, so the whole object goes) when the parent is destroyed, unless it
+// was deleted first, which unregisters it.
 class GVX_API IDataResourceManager {
 public:
     IDataResourceManager();
+    // Null gives a manager without parent.
+    explicit IDataResourceManager(IDataResourceManager const* parent);
     // A copy starts with no children: children belong to one owner only.
     IDataResourceManager(IDataResourceManager const&);
     IDataResourceManager& operator=(IDataResourceManager const&);
@@ -38,6 +43,9 @@ public:
 
     // Number of data objects currently registered with this manager.
     std::size_t ManagedChildCount() const;
+    // Number of managers made with this one as parent and still alive.
+    std::size_t ManagedChildManagerCount() const;
+    IDataResourceManager const* ParentManager() const { return m_parent; }
 
 private:
     friend class IBaseData;
@@ -46,7 +54,9 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::vector<IBaseData*> m_children;
+    mutable std::vector<IDataResourceManager*> m_childManagers;
     mutable bool m_releasing = false;
+    IDataResourceManager const* m_parent = nullptr;
 };
 
 // Base of every framework data interface. A data object knows its owner (the
