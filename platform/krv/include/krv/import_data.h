@@ -114,6 +114,12 @@ public:
     virtual bool DoesSurfaceSelfIntersect() const = 0;
 };
 
+// The root of a body import; its topology questions come with the body importer.
+class BodyDataInterface : public EntityDataInterface {
+public:
+    explicit BodyDataInterface(EntityDataInterface const* owner) : EntityDataInterface(owner) {}
+};
+
 class StraightDataInterface : public CurveDataInterface {
 public:
     using CurveDataInterface::CurveDataInterface;

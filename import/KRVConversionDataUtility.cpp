@@ -1,0 +1,137 @@
+// The curve adapter factory with its fixed order of kinds, the statistics counting and
+// the face lookup up the framework owner chain.
+#include <gvxkrv/KRVConversionBodyData.h>
+#include <gvxkrv/KRVConversionCompositeCurveData.h>
+#include <gvxkrv/KRVConversionConicCurveData.h>
+#include <gvxkrv/KRVConversionDataUtility.h>
+#include <gvxkrv/KRVConversionEllipseData.h>
+#include <gvxkrv/KRVConversionEvaluatedCurveData.h>
+#include <gvxkrv/KRVConversionHelixData.h>
+#include <gvxkrv/KRVConversionIntCurveData.h>
+#include <gvxkrv/KRVConversionNurbsCurveData.h>
+#include <gvxkrv/KRVConversionOffsetCurveData.h>
+#include <gvxkrv/KRVConversionPolyLineData.h>
+#include <gvxkrv/KRVConversionPowerBasisCurveData.h>
+#include <gvxkrv/KRVConversionRayData.h>
+#include <gvxkrv/KRVConversionStraightData.h>
+#include <gvxkrv/KRVConversionTransformedCurveData.h>
+#include <gvxkrv/KRVConversionTrimmedCurveData.h>
+
+#include <gvx/ITopologyData.h>
+
+#include <string>
+
+#include "kernel/KRVAssertionHook.h"
+
+namespace GVX::KRVConversionDataUtility {
+
+namespace {
+
+// First match decides, in this order.
+CurveDataInterface* MakeCurveAdapter(ICurveData* data, EntityDataInterface const* owner, char const*& key) {
+    if (auto* d = dynamic_cast<ICompositeCurveData*>(data)) {
+        key = "ICurve.Type.Composite.Count";
+        return new KRVConversionCompositeCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IConicData*>(data)) {
+        key = "ICurve.Type.Conic.Count";
+        return new KRVConversionConicCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IEllipseData*>(data)) {
+        key = "ICurve.Type.Ellipse.Count";
+        return new KRVConversionEllipseData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IEvaluatedCurveData*>(data)) {
+        key = "ICurve.Type.Evaluated.Count";
+        return new KRVConversionEvaluatedCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IHelixData*>(data)) {
+        key = "ICurve.Type.Helix.Count";
+        return new KRVConversionHelixData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IIntCurveData*>(data)) {
+        key = "ICurve.Type.IntCurve.Count";
+        return new KRVConversionIntCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<INurbsCurveData*>(data)) {
+        key = "ICurve.Type.Nurbs.Count";
+        return new KRVConversionNurbsCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IOffsetCurveData*>(data)) {
+        key = "ICurve.Type.Offset.Count";
+        return new KRVConversionOffsetCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IPolyLineData*>(data)) {
+        key = "ICurve.Type.PolyLine.Count";
+        return new KRVConversionPolyLineData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IPowerBasisCurveData*>(data)) {
+        key = "ICurve.Type.PowerBasis.Count";
+        return new KRVConversionPowerBasisCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IRayData*>(data)) {
+        key = "ICurve.Type.Ray.Count";
+        return new KRVConversionRayData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IStraightData*>(data)) {
+        key = "ICurve.Type.Straight.Count";
+        return new KRVConversionStraightData(d, owner);
+    }
+    if (auto* d = dynamic_cast<ITransformedCurveData*>(data)) {
+        key = "ICurve.Type.Transformed.Count";
+        return new KRVConversionTransformedCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<ITrimmedCurveData*>(data)) {
+        key = "ICurve.Type.Trimmed.Count";
+        return new KRVConversionTrimmedCurveData(d, owner);
+    }
+    key = "ICurve.Type.Unsupported.Count";
+    RunAssertionHook("CreateCurveDI: curve data of a kind without import adapter");
+    return nullptr;
+}
+
+}  // namespace
+
+CurveDataInterface* CreateCurveDI(ICurveData* data, EntityDataInterface const* owner,
+                                  std::shared_ptr<KRVConvertWorkData> workData) {
+    char const* key = "";
+    CurveDataInterface* adapter = MakeCurveAdapter(data, owner, key);
+    if (workData) CountEntityType(UTF8String(key), workData);
+    return adapter;
+}
+
+void CountEntityType(UTF8String const& key, std::shared_ptr<KRVConvertWorkData> workData) {
+    if (!workData) return;
+    std::string const text(key.Value());
+    if (workData->LocalEntityCountMap().count(text))
+        workData->IncreaseLocalMap(text);
+    else
+        workData->ResetLocalMap(text);
+}
+
+SurfaceDataInterface* CreateSurfaceDI(ISurfaceData*, EntityDataInterface const* owner) {
+    char const* key = "ISurface.Type.Unsupported.Count";
+    RunAssertionHook("CreateSurfaceDI: surface data of a kind without import adapter");
+    if (owner) {
+        EntityDataInterface const* root = owner;
+        while (root->Owner()) root = root->Owner();
+        if (auto const* body = dynamic_cast<KRVConversionBodyData const*>(root))
+            CountEntityType(UTF8String(key), body->KRVConvertWorkDataResult());
+    }
+    return nullptr;
+}
+
+KRVConversionBodyData const* FindBody(EntityDataInterface const* adapter) {
+    if (!adapter) return nullptr;
+    EntityDataInterface const* root = adapter;
+    while (root->Owner()) root = root->Owner();
+    return dynamic_cast<KRVConversionBodyData const*>(root);
+}
+
+IFaceData const* GetFaceData(IBaseData const* data) {
+    for (IBaseData const* d = data; d; d = d->Owner())
+        if (auto const* face = dynamic_cast<IFaceData const*>(d)) return face;
+    return nullptr;
+}
+
+}  // namespace GVX::KRVConversionDataUtility
