@@ -155,6 +155,21 @@ public:
     bool m_rightHanded = true;
 };
 
+// A surface of a kind that is neither sphere nor torus.
+class UnknownSurfaceKind : public GVX::IBaseData, public GVX::IDataResourceManager, public GVX::ISurfaceData {
+public:
+    explicit UnknownSurfaceKind(std::uint32_t id) : IBaseData(nullptr), m_id(id) {}
+    GVX::DataReturnCodeEnum DataId(GVX::UTF8String&, GVX::UTF16String&) const override { return GVX::kDataNotProvided; }
+    std::uint32_t SurfaceId() const override { return m_id; }
+    void AcceptVisitor(GVX::SurfaceDataVisitor*) override {}
+
+protected:
+    char const* SurfaceKindName() const override { return "UnknownSurfaceKind"; }
+
+private:
+    std::uint32_t m_id;
+};
+
 // A face that answers its surface and counts the questions; nothing else.
 class SurfaceFace : public GVX::IFaceData {
 public:
