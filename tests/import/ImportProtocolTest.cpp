@@ -231,4 +231,49 @@ TEST_F(ImportProtocol, ChildWithoutAdapterIsAFailureAndNotKept) {
     EXPECT_TRUE(out.empty());
 }
 
+// The surface template over a surface with a settable box: both ranges must be finite.
+class BoxSurface : public UnknownSurfaceKind {
+public:
+    BoxSurface() : UnknownSurfaceKind(9) {}
+    GVX::DataReturnCodeEnum ParameterRange(GVX::ParameterBox& box) const override {
+        box = m_box;
+        return m_status;
+    }
+    bool IsSurfaceSelfIntersect() const override { return true; }
+    GVX::ParameterBox m_box;
+    GVX::DataReturnCodeEnum m_status = GVX::kDataSuccess;
+};
+
+class TestSurfaceInterface : public SurfaceDataInterface {
+public:
+    using SurfaceDataInterface::SurfaceDataInterface;
+};
+
+TEST_F(ImportProtocol, SurfaceRangeNeedsBothDirectionsFinite) {
+    BoxSurface surface;
+    GVX::KRVConversionSurfaceData<BoxSurface, TestSurfaceInterface> adapter(&surface, nullptr);
+    Interval const finite(Interval::kIntervalFinite, 0.0, 2.0);
+    struct Case { Interval u, v; int status; errCode expected; };
+    for (Case const& c : {Case{finite, finite, 0, EntityDataInterface::success},
+                          Case{finite, Interval(Interval::kIntervalStartOnly, 0.0), 0,
+                               EntityDataInterface::unbounded_or_degenerate},
+                          Case{Interval(), finite, 0, EntityDataInterface::unbounded_or_degenerate},
+                          Case{finite, finite, 5, EntityDataInterface::unbounded_or_degenerate},  // kernel default
+                          Case{finite, finite, -1, EntityDataInterface::success},
+                          Case{finite, finite, 1, EntityDataInterface::failure}}) {
+        surface.m_box = GVX::ParameterBox(c.u, c.v);
+        surface.m_status = Status(c.status);
+        double u0 = -9, u1 = -9, v0 = -9, v1 = -9;
+        EXPECT_EQ(adapter.ParameterRange(u0, u1, v0, v1), c.expected);
+        bool const written = c.expected == EntityDataInterface::success;
+        EXPECT_EQ(u1, written ? 2.0 : -9);
+        EXPECT_EQ(v0, written ? 0.0 : -9);
+    }
+    EXPECT_EQ(adapter.surfaceId(), 9u);
+    EXPECT_TRUE(adapter.DoesSurfaceSelfIntersect());
+    bool u = true, v = true;
+    EXPECT_EQ(adapter.IsClosed(u, v), EntityDataInterface::not_provided);  // framework 5, kernel 5
+    EXPECT_FALSE(u);
+}
+
 }  // namespace
