@@ -10,7 +10,7 @@ public:
     IBodyData* m_data;
     KRVConversionBodyData const* m_self;
     std::shared_ptr<KRVConvertWorkData> m_workData = std::make_shared<KRVConvertWorkData>();
-    std::unordered_map<IFaceData const*, ISurfaceData*> m_faceSurfaces;
+    std::unordered_map<IFaceData const*, ISurfaceData*> m_faceSurfaces{};
 };
 
 KRVConversionBodyData::KRVConversionBodyData(IBodyData* data, EntityDataInterface const* owner)

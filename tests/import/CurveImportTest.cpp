@@ -167,7 +167,7 @@ TEST_F(CurveImport, DerivedKindsFollowTheirChildren) {
     GVX::EditableTrimmedCurveData backward(&circle, 0.5, 2.0, true);
     curve* reversed = Import(&backward).at(0);
     for (double t : {0.5, 1.0, 2.0}) {
-        double xyz[3];
+        double xyz[3] = {};
         ASSERT_EQ(circle.Evaluate_ex(t, xyz), GVX::kDataSuccess);
         ExpectAt(reversed, -t, Position(xyz[0], xyz[1], xyz[2]));
     }

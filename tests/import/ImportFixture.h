@@ -81,7 +81,7 @@ protected:
     static void ExpectMatches(curve const* c, GVX::ICurveData const& data, std::vector<double> const& params,
                               double tol = 1e-7, double scale = 1.0) {
         for (double t : params) {
-            double xyz[3];
+            double xyz[3] = {};
             ASSERT_EQ(data.Evaluate_ex(t, xyz), GVX::kDataSuccess) << "t=" << t;
             ExpectAt(c, scale * t, GVX::Position(xyz[0], xyz[1], xyz[2]), tol);
         }

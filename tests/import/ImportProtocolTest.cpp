@@ -107,25 +107,33 @@ TEST_F(ImportProtocol, ColourAndClosureFallBackOnNotProvided) {
 
 // A line's and a ray's closure come from the framework's own answer, asked past the
 // object's override; 5 gives the straight's kernel answer, other statuses pass.
-TEST_F(ImportProtocol, RayClosureUsesTheFrameworksOwnAnswer) {
-    GVX::EditableRayData ray(Position(0, 0, 0), Vector(1, 0, 0));
-    ray.SetClosed(true);  // the editable override, which the adapter must not reach
-    CurveDataInterface* di = Adapt(&ray);
+template <class Editable>
+void ExpectOwnClosure(Editable& data, CurveDataInterface* di) {
     ASSERT_NE(dynamic_cast<StraightDataInterface*>(di), nullptr);
+    data.SetClosed(true);  // the editable override, which the adapter must not reach
     struct Case { GVX::DataReturnCodeEnum own; errCode expected; };
     for (Case c : {Case{GVX::kDataSuccess, EntityDataInterface::success},
                    Case{GVX::kDataNotProvided, EntityDataInterface::success},  // StraightDataInterface's answer
                    Case{GVX::kDataFailure, EntityDataInterface::failure}}) {
-        ray.SetClosureStatus(c.own);
+        data.SetClosureStatus(c.own);
         bool closed = true, periodic = true;
         EXPECT_EQ(di->IsClosed(closed), c.expected);
         EXPECT_FALSE(closed);
         EXPECT_EQ(di->IsPeriodic(periodic), c.expected);
         EXPECT_FALSE(periodic);
     }
-    EXPECT_EQ(ray.CallCount("IsClosed"), 0);
+    EXPECT_EQ(data.CallCount("IsClosed"), 0);
+}
+
+TEST_F(ImportProtocol, LineAndRayClosureUseTheFrameworksOwnAnswer) {
+    GVX::EditableRayData ray(Position(0, 0, 0), Vector(1, 0, 0));
+    CurveDataInterface* rayAdapter = Adapt(&ray);
+    ExpectOwnClosure(ray, rayAdapter);
+    GVX::EditableStraightData line(Position(0, 0, 0), Vector(1, 0, 0));
+    ExpectOwnClosure(line, Adapt(&line));
+    // A ray's range is bounded below only: 2, nothing written.
     double start = -99, end = -99;
-    EXPECT_EQ(di->ParameterRange(start, end), EntityDataInterface::unbounded_or_degenerate);
+    EXPECT_EQ(rayAdapter->ParameterRange(start, end), EntityDataInterface::unbounded_or_degenerate);
     EXPECT_EQ(start, -99);
 }
 

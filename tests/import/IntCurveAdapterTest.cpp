@@ -75,7 +75,9 @@ TEST_F(IntCurveAdapter, WrappingFollowsTheFaceSurfaceAndTheOwningIds) {
             // A surface that revolves in v needs no exchange: the wrapper answers 5.
             EXPECT_EQ(moved->Transform(t), c.revolves ? EntityDataInterface::not_provided : EntityDataInterface::success);
             KRV::position const q = KRV::position(1, 2, 3) * t;
-            if (!c.revolves) EXPECT_NEAR(q.x(), 2.0, 1e-12);
+            if (!c.revolves) {
+                EXPECT_NEAR(q.x(), 2.0, 1e-12);
+            }
         }
         // The pair is kept: asked again, the same children without a framework call.
         CurveDataInterface* first2 = nullptr;

@@ -63,11 +63,11 @@ IStraightData::IStraightData(IBaseData const* owner) : IBaseData(owner) {}
 IStraightData::~IStraightData() = default;
 DataReturnCodeEnum IStraightData::IsClosed(bool& closed) const {
     closed = false;
-    return kDataSuccess;
+    return m_closureStatus;
 }
 DataReturnCodeEnum IStraightData::IsPeriodic(bool& periodic) const {
     periodic = false;
-    return kDataSuccess;
+    return m_closureStatus;
 }
 void IStraightData::AcceptVisitor(CurveDataVisitor* visitor) {
     if (visitor) visitor->Visit(this);

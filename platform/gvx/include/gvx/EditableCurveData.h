@@ -97,6 +97,8 @@ public:
     DataReturnCodeEnum StartPoint(double& x, double& y, double& z) const override;
     DataReturnCodeEnum Tangent(double& x, double& y, double& z) const override;
     bool PointAt(double t, Position& p) const override;
+    // What the framework's own IsClosed and IsPeriodic answer.
+    void SetClosureStatus(DataReturnCodeEnum status) { m_closureStatus = status; }
 
 private:
     Position m_point;

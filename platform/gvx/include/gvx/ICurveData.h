@@ -7,7 +7,8 @@
 // ICurveData (third). Every getter answers a DataReturnCodeEnum. The framework's
 // defaults, kept by a kind that does not replace them:
 //   ParameterRange, IsClosed, IsPeriodic, Evaluate_ex, Param_ex  kDataNotProvided,
-//       outputs untouched (IStraightData: IsClosed and IsPeriodic answer false, 0)
+//       outputs untouched (IStraightData: IsClosed and IsPeriodic answer false with
+//       m_closureStatus, kDataSuccess unless a subclass sets it)
 //   StartPoint_ex, EndPoint_ex  the curve evaluated (Evaluate_ex) at the start or end
 //       of a ParameterRange that has that end; else kDataNotProvided
 //   CheckSum  a hash of the kind and of the range ends and points at five parameters
@@ -63,6 +64,7 @@ public:
 
 protected:
     char const* CurveKindName() const override { return "IStraightData"; }
+    DataReturnCodeEnum m_closureStatus = kDataSuccess;
 };
 
 // An ellipse (a circle for ratio 1): centre, normal, major axis with its length.
