@@ -2,11 +2,16 @@
 
 #include <iostream>
 
+#include <krv/attributes.h>
 #include <krv/errors.h>
+#include <krv/topt.h>
 #include <krv/modeler.h>
 #include <krv/outcome.h>
 
 #include "kernel/KRVExtensionDlls.h"
+#include "kernel/KRVWarnings.h"
+#include <gvxkrv/KRVHistoryUtil.h>
+#include <vector>
 
 namespace GVX {
 namespace {
@@ -51,5 +56,31 @@ int KRVUtil::KRVMinorVersion() { return KRV::get_minor_version(); }
 int KRVUtil::KRVPointVersion() { return KRV::get_point_version(); }
 
 void KRVUtil::DeinitExtensionDlls() { g_extensionDllsInitialised = false; }
+
+UTF8String KRVUtil::EntityDxid(ENTITY* entity) {
+    if (!entity) return UTF8String();
+    KRV::krv_array<DXID_DATA> ids;
+    outcome o = zki_get_datax_id(entity, ids);
+    o.set_checked();
+    if (!o.ok() || ids.size() == 0) return UTF8String();
+    return UTF8String(ids[0].dx_id());
+}
+
+outcome KRVUtil::SeparateLump(BODY* body, KRV::krv_array<BODY*>& lumps, EventManager const* eventManager) {
+    outcome result;
+    {
+        KRVGlobalDataSaveRestore scope;
+        KRVHistoryUtil::SetActiveHistoryStream(BodyToEntity(body));
+        result = ZKI_TOPT::separate_body(body, lumps);
+    }
+    if (result.ok() && lumps.size() > 0) {
+        std::vector<ENTITY*> pieces;
+        for (std::size_t i = 0; i < lumps.size(); ++i) pieces.push_back(BodyToEntity(lumps[i]));
+        KRVHistoryUtil::CreateSeparateHistoryStream(pieces.size(), pieces.data());
+    }
+    ReportOutcomeWarning("KRVUtil::SeparateLump: ZKI_TOPT::separate_body failed!", eventManager, result,
+                         kComponentRoleUnspecified);
+    return result;
+}
 
 }  // namespace GVX

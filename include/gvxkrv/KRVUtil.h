@@ -9,6 +9,7 @@
 #include <gvx/Interval.h>
 #include <gvx/Matrix.h>
 #include <gvx/Matrix3d.h>
+#include <gvx/String.h>
 #include <gvx/Transf.h>
 #include <krv/containers.h>
 #include <krv/import_result.h>
@@ -75,6 +76,13 @@ public:
     static ENTITY* BodyToEntity(BODY* body);
     // The body the entity is, null when it is none (or null).
     static BODY* EntityToBody(ENTITY* entity);
+    // The id of the entity's first data-exchange id; empty when it has none or is null.
+    static UTF8String EntityDxid(ENTITY* entity);
+    // One body per lump of `body`, each in a history stream of its own (the caller
+    // releases them, e.g. with KRVBodyHistoryStreamDeleter); the body itself is left as
+    // it is. A kernel failure is posted as a warning (when an event manager is given)
+    // and answered; a failed switch of the default stream throws KRVException.
+    static outcome SeparateLump(BODY* body, KRV::krv_array<BODY*>& lumps, EventManager const* eventManager);
 
     // ---- importer diagnostics ----------------------------------------------------------
 

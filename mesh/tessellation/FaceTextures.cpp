@@ -1,0 +1,130 @@
+// Texture coordinates scaled to model lengths per face, and the boundary loops of
+// planar faces as mesh vertex indices.
+#include "mesh/tessellation/BodyMeshOutput.h"
+
+#include <gvx/NumericConverter.h>
+
+#include <krv/accessors.h>
+#include <krv/geometry.h>
+#include <krv/intersect.h>
+#include <krv/operations.h>
+
+#include <algorithm>
+
+namespace GVX {
+
+namespace {
+constexpr double kStep = 1e-4;      // parameter step of the difference quotients
+constexpr double kMinScale = 1e-6;  // below this a scale is not usable
+}  // namespace
+
+void RecordFaceTextureParameter(FaceTextureState& state, double u, double v) {
+    auto it = state.pendingFaceParameters.find(state.currentFace);
+    if (it != state.pendingFaceParameters.end()) {
+        it->second.emplace_back(u, v);
+        return;
+    }
+    AddFaceTextureCoordinates(state);
+    state.pendingFaceParameters[state.currentFace] = {{u, v}};
+}
+
+void AddFaceTextureCoordinates(FaceTextureState& state) {
+    if (state.pendingFaceParameters.empty()) return;
+    FACE* face = state.pendingFaceParameters.begin()->first;
+    auto const& list = state.pendingFaceParameters.begin()->second;
+    bool toroidal = KRV::surface_const_xs(KRV::FACE_const_xs(face).geometry()).get_type() == KRV::surface_torus;
+    auto centre = UvBoxCentre(list);
+    double su = 0, sv = 0;
+    bool agrees = false;
+    if (!toroidal || FaceContainsParameter(face, centre)) agrees = TextureScaleAt(face, centre, su, sv);
+    for (auto const& p : list) {
+        if (su >= kMinScale && sv >= kMinScale) break;
+        agrees = TextureScaleAt(face, p, su, sv);
+    }
+    if (!agrees) su = -su;
+    TextureVertexSet2D* set = nullptr;
+    bool fresh = false;
+    if (state.mesh->TextureVertexSetCount() > 0) {
+        set = dynamic_cast<TextureVertexSet2D*>(state.mesh->TextureVertexSetAt(0u));
+    } else if (!list.empty()) {
+        set = new TextureVertexSet2D();
+        fresh = true;
+    }
+    if (set) {
+        for (auto const& [u, v] : list) set->AddVertex(MeshTextureVertex2D(su * u, sv * v), false);
+        if (fresh) state.mesh->AddTextureVertexSet(set);
+    }
+    state.pendingFaceParameters.clear();
+    state.faceTextureIndices.clear();
+}
+
+std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list) {
+    if (list.empty()) return {0.0, 0.0};
+    double u0 = list[0].first, u1 = u0, v0 = list[0].second, v1 = v0;
+    for (auto const& [u, v] : list) {
+        u0 = std::min(u0, u);
+        u1 = std::max(u1, u);
+        v0 = std::min(v0, v);
+        v1 = std::max(v1, v);
+    }
+    return {(u0 + u1) / 2, (v0 + v1) / 2};
+}
+
+bool TextureScaleAt(FACE* face, std::pair<double, double> uv, double& su, double& sv) {
+    KRV::surface_const_xs s(KRV::FACE_const_xs(face).geometry());
+    KRV::position p0, pu, pv;
+    if (s.evaluate(KRV::par_pos(uv.first, uv.second), p0, nullptr, 0, 4) == -1) return false;
+    if (s.evaluate(KRV::par_pos(uv.first + kStep, uv.second), pu, nullptr, 0, 4) == -1) return false;
+    if (s.evaluate(KRV::par_pos(uv.first, uv.second + kStep), pv, nullptr, 0, 4) == -1) return false;
+    KRV::vector du = pu - p0, dv = pv - p0;
+    su = du.len() / kStep;
+    sv = dv.len() / kStep;
+    KRV::unit_vector n = s.eval_normal(KRV::par_pos(uv.first, uv.second));
+    if (n.is_zero()) return false;
+    KRV::vector outward = KRV::FACE_const_xs(face).reversed() ? -KRV::vector(n) : KRV::vector(n);
+    return KRV::dot(KRV::cross(du, dv), outward) >= 0;
+}
+
+bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {
+    KRV::surface_const_xs s(KRV::FACE_const_xs(face).geometry());
+    KRV::position p;
+    if (s.evaluate(KRV::par_pos(uv.first, uv.second), p, nullptr, 0, 4) == -1) return false;
+    KRV::point_containment containment = KRV::point_unknown;
+    ZKI_INTERSECT_TEST::point_test(p, face, containment);
+    return containment == KRV::point_on;
+}
+
+void FillPlanarFaceBoundaries(FACE* face, ZKI_FACET_ENTITY* facet, bool planarFaceBoundaries,
+                              FaceSegmentBoundaryInfo& boundary) {
+    if (!face || !facet || !planarFaceBoundaries || !KRV::FACE_const_xs(face).is_planar()) return;
+    std::uint32_t k = 0;
+    for (LOOP* loop : KRV::entity_iterator<FACE, LOOP>(face)) {
+        bool hasVertices = false;
+        for (COEDGE* coedge : KRV::entity_iterator<LOOP, COEDGE>(loop)) {
+            if (!coedge) continue;
+            KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vertices;
+            facet->get_coedge_results(coedge, vertices);
+            if (vertices.size() > 0) hasVertices = true;
+            for (std::size_t i = 0; i < vertices.size(); ++i) {
+                auto index = static_cast<std::uint32_t>(NumericConverter::IntToULong(vertices[i].index()));
+                std::uint32_t n = boundary.VertexCountAt(k);
+                if (n > 0) {
+                    std::uint32_t first = 0, last = 0;
+                    boundary.GlobalVertexIndexAt(k, 0, first);
+                    boundary.GlobalVertexIndexAt(k, n - 1, last);
+                    // Consecutive coedges share a vertex, and the last closes the loop.
+                    if (index == first || index == last) continue;
+                }
+                boundary.AddGlobalVertexIndex(k, index);
+            }
+        }
+        if (hasVertices) {
+            bool external = false;
+            ZKI_QUERY::is_loop_external(loop, external);
+            boundary.AddLoopType(external ? kFaceSegmentLoopExternal : kFaceSegmentLoopInternal);
+            ++k;
+        }
+    }
+}
+
+}  // namespace GVX

@@ -1,0 +1,57 @@
+#pragma once
+// Private: the request every tessellation path works on, and the paths' entries
+// (TessellationDispatch.cpp: DispatchTessellation, ReleaseTessellationResult;
+// FacetKRVBody.cpp: FacetKRVBody; TessellateLumps.cpp: TessellateLumps).
+
+#include <gvx/IBrep.h>
+#include <gvx/KRVTessellationSettings.h>
+
+#include <memory>
+#include <vector>
+
+class BODY;
+
+namespace GVX {
+
+class EventManager;
+class KRVException;
+class ICurve;
+class PolygonMesh;
+class PolygonMeshWithSrcBrepInfo;
+
+// Made on the stack for one call, never stored. Exactly one of brep and curve is set.
+struct TessellationContext {
+    IBrep const* brep = nullptr;
+    // The kernel body of a kernel-backed brep (its whole body, also while one lump is
+    // faceted): relative tolerances are scaled by its box. Null for other breps.
+    BODY* body = nullptr;
+    ICurve const* curve = nullptr;
+    KRVTessellationSettings const* settings = nullptr;  // may be null
+    EventManager const* eventManager = nullptr;         // may be null
+};
+
+// The kernel body behind a kernel-backed brep, or null.
+BODY* KernelBodyOf(IBrep const* brep);
+// Wire geometry (SrcGeomType 5 or 6, or 0 with BrepType_ex 4).
+bool IsWireBrep(IBrep const& brep);
+
+IGeometry* DispatchTessellation(TessellationContext const& context, bool planarFaceBoundaries);
+// Posts a kernel failure as an ExceptionEvent of type 2 (nothing without a manager).
+void PostTessellationFailure(EventManager const* eventManager, KRVException const& failure);
+// Releases by dynamic type: PolygonMesh::Destroy; anything else raises the assertion hook.
+void ReleaseTessellationResult(IGeometry* result);
+
+// The kernel faceting of `body` into a new mesh of kind M (owned by the caller), or
+// null after posting the kernel failure. `brep` gives id, label and attributes.
+template <class M>
+M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* body,
+                KRVTessellationSettings const* settings, bool planarFaceBoundaries);
+extern template PolygonMesh* FacetKRVBody<PolygonMesh>(TessellationContext const&, IBrep const*, BODY*,
+                                                       KRVTessellationSettings const*, bool);
+extern template PolygonMeshWithSrcBrepInfo* FacetKRVBody<PolygonMeshWithSrcBrepInfo>(
+    TessellationContext const&, IBrep const*, BODY*, KRVTessellationSettings const*, bool);
+
+std::vector<std::unique_ptr<IGeometry>> TessellateLumps(TessellationContext const& context,
+                                                        bool planarFaceBoundaries);
+
+}  // namespace GVX

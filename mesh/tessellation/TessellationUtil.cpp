@@ -1,0 +1,133 @@
+// TessellationUtil, TessellationUtilInternal and the dispatch that picks a path per
+// request; the release rule of results.
+#include <gvxkrv/TessellationUtil.h>
+
+#include "kernel/KRVAssertionHook.h"
+#include "mesh/tessellation/TessellationContext.h"
+
+#include <gvx/Events.h>
+#include <gvx/Exception.h>
+#include <gvx/PolygonMesh.h>
+
+#if __has_include(<gvxkrv/KRVBrep.h>)
+#include <gvxkrv/KRVBrep.h>
+#define GVXKRV_HAS_KRVBREP 1
+#endif
+
+namespace GVX {
+
+class TessellationUtilImpl {
+public:
+    KRVTessellationSettings const* settings = nullptr;
+    EventManager const* eventManager = nullptr;
+    std::vector<IGeometry*> results;  // one per call, null entries included
+    bool ownsSettings = false;
+};
+
+BODY* KernelBodyOf(IBrep const* brep) {
+#ifdef GVXKRV_HAS_KRVBREP
+    if (auto const* k = dynamic_cast<KRVBrep const*>(brep)) return k->Body();
+#else
+    (void)brep;
+#endif
+    return nullptr;
+}
+
+namespace {
+TessellationContext BrepContext(IBrep const* brep, KRVTessellationSettings const* settings,
+                                EventManager const* eventManager) {
+    TessellationContext context;
+    context.brep = brep;
+    context.body = KernelBodyOf(brep);
+    context.settings = settings;
+    context.eventManager = eventManager;
+    return context;
+}
+}  // namespace
+
+bool IsWireBrep(IBrep const& brep) {
+    IBrep::ProducerGeometryTypeEnum t = brep.SrcGeomType();
+    return t == IBrep::kProducerGeometryWire || t == IBrep::kProducerGeometryCurves ||
+           (t == IBrep::kProducerGeometryUnknown && brep.BrepType_ex() == IBrep::kBrepTypeWire);
+}
+
+IGeometry* DispatchTessellation(TessellationContext const& context, bool planarFaceBoundaries) {
+    // Polylines of kernel-backed curves and wire breps need the library's curve objects,
+    // which are not part of this build: those requests answer null.
+    if (context.curve || !context.brep) return nullptr;
+    IBrep const& brep = *context.brep;
+    if (IsWireBrep(brep)) return nullptr;
+    if (context.body)
+        return FacetKRVBody<PolygonMesh>(context, context.brep, context.body, context.settings, planarFaceBoundaries);
+    // Breps without a kernel body are faceted through a solid definition only with
+    // UseGVXBrep; that path is not part of this build either.
+    return nullptr;
+}
+
+void PostTessellationFailure(EventManager const* eventManager, KRVException const& failure) {
+    if (!eventManager) return;
+    ExceptionEvent* event = new ExceptionEvent(ExceptionEvent::kExceptionAborted, failure);
+    eventManager->PostExceptionEvent(event);
+    delete event;
+}
+
+void ReleaseTessellationResult(IGeometry* result) {
+    if (!result) return;
+    if (auto* mesh = dynamic_cast<PolygonMesh*>(result)) {
+        mesh->Destroy();
+        return;
+    }
+    RunAssertionHook("ReleaseTessellationResult: a result of unknown kind is not released");
+}
+
+TessellationUtil::TessellationUtil(KRVTessellationSettings const* settings, EventManager const* eventManager)
+    : m_impl(new TessellationUtilImpl) {
+    m_impl->eventManager = eventManager;
+    if (settings) {
+        m_impl->settings = settings;
+    } else {
+        m_impl->settings = new EditableKRVTessellationSettings();
+        m_impl->ownsSettings = true;
+    }
+}
+
+TessellationUtil::~TessellationUtil() {
+    if (m_impl->ownsSettings) delete m_impl->settings;
+    for (IGeometry* r : m_impl->results) ReleaseTessellationResult(r);
+    delete m_impl;
+}
+
+IGeometry* TessellationUtil::TessellateBrep(IBrep const* brep) {
+    IGeometry* result = TessellationUtilInternal::TessellateBrep(brep, m_impl->settings, m_impl->eventManager, false);
+    m_impl->results.push_back(result);
+    return result;
+}
+
+ICurve* TessellationUtil::TessellateCurve(ICurve const* curve) {
+    ICurve* result = TessellationUtilInternal::TessellateCurve(curve, m_impl->settings, m_impl->eventManager);
+    m_impl->results.push_back(nullptr);  // see TessellateCurve: always null in this build
+    return result;
+}
+
+TessellationUtilInternal::TessellationUtilInternal() = default;
+TessellationUtilInternal::~TessellationUtilInternal() = default;
+
+IGeometry* TessellationUtilInternal::TessellateBrep(IBrep const* brep, KRVTessellationSettings const* settings,
+                                                    EventManager const* eventManager, bool planarFaceBoundaries) {
+    if (!brep) return nullptr;
+    return DispatchTessellation(BrepContext(brep, settings, eventManager), planarFaceBoundaries);
+}
+
+ICurve* TessellationUtilInternal::TessellateCurve(ICurve const*, KRVTessellationSettings const*, EventManager const*) {
+    // Only kernel-backed curves are tessellated, and they are not part of this build.
+    return nullptr;
+}
+
+std::vector<std::unique_ptr<IGeometry>> TessellationUtilInternal::TessellateKrvBrepForEachLump(
+    IBrep const* brep, KRVTessellationSettings const* settings, EventManager const* eventManager,
+    bool planarFaceBoundaries) {
+    if (!brep) return {};
+    return TessellateLumps(BrepContext(brep, settings, eventManager), planarFaceBoundaries);
+}
+
+}  // namespace GVX

@@ -1,0 +1,426 @@
+// Kernel bodies tessellated into polygon meshes: closed meshes of the bodies' volumes,
+// face and edge segments, shared normals, per-face texture vertices, relative
+// tolerances, ids, failures, planar boundaries and the per-lump path.
+#include "TessellationFixture.h"
+#include "support/RecordingEventManager.h"
+
+#include <gvxkrv/TessellationUtil.h>
+
+#include <gvx/KRVTessellationSettings.h>
+#include <gvx/Polygon.h>
+#include <gvx/PolygonMeshWithSrcBrepInfo.h>
+
+#include <krv/accessors.h>
+#include <krv/attributes.h>
+#include <krv/construct.h>
+#include <krv/operations.h>
+#include <krv/testing.h>
+#include <krv/testing_geometry.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace tesstest {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+BODY* Block(KRV::position a, KRV::position b) {
+    BODY* body = nullptr;
+    EXPECT_TRUE(ZKI_CONSTRUCT::solid_block(a, b, body).ok());
+    return body;
+}
+
+BODY* Cylinder(double r, double h) {
+    BODY* body = nullptr;
+    EXPECT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone({0, 0, 0}, {0, 0, h}, r, r, r, nullptr, body).ok());
+    return body;
+}
+
+std::vector<std::uint32_t> Corners(GVX::PolygonMesh const& mesh, std::uint32_t p, std::uint32_t const* (GVX::IPolygon::*which)() const) {
+    GVX::IPolygon const* poly = nullptr;
+    mesh.Polygon(p, poly);
+    std::uint32_t const* c = (poly->*which)();
+    return c ? std::vector<std::uint32_t>(c, c + poly->CornerCount()) : std::vector<std::uint32_t>{};
+}
+
+GVX::EditableKRVTessellationSettings Absolute(double tol) {
+    GVX::EditableKRVTessellationSettings s;
+    s.SetSurfaceTolerance(tol, false);
+    return s;
+}
+
+struct BodyCase {
+    char const* name;
+    std::function<BODY*()> make;
+    double volume;
+    double area;
+};
+
+TEST_F(Tessellation, SolidsBecomeClosedMeshesWithSegmentsNormalsAndTextures) {
+    std::vector<BodyCase> cases = {
+        {"block", [] { return Block({0, 0, 0}, {4, 3, 2}); }, 24.0, 52.0},
+        {"cylinder", [] { return Cylinder(1.0, 3.0); }, kPi * 3, 2 * kPi * 4},
+        {"sphere", [] { return KRV::testing::build_sphere_without_loops({0, 0, 0}, 2.0); }, 4.0 / 3 * kPi * 8, 16 * kPi},
+        {"torus", [] { return KRV::testing::build_torus_without_loops({0, 0, 0}, KRV::unit_vector(0, 0, 1), 3, 1); },
+         2 * kPi * kPi * 3, 4 * kPi * kPi * 3},
+    };
+    GVX::EditableKRVTessellationSettings settings = Absolute(0.01);
+    for (auto const& c : cases) {
+        BODY* body = c.make();
+        MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+        ASSERT_TRUE(mesh) << c.name;
+        MeshMeasures m = Measure(*mesh);
+        EXPECT_TRUE(m.closed) << c.name;
+        EXPECT_NEAR(m.volume, c.volume, c.area * 0.01) << c.name;
+        EXPECT_EQ(mesh->MeshType(), GVX::IPolygonMesh::kMeshTriangles) << c.name;
+        EXPECT_TRUE(mesh->IsSingleSided()) << c.name;
+
+        // Face segments: one per face, together every polygon exactly once, in order.
+        auto faces = KRV::entity_iterator<BODY, FACE>(body);
+        ASSERT_EQ(mesh->FaceSegments().size(), faces.count()) << c.name;
+        EXPECT_EQ(mesh->FaceSegmentBoundaryInfos().size(), faces.count()) << c.name;
+        std::vector<int> segmentOf(mesh->PolygonCount(), -1);
+        std::uint32_t next = 0;
+        for (std::size_t s = 0; s < faces.count(); ++s) {
+            EXPECT_EQ(mesh->FaceSegments()[s].FaceSegmentId().Str(), std::to_string(s)) << c.name;
+            EXPECT_FALSE(mesh->FaceSegments()[s].Polygons().IsEmpty()) << c.name;
+            for (std::uint32_t p : mesh->FaceSegments()[s].Polygons().Indices()) {
+                EXPECT_EQ(p, next++) << c.name;
+                segmentOf[p] = static_cast<int>(s);
+            }
+        }
+        EXPECT_EQ(next, mesh->PolygonCount()) << c.name;
+
+        // Edge segments follow their edges from start to end vertex.
+        auto edges = KRV::entity_iterator<BODY, EDGE>(body);
+        ASSERT_EQ(mesh->EdgeSegments().size(), edges.count()) << c.name;
+        for (std::size_t e = 0; e < edges.count(); ++e) {
+            auto const& vs = mesh->EdgeSegments()[e].Vertices();
+            ASSERT_GE(vs.Size(), 2u) << c.name;
+            GVX::PolygonVertex first, last;
+            mesh->Vertex(vs[0], first);
+            mesh->Vertex(vs[vs.Size() - 1], last);
+            KRV::position s = edges[e]->start()->point(), t = edges[e]->end()->point();
+            EXPECT_NEAR(first.X(), s.x(), 1e-12) << c.name;
+            EXPECT_NEAR(first.Z(), s.z(), 1e-12) << c.name;
+            EXPECT_NEAR(last.X(), t.x(), 1e-12) << c.name;
+            EXPECT_NEAR(last.Z(), t.z(), 1e-12) << c.name;
+            EXPECT_EQ(mesh->EdgeSegments()[e].EdgeSegmentId().Str(), std::to_string(e)) << c.name;
+        }
+
+        // Normals: corners of one vertex share a normal index exactly when their
+        // normals agree; texture vertices never serve two faces.
+        std::map<std::uint32_t, std::map<std::uint32_t, std::uint32_t>> normalOfVertex;  // vertex -> normal -> 1
+        std::map<std::uint32_t, int> faceOfTexture;
+        for (std::uint32_t p = 0; p < mesh->PolygonCount(); ++p) {
+            auto vs = Corners(*mesh, p, &GVX::IPolygon::VertexIndices);
+            auto ns = Corners(*mesh, p, &GVX::IPolygon::NormalIndices);
+            auto ts = Corners(*mesh, p, &GVX::IPolygon::TextureIndices);
+            ASSERT_EQ(ns.size(), vs.size());
+            ASSERT_EQ(ts.size(), vs.size());
+            for (std::size_t k = 0; k < vs.size(); ++k) {
+                normalOfVertex[vs[k]][ns[k]] = 1;
+                auto [it, added] = faceOfTexture.emplace(ts[k], segmentOf[p]);
+                EXPECT_EQ(it->second, segmentOf[p]) << c.name << ": texture vertex across faces";
+            }
+        }
+        for (auto const& [v, normals] : normalOfVertex) {
+            std::vector<GVX::Normal> seen;
+            for (auto const& [n, one] : normals) {
+                GVX::Normal x;
+                mesh->NormalAt(n, x);
+                for (GVX::Normal const& y : seen) EXPECT_NE(x, y) << c.name << ": equal normals not shared";
+                seen.push_back(x);
+            }
+        }
+        ASSERT_EQ(mesh->TextureVertexSetCount(), 1u);
+    }
+}
+
+TEST_F(Tessellation, CornersOfOneVertexShareNormalsAcrossFacesOnlyWhenEqual) {
+    // A block's corner vertex has three faces and three normals; the faceter gives
+    // each face its own vertices, so normals are shared within a face.
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    GVX::EditableKRVTessellationSettings settings;
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->VertexCount(), 24u);
+    EXPECT_EQ(mesh->NormalCount(), 24u);  // one per face vertex, shared by its corners
+    std::size_t corners = 0;
+    for (std::uint32_t p = 0; p < mesh->PolygonCount(); ++p) corners += Corners(*mesh, p, &GVX::IPolygon::VertexIndices).size();
+    EXPECT_EQ(corners, 36u);
+}
+
+TEST_F(Tessellation, RelativeToleranceIsClampedAndScaledByTheBodyDiagonal) {
+    BODY* body = Block({0, 0, 0}, {std::sqrt(50.0), 5, 5});  // diagonal 10
+    struct Case {
+        double relative;
+        double expected;
+    } cases[] = {{2.5, 10.0}, {0.01, 0.1}};
+    for (auto const& c : cases) {
+        GVX::EditableKRVTessellationSettings settings;
+        settings.SetSurfaceTolerance(c.relative, true);
+        settings.SetMaxEdgeLength(0.5, true);
+        KRV::testing::set_call_log_enabled(true);
+        KRV::testing::clear_call_log();
+        MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+        ASSERT_TRUE(mesh);
+        auto calls = KRV::testing::calls_of("ZKI_FACET_ENTITY::set_tol");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_NEAR(std::stod(calls[0].args), c.expected, 1e-4) << c.relative;
+        auto lengths = KRV::testing::calls_of("ZKI_FACET_ENTITY::set_max_edge_length");
+        ASSERT_EQ(lengths.size(), 1u);
+        EXPECT_NEAR(std::stod(lengths[0].args), 5.0, 1e-4);
+        KRV::testing::set_call_log_enabled(false);
+    }
+    // Not a number, and values at or below 0, are not passed.
+    GVX::EditableKRVTessellationSettings none;
+    none.SetSurfaceTolerance(std::nan(""), true);
+    none.SetNormalTolerance(-1);
+    none.SetGridAspectRatio(-1);
+    KRV::testing::set_call_log_enabled(true);
+    KRV::testing::clear_call_log();
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &none), &brep, body, &none, false));
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(KRV::testing::call_count("ZKI_FACET_ENTITY::set_tol"), 0);
+    EXPECT_EQ(KRV::testing::call_count("ZKI_FACET_ENTITY::set_normal_tol"), 0);
+    EXPECT_EQ(KRV::testing::call_count("ZKI_FACET_ENTITY::set_grid_aspect_ratio"), 0);
+    EXPECT_EQ(KRV::testing::call_count("ZKI_FACET_ENTITY::set_index_mode"), 1);
+}
+
+TEST_F(Tessellation, QuadDominantAndSegmentSwitches) {
+    BODY* body = Block({0, 0, 0}, {2, 2, 2});
+    GVX::EditableKRVTessellationSettings quads;
+    quads.SetQuadDominant(true);
+    MeshPtr q(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &quads), &brep, body, &quads, false));
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->MeshType(), GVX::IPolygonMesh::kMeshQuadDominant);
+    EXPECT_EQ(q->PolygonCount(), 6u);
+    EXPECT_TRUE(Measure(*q).closed);
+
+    GVX::EditableKRVTessellationSettings bare;
+    bare.SetFaceMeshSegment(false);
+    bare.SetEdgeSegment(false);
+    MeshPtr b(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &bare), &brep, body, &bare, true));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->PolygonCount(), 12u);
+    EXPECT_TRUE(b->FaceSegments().empty());
+    EXPECT_TRUE(b->FaceSegmentBoundaryInfos().empty());
+    EXPECT_TRUE(b->EdgeSegments().empty());
+    EXPECT_GT(b->NormalCount(), 0u);
+    EXPECT_EQ(b->TextureVertexSetCount(), 1u);
+
+    // Without settings: no segments either, triangles, the kernel's own tolerances.
+    MeshPtr d(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, nullptr), &brep, body, nullptr, false));
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->FaceSegments().empty());
+    EXPECT_NEAR(Measure(*d).volume, 8.0, 1e-9);
+}
+
+TEST_F(Tessellation, FaceIdsAreDataIdsWhenTheFirstFaceHasOne) {
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    auto faces = KRV::entity_iterator<BODY, FACE>(body);
+    GVX::EditableKRVTessellationSettings settings;
+    // The first face without id: numbers throughout, even where later faces have ids.
+    ASSERT_TRUE(zki_set_datax_id(faces[2], DXID_DATA("face", "F2")).ok());
+    MeshPtr numbers(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(numbers);
+    EXPECT_EQ(numbers->FaceSegments()[2].FaceSegmentId().Str(), "2");
+    // The first face with an id: data ids, and no id for a face without one.
+    ASSERT_TRUE(zki_set_datax_id(faces[0], DXID_DATA("face", "F0")).ok());
+    MeshPtr ids(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids->FaceSegments()[0].FaceSegmentId().Str(), "F0");
+    EXPECT_TRUE(ids->FaceSegments()[1].FaceSegmentId().IsEmpty());
+    EXPECT_EQ(ids->FaceSegments()[2].FaceSegmentId().Str(), "F2");
+}
+
+TEST_F(Tessellation, FaceStylesComeFromTheStylesMapByDataId) {
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    auto faces = KRV::entity_iterator<BODY, FACE>(body);
+    ASSERT_TRUE(zki_set_datax_id(faces[1], DXID_DATA("face", "red face")).ok());
+    GVX::SubEntityToStylesMap map;
+    GVX::IdSet red;
+    red.Add("red");
+    map.SetStyles("red face", red);
+    brep.stylesMap = &map;
+    GVX::EditableKRVTessellationSettings settings;
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(mesh);
+    std::uint32_t styleIndex = 99;
+    std::uint32_t inRed = mesh->FaceSegments()[1].Polygons().At(0);
+    EXPECT_EQ(mesh->PolygonStyleIndex(inRed, styleIndex), GVX::kValueSpecified);
+    EXPECT_EQ(mesh->PolygonStyleIndex(mesh->FaceSegments()[0].Polygons().At(0), styleIndex), GVX::kValueNotSpecified);
+}
+
+TEST_F(Tessellation, KernelFailurePostsOneEventAndAnswersNull) {
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    GVX::EditableKRVTessellationSettings settings;
+    GVXTest::RecordingEventManager events;
+    KRV::testing::inject_fault("ZKI_FACET_ENTITY::compute", KRV::err::faceting_failed);
+    HISTORY_STREAM* before = KRV::testing::default_stream();
+    EXPECT_EQ(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings, &events), &brep, body, &settings, false),
+              nullptr);
+    ASSERT_EQ(events.Exceptions().size(), 1u);
+    EXPECT_EQ(events.Exceptions()[0].type, 2);
+    EXPECT_EQ(events.Exceptions()[0].krvErrorNumber, KRV::err::faceting_failed);
+    EXPECT_EQ(KRV::testing::default_stream(), before);
+    KRV::testing::inject_fault("ZKI_FACET_ENTITY::compute", KRV::err::faceting_failed);
+    EXPECT_EQ(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false), nullptr);
+}
+
+TEST_F(Tessellation, PlanarFaceBoundariesListEachLoopOnceWithItsType) {
+    BODY* plate = KRV::testing::build_plate_with_holes(6.0);  // loops: hole, hole, outer
+    brep.srcType = GVX::IBrep::kProducerGeometrySheet;
+    brep.brepType = GVX::IBrep::kBrepTypeSheet;
+    GVX::EditableKRVTessellationSettings settings;
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(plate, &settings), &brep, plate, &settings, true));
+    ASSERT_TRUE(mesh);
+    EXPECT_FALSE(mesh->IsSingleSided());
+    ASSERT_EQ(mesh->FaceSegmentBoundaryInfos().size(), 1u);
+    GVX::FaceSegmentBoundaryInfo const& b = mesh->FaceSegmentBoundaryInfos()[0];
+    ASSERT_EQ(b.LoopCount(), 3u);
+    ASSERT_EQ(b.LoopTypeCount(), 3u);
+    EXPECT_EQ(b.LoopTypeAt(0), GVX::kFaceSegmentLoopInternal);
+    EXPECT_EQ(b.LoopTypeAt(1), GVX::kFaceSegmentLoopInternal);
+    EXPECT_EQ(b.LoopTypeAt(2), GVX::kFaceSegmentLoopExternal);
+    for (std::uint32_t loop = 0; loop < 3; ++loop) {
+        EXPECT_EQ(b.VertexCountAt(loop), 4u);  // squares: four corners, none repeated
+        std::set<std::uint32_t> distinct;
+        for (std::uint32_t i = 0; i < b.VertexCountAt(loop); ++i) {
+            std::uint32_t index = 0;
+            b.GlobalVertexIndexAt(loop, i, index);
+            distinct.insert(index);
+        }
+        EXPECT_EQ(distinct.size(), 4u);
+    }
+    // Without the request, or on a curved face, the record stays empty.
+    MeshPtr plain(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(plate, &settings), &brep, plate, &settings, false));
+    EXPECT_TRUE(plain->FaceSegmentBoundaryInfos()[0].IsEmpty());
+    BODY* cylinder = Cylinder(1, 1);
+    MeshPtr curved(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(cylinder, &settings), &brep, cylinder, &settings, true));
+    std::size_t empty = 0;
+    for (auto const& info : curved->FaceSegmentBoundaryInfos()) empty += info.IsEmpty();
+    EXPECT_EQ(curved->FaceSegmentBoundaryInfos().size(), 3u);
+    EXPECT_EQ(empty, 1u);  // the side; the planar ends have their circle
+}
+
+TEST_F(Tessellation, TextureCoordinatesAreModelLengthsPerFace) {
+    // A cylinder of radius 3: one unit of u spans 3, one unit of v spans 1.
+    BODY* body = Cylinder(3.0, 2.0);
+    GVX::EditableKRVTessellationSettings settings = Absolute(0.05);
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(mesh);
+    auto const* set = dynamic_cast<GVX::TextureVertexSet2D const*>(mesh->TextureVertexSetAt(0u));
+    ASSERT_NE(set, nullptr);
+    // The side face: its texture vertices span 2 pi r in one direction and the height in the other.
+    FACE* side = nullptr;
+    std::size_t sideIndex = 0, i = 0;
+    for (FACE* f : KRV::entity_iterator<BODY, FACE>(body)) {
+        if (!KRV::FACE_const_xs(f).is_planar()) {
+            side = f;
+            sideIndex = i;
+        }
+        ++i;
+    }
+    ASSERT_NE(side, nullptr);
+    double u0 = 1e300, u1 = -1e300, v0 = 1e300, v1 = -1e300;
+    for (std::uint32_t p : mesh->FaceSegments()[sideIndex].Polygons().Indices())
+        for (std::uint32_t t : Corners(*mesh, p, &GVX::IPolygon::TextureIndices)) {
+            GVX::MeshTextureVertex2D tv;
+            ASSERT_TRUE(set->VertexAt(t, tv));
+            u0 = std::min(u0, tv.U());
+            u1 = std::max(u1, tv.U());
+            v0 = std::min(v0, tv.V());
+            v1 = std::max(v1, tv.V());
+        }
+    EXPECT_NEAR(u1 - u0, 2 * kPi * 3, 1e-3);
+    EXPECT_NEAR(v1 - v0, 2.0, 1e-3);
+}
+
+TEST_F(Tessellation, LumpsBecomeOneMeshEachMarkedSheetOrSolid) {
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    BODY* second = Block({3, 0, 0}, {4, 1, 1});
+    BODY* sheet = KRV::testing::build_plate_with_holes(1.0);
+    for (BODY* b : {second, sheet}) {
+        while (!b->lumps().empty()) body->add_lump(b->lumps().front());
+        ASSERT_TRUE(ZKI_DELETE::delete_all(b).ok());
+    }
+    brep.srcType = GVX::IBrep::kProducerGeometryMixed;
+    brep.brepType = GVX::IBrep::kBrepTypeMixed;
+    GVX::EditableKRVTessellationSettings settings;
+    settings.SetSurfaceTolerance(0.5, true);
+    KRV::testing::set_call_log_enabled(true);
+    auto meshes = GVX::TessellateLumps(Context(body, &settings), false);
+    ASSERT_EQ(meshes.size(), 3u);
+    int kinds[3][2] = {{2, 2}, {2, 2}, {3, 3}};
+    for (int i = 0; i < 3; ++i) {
+        auto* m = dynamic_cast<GVX::PolygonMeshWithSrcBrepInfo*>(meshes[i].get());
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->SourceIBrepGeomType(), kinds[i][0]);
+        EXPECT_EQ(m->SourceIBrepType(), kinds[i][1]);
+        EXPECT_EQ(m->Id().Str(), "brep-1");
+        ASSERT_EQ(m->Shells().size(), 1u);
+        EXPECT_EQ(m->FindPolygonsInfo(m->Shells()[0])->polygons.size(), m->PolygonCount());
+        EXPECT_EQ(m->FindPolygonsInfo(m->Shells()[0])->external, i < 2);  // the sheet's shell is no lump's outer shell
+    }
+    EXPECT_NEAR(Measure(*static_cast<GVX::PolygonMesh*>(meshes[1].get())).volume, 1.0, 1e-9);
+    // Relative tolerances come from the whole body's diagonal, for every lump.
+    auto tols = KRV::testing::calls_of("ZKI_FACET_ENTITY::set_tol");
+    ASSERT_EQ(tols.size(), 3u);
+    for (auto const& call : tols) EXPECT_NEAR(std::stod(call.args), tols[0].args.empty() ? 0 : std::stod(tols[0].args), 1e-12);
+    EXPECT_GT(std::stod(tols[0].args), 0.5 * std::sqrt(3.0));
+    // The caller's body is left whole.
+    EXPECT_EQ(body->lumps().size(), 3u);
+
+    // A lump that fails leaves a null entry in its place.
+    GVXTest::RecordingEventManager events;
+    KRV::testing::inject_fault("ZKI_FACET_ENTITY::compute", KRV::err::faceting_failed, 2);
+    auto partial = GVX::TessellateLumps(Context(body, &settings, &events), false);
+    ASSERT_EQ(partial.size(), 3u);
+    EXPECT_NE(partial[0], nullptr);
+    EXPECT_EQ(partial[1], nullptr);
+    EXPECT_NE(partial[2], nullptr);
+    EXPECT_EQ(events.Exceptions().size(), 1u);
+}
+
+TEST_F(Tessellation, PerLumpPathKeepsSplitFailuresInside) {
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    GVX::EditableKRVTessellationSettings settings;
+    GVXTest::RecordingEventManager events;
+    // The switch to the body's stream fails: the entry posts it and answers nothing.
+    KRV::testing::inject_fault("ZKI_HISTORY::set_default", KRV::err::injected_fault, 1);
+    std::vector<std::unique_ptr<GVX::IGeometry>> meshes;
+    EXPECT_NO_THROW(meshes = GVX::TessellateLumps(Context(body, &settings, &events), false));
+    EXPECT_TRUE(meshes.empty());
+    EXPECT_EQ(events.Exceptions().size(), 1u);
+    KRV::testing::clear_faults();
+    // A wire brep and a brep without kernel body give nothing.
+    brep.srcType = GVX::IBrep::kProducerGeometryWire;
+    EXPECT_TRUE(GVX::TessellateLumps(Context(body, &settings), false).empty());
+    brep.srcType = GVX::IBrep::kProducerGeometrySolid;
+    EXPECT_TRUE(GVX::TessellateLumps(Context(nullptr, &settings), false).empty());
+}
+
+TEST_F(Tessellation, EntriesAnswerNullForWhatTheyCannotTessellate) {
+    GVX::EditableKRVTessellationSettings useData;
+    useData.SetUseGVXBrep(true);
+    {
+        GVX::TessellationUtil util;  // its own default settings
+        EXPECT_EQ(util.TessellateBrep(nullptr), nullptr);
+        EXPECT_EQ(util.TessellateBrep(&brep), nullptr);  // not kernel-backed
+        EXPECT_EQ(util.TessellateCurve(nullptr), nullptr);
+    }
+    brep.srcType = GVX::IBrep::kProducerGeometryUnknown;
+    brep.brepType = GVX::IBrep::kBrepTypeWire;
+    EXPECT_EQ(GVX::TessellationUtilInternal::TessellateBrep(&brep, &useData, nullptr, false), nullptr);
+    EXPECT_TRUE(GVX::TessellationUtilInternal::TessellateKrvBrepForEachLump(nullptr, &useData, nullptr, false).empty());
+    EXPECT_TRUE(GVX::TessellationUtilInternal::TessellateKrvBrepForEachLump(&brep, &useData, nullptr, false).empty());
+}
+
+}  // namespace
+}  // namespace tesstest
