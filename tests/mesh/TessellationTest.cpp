@@ -310,7 +310,7 @@ TEST_F(Tessellation, PlanarFaceBoundariesListEachLoopOnceWithItsType) {
 }
 
 TEST_F(Tessellation, TextureCoordinatesAreModelLengthsPerFace) {
-    // A cylinder of radius 3: one unit of u spans 3, one unit of v spans 1.
+    // A cylinder of radius 3 and height 2: a turn spans 6 pi, the axis 2.
     BODY* body = Cylinder(3.0, 2.0);
     GVX::EditableKRVTessellationSettings settings = Absolute(0.05);
     MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
@@ -338,8 +338,9 @@ TEST_F(Tessellation, TextureCoordinatesAreModelLengthsPerFace) {
             v0 = std::min(v0, tv.V());
             v1 = std::max(v1, tv.V());
         }
-    EXPECT_NEAR(u1 - u0, 2 * kPi * 3, 1e-3);
-    EXPECT_NEAR(v1 - v0, 2.0, 1e-3);
+    // The kernel runs u along the axis and v around it.
+    EXPECT_NEAR(u1 - u0, 2.0, 1e-3);
+    EXPECT_NEAR(v1 - v0, 2 * kPi * 3, 1e-3);
 }
 
 TEST_F(Tessellation, LumpsBecomeOneMeshEachMarkedSheetOrSolid) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "facet/facet_impl.h"
+#include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "krv/accessors.h"
 #include "krv/errors.h"
@@ -31,8 +32,12 @@ outcome ZKI_FACET_ENTITY::facet_vertex::get_normal(double& x, double& y, double&
 
 outcome ZKI_FACET_ENTITY::facet_vertex::get_uv(double& u, double& v) const {
     if (!face_) return outcome(KRV::err::null_argument);
-    u = face_->uv[local_].u();
-    v = face_->uv[local_].v();
+    KRV::par_pos const& e = face_->uv[local_];
+    if (face_->geometry) face_->geometry->data().to_kernel(e.u(), e.v(), u, v);
+    else {
+        u = e.u();
+        v = e.v();
+    }
     return {};
 }
 
@@ -227,6 +232,7 @@ outcome ZKI_FACET_ENTITY::compute() {
             facet_face& f = st.faces[i];
             if (t && !t->identity()) place(f, *t);
             f.offset = offset;
+            f.geometry = f.face->geometry();
             offset += static_cast<int>(f.points.size());
             (by_engine[i] ? st.engine : st.direct)++;
         }

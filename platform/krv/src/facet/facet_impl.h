@@ -34,6 +34,8 @@ struct facet_options {
 struct facet_face {
     FACE* face = nullptr;
     int offset = 0;  // global index of the first vertex
+    // uv below are the engine's parameters of this surface; results answer kernel ones.
+    surface const* geometry = nullptr;
     std::vector<position> points;
     std::vector<par_pos> uv;
     std::vector<vector> normals;  // unit, outward
