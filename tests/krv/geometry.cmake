@@ -11,3 +11,6 @@ target_sources(krv_geometry_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/ApproximationTest.cpp)
 # P-curves fitted on faces.
 target_sources(krv_geometry_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/FaceParamTest.cpp)
+# Curve-curve intersection and curve transforms.
+target_sources(krv_geometry_tests PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/IntersectTest.cpp)
