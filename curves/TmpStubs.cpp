@@ -4,3 +4,11 @@ namespace GVX {
 ICurveData* GVXPolyline::ConvertToDI(IBaseData const*) { return nullptr; }
 ICurveData* GVXCompositeCurve::ConvertToDI(IBaseData const*) { return nullptr; }
 }
+#include <gvxkrv/GVXLine.h>
+#include <gvxkrv/GVXRay.h>
+#include <gvxkrv/GVXEllipse.h>
+namespace GVX {
+ICurveData* GVXLine::ConvertToDI(IBaseData const*) { return nullptr; }
+ICurveData* GVXRay::ConvertToDI(IBaseData const*) { return nullptr; }
+ICurveData* GVXEllipse::ConvertToDI(IBaseData const*) { return nullptr; }
+}

@@ -230,6 +230,15 @@ public:
     // normal or axis, an axis not perpendicular to the normal, or a ratio outside (0, 1].
     static ellipse* make(position const& centre, unit_vector const& normal, vector const& major_axis,
                          double ratio);
+    // Circular arcs (src/ops/ellipse_makers.cpp). Through three points: the circle
+    // through them, limited from a through b to c (null for collinear points). About a
+    // centre: the circle of the given radius in the plane of the normal, parameter 0
+    // towards p1 (projected into that plane), limited from p1 anticlockwise about the
+    // normal to p2 (the full circle when they coincide); null for a radius below
+    // get_resabs() or a point projecting onto the centre.
+    static ellipse* make(position const& a, position const& b, position const& c);
+    static ellipse* make(position const& centre, unit_vector const& normal, double radius, position const& p1,
+                         position const& p2);
 };
 
 class intcurve_xs {

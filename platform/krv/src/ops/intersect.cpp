@@ -7,6 +7,7 @@
 #include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Line.hxx>
+#include <gp_Lin.hxx>
 
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
