@@ -6,6 +6,7 @@
 
 #include <gvx/Assert.h>
 #include <gvx/Exception.h>
+#include <gvx/Matrix.h>
 #include <gvx/Transf.h>
 #include <krv/modeler.h>
 #include <krv/testing.h>
@@ -74,4 +75,9 @@ template <class V>
         return ::testing::AssertionFailure() << "another exception";
     }
     return ::testing::AssertionFailure() << "nothing thrown";
+}
+
+GVX::Matrix3d ShearXY() {
+    GVX::Matrix affine(GVX::Vector(1, 0, 0), GVX::Vector(1, 1, 0), GVX::Vector(0, 0, 1));
+    return GVX::Matrix3d(GVX::Transf(affine, GVX::Vector(0, 0, 0), 1.0, false, false, true));
 }

@@ -36,3 +36,6 @@ GVX::Matrix3d QuarterTurnZ();
 ::testing::AssertionResult ThrowsOutOfRange(std::function<void()> const& call);
 // `call` throws GVX::GeneralException with exactly `text`.
 ::testing::AssertionResult ThrowsGeneral(std::function<void()> const& call, std::string const& text);
+
+// A shear x' = x + y (the shear flag set), no translation.
+GVX::Matrix3d ShearXY();
