@@ -12,3 +12,9 @@ ICurveData* GVXLine::ConvertToDI(IBaseData const*) { return nullptr; }
 ICurveData* GVXRay::ConvertToDI(IBaseData const*) { return nullptr; }
 ICurveData* GVXEllipse::ConvertToDI(IBaseData const*) { return nullptr; }
 }
+#include <gvxkrv/GVXGradient.h>
+#include <gvxkrv/GVXSegmentedReferenceCurve.h>
+namespace GVX {
+ICurveData* GVXGradient::ConvertToDI(IBaseData const*) { return nullptr; }
+ICurveData* GVXSegmentedReferenceCurve::ConvertToDI(IBaseData const*) { return nullptr; }
+}

@@ -6,6 +6,14 @@ Matrix3d::Matrix3d(Transf const& transf) : m_transf(transf) {}
 
 Matrix3d::~Matrix3d() = default;
 
+void Matrix3d::Transform(Matrix3d const& then) {
+    if (!then.m_transf) return;
+    if (m_transf)
+        *m_transf *= *then.m_transf;
+    else
+        m_transf = then.m_transf;
+}
+
 bool Matrix3d::IsIdentity() const { return !m_transf || m_transf->IsIdentity(); }
 
 double Matrix3d::Element(int row, int column) const {

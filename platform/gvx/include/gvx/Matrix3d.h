@@ -25,6 +25,10 @@ public:
     void SetTransf(Transf const& transf) { m_transf = transf; }
     void Reset() { m_transf.reset(); }
 
+    // This placement followed by `then` (a placement holding none changes nothing;
+    // this one holding none takes a copy of `then`'s transform).
+    void Transform(Matrix3d const& then);
+
     // True when no transform is held or the held one is the identity.
     bool IsIdentity() const;
 
