@@ -1,0 +1,10 @@
+// IGradientData: the framework's own answers.
+#include <gvx/IGradientData.h>
+
+namespace GVX {
+
+IGradientData::IGradientData(IBaseData const* owner) : IBaseData(owner) {}
+IGradientData::~IGradientData() = default;
+void IGradientData::AcceptVisitor(CurveDataVisitor*) {}
+
+}  // namespace GVX

@@ -1,0 +1,10 @@
+// ISegmentedReferenceData: the framework's own answers.
+#include <gvx/ISegmentedReferenceData.h>
+
+namespace GVX {
+
+ISegmentedReferenceData::ISegmentedReferenceData(IBaseData const* owner) : IBaseData(owner) {}
+ISegmentedReferenceData::~ISegmentedReferenceData() = default;
+void ISegmentedReferenceData::AcceptVisitor(CurveDataVisitor*) {}
+
+}  // namespace GVX
