@@ -38,6 +38,10 @@ public:
     // Point and nd (0..3) derivatives; side at knots as for curves (krv/geometry.h).
     // Answers the number of derivatives evaluated, -1 on failure.
     int evaluate(double t, position& pos, vector* derivs = nullptr, int nd = 0, int side = 0) const;
+    // src/ops/bs3_curve_edits.cpp: a new copy sharing nothing (null for a null
+    // definition); how often t occurs in the knots (within 1e-10).
+    bs3_curve_def* make_copy() const;
+    int knot_multiplicity(double t) const;
 
 protected:
     bs3_curve_def const* bs_;
@@ -58,6 +62,13 @@ public:
     void destroy();  // the held definition; the accessor then holds null
     // Reverses in place in the kernel convention: t -> -t, range [a, b] -> [-b, -a].
     void negate();
+    // src/ops/bs3_curve_edits.cpp. The rational quadratic from p0 to p2 with p1 as its
+    // middle control point of the given weight, over [0, 1]; a weight not above 0
+    // fails with KRV::err::bad_argument. "bs3_curve_xs::make_conic"
+    static outcome make_conic(position const& p0, position const& p1, position const& p2, double weight,
+                              bs3_curve_def*& out);
+    // Moves the control points through the transform (exact for any affine map).
+    bs3_curve_xs& operator*=(transf const& t);
 };
 
 class bs2_curve_const_xs {
