@@ -41,6 +41,8 @@ GVXEllipse::GVXEllipse(GVXPoint const& centre, GVXVector const& normal, GVXVecto
     double t1 = 0.0;
     xs.param(start.ToKRV(), t0);
     xs.param(end.ToKRV(), t1);
+    // Coinciding ends describe the closed ellipse, not an arc of no length.
+    if (MathUtil::IsEqual(t0, t1, MathUtil::kPARAMTOLERANCE)) return;
     if (t0 > t1) t1 += xs.param_range().length();  // one period
     m_impl->Limit(t0, t1);
 }

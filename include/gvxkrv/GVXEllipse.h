@@ -16,7 +16,8 @@ public:
     GVXEllipse(GVXPoint const& p1, GVXPoint const& p2, GVXPoint const& p3);
     // The full ellipse.
     GVXEllipse(GVXPoint const& centre, GVXVector const& normal, GVXVector const& majorAxis, double ratio);
-    // The arc from `start` to `end` (one period added to the end when it lies below the start).
+    // The arc from `start` to `end` (one period added to the end when it lies below the
+    // start); the full ellipse when they coincide.
     GVXEllipse(GVXPoint const& centre, GVXVector const& normal, GVXVector const& majorAxis, double ratio,
                GVXPoint const& start, GVXPoint const& end);
     // The arc over [t0, t1], or [t1, t0] when t0 is not below t1.

@@ -60,3 +60,17 @@ struct FakeNurbsData : GVX::INurbsCurveData {
     bool hasRange = false;
     GVX::Interval range;
 };
+
+// A framework data kind with no id, made without an owner.
+template <class Kind>
+struct FakeData : Kind {
+    FakeData() : Kind(nullptr) {}
+    GVX::DataReturnCodeEnum DataId(GVX::UTF8String&, GVX::UTF16String&) const override { return GVX::kDataNotProvided; }
+};
+
+// Writes the value and answers the status (the getter pattern of these fakes).
+template <class T>
+GVX::DataReturnCodeEnum Give(T const& value, T& out, GVX::DataReturnCodeEnum status = GVX::kDataSuccess) {
+    out = value;
+    return status;
+}

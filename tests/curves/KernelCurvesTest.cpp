@@ -111,6 +111,9 @@ TEST_F(CurvesTest, EllipseAxesArcsAndRanges) {
     EXPECT_NEAR(RangeOf(wrapping).t1, 1.0 + kTwoPi, 1e-9) << "an end below the start gets one period";
     EXPECT_TRUE(SamePoint(wrapping.EndPoint(), at(1.0), 1e-9));
 
+    GVXEllipse closedArc(c, {0, 0, 1}, {2, 0, 0}, 0.5, at(2.0), at(2.0));
+    EXPECT_TRUE(closedArc.Closed()) << "coinciding ends give the whole ellipse, not an arc of no length";
+
     GVXEllipse through(GVXPoint(1, 0, 0), GVXPoint(0, 1, 0), GVXPoint(-1, 0, 0));
     ASSERT_TRUE(through.IsValid());
     EXPECT_TRUE(SamePoint(through.Center(), {0, 0, 0}));
