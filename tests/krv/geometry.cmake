@@ -13,4 +13,5 @@ target_sources(krv_geometry_tests PRIVATE
 target_sources(krv_geometry_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/FaceParamTest.cpp)
 # Curve-curve intersection and curve transforms.
 target_sources(krv_geometry_tests PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/IntersectTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/IntersectTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CurveTransformTest.cpp)
