@@ -22,8 +22,6 @@ using namespace GVX;
 
 namespace {
 
-GVXNurbsCurve Arch() { return GVXNurbsCurve(2, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, {0, 0, 0, 1, 1, 1}); }
-
 std::unique_ptr<GVXClothoid> Clothoid() {
     GVXNurbsCurve approximation = Arch();
     std::unique_ptr<ICurveData> data(approximation.ConvertToDI(nullptr));

@@ -28,8 +28,6 @@ std::unique_ptr<Kind> DataOf(GVXCurve& curve) {
     return std::unique_ptr<Kind>(kind);
 }
 
-GVXNurbsCurve Arch() { return GVXNurbsCurve(2, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, {0, 0, 0, 1, 1, 1}); }
-
 Interval const kUntouched(Interval::kIntervalFinite, 42.0, 43.0);
 }  // namespace
 

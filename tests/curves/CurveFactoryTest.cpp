@@ -35,15 +35,6 @@ std::unique_ptr<GVXCurve> RoundTrip(GVXCurve& curve) {
     return Make(data.get());
 }
 
-struct Range {
-    double t0 = -7, t1 = -7;
-};
-Range RangeOf(GVXCurve const& c) {
-    Range r;
-    c.ParameterRange(r.t0, r.t1);
-    return r;
-}
-
 struct FakeStraight : FakeData<IStraightData> {
     DataReturnCodeEnum StartPoint(double& x, double& y, double& z) const override { return Xyz(point, x, y, z); }
     DataReturnCodeEnum Tangent(double& x, double& y, double& z) const override { return Xyz(tangent, x, y, z); }

@@ -8,6 +8,7 @@
 #include <gvx/Exception.h>
 #include <gvx/Matrix.h>
 #include <gvx/Transf.h>
+#include <gvxkrv/GVXNurbsCurve.h>
 #include <krv/modeler.h>
 #include <krv/testing.h>
 
@@ -81,3 +82,11 @@ GVX::Matrix3d ShearXY() {
     GVX::Matrix affine(GVX::Vector(1, 0, 0), GVX::Vector(1, 1, 0), GVX::Vector(0, 0, 1));
     return GVX::Matrix3d(GVX::Transf(affine, GVX::Vector(0, 0, 0), 1.0, false, false, true));
 }
+
+Range RangeOf(GVX::GVXCurve const& c) {
+    Range r;
+    c.ParameterRange(r.t0, r.t1);
+    return r;
+}
+
+GVX::GVXNurbsCurve Arch() { return GVX::GVXNurbsCurve(2, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, {0, 0, 0, 1, 1, 1}); }

@@ -37,5 +37,17 @@ GVX::Matrix3d QuarterTurnZ();
 // `call` throws GVX::GeneralException with exactly `text`.
 ::testing::AssertionResult ThrowsGeneral(std::function<void()> const& call, std::string const& text);
 
+// A curve's parameter range, preset to -7 so that an unwritten end shows.
+struct Range {
+    double t0 = -7, t1 = -7;
+};
+Range RangeOf(GVX::GVXCurve const& c);
+
+namespace GVX {
+class GVXNurbsCurve;
+}
+// The quadratic Bezier (0,0,0), (1,2,0), (2,0,0) over [0, 1].
+GVX::GVXNurbsCurve Arch();
+
 // A shear x' = x + y (the shear flag set), no translation.
 GVX::Matrix3d ShearXY();

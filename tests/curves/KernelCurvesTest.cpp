@@ -12,15 +12,6 @@ using namespace GVX;
 
 namespace {
 constexpr double kTwoPi = 2.0 * MathUtil::kPI;
-
-struct Range {
-    double t0 = -1, t1 = -1;
-};
-Range RangeOf(GVXCurve const& c) {
-    Range r;
-    c.ParameterRange(r.t0, r.t1);
-    return r;
-}
 }  // namespace
 
 TEST_F(CurvesTest, LineRangesAndEndsBoundedAndUnbounded) {

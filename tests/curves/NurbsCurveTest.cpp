@@ -14,16 +14,6 @@ namespace {
 std::vector<GVXPoint> const kArch{{0, 0, 0}, {1, 2, 0}, {2, 0, 0}};
 std::vector<double> const kBezier2{0, 0, 0, 1, 1, 1};
 
-GVXNurbsCurve Arch() { return GVXNurbsCurve(2, kArch, {}, kBezier2); }
-
-struct Range {
-    double t0 = -7, t1 = -7;
-};
-Range RangeOf(GVXCurve const& c) {
-    Range r;
-    c.ParameterRange(r.t0, r.t1);
-    return r;
-}
 }  // namespace
 
 TEST_F(CurvesTest, NurbsCountsMustAgreeWithDegreeAndControlPoints) {
