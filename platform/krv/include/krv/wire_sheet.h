@@ -40,7 +40,8 @@ private:
 // hole an outer loop again) and makes one planar face per outer loop with its holes,
 // in one new sheet body in the current default stream. Face normals point along +z
 // (else +x, else +y) for the plain sheet and along the given normal for the
-// projected one. The curves stay the caller's.
+// projected one. A polyline curve (a degree-1 B-spline) bounds the face with one
+// straight edge per span. The curves stay the caller's.
 class ZKI_SHEET_FROM_PROFILE_CURVES {
 public:
     outcome set_gap_tol(double tolerance);

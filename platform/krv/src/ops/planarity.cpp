@@ -42,7 +42,7 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
             BRepBuilderAPI_MakeEdge me(c.geom, std::min(lo, hi), std::max(lo, hi));
             if (!me.IsDone()) return outcome(KRV::err::bad_geometry);
             builder.Add(all, me.Edge());
-            for (double u : {lo, 0.5 * (lo + hi), hi}) points.push_back(c.geom->Value(u));
+            for (int k = 0; k <= 8; ++k) points.push_back(c.geom->Value(lo + (hi - lo) * k / 8.0));
             tol = std::max(tol, e->tolerance());
         }
         // Points on one line fix no plane.

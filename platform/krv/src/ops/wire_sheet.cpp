@@ -9,6 +9,7 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomProjLib.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
@@ -250,13 +251,43 @@ outcome ZKI_SHEET_FROM_PROFILE_CURVES::make(KRV::position const* point, KRV::uni
     return occt_guarded([&]() -> outcome {
         Handle(Geom_Plane) projection;
         if (point) projection = new Geom_Plane(to_gp(*point), gp_Dir(normal->x(), normal->y(), normal->z()));
+        // A point moved onto the projection plane (unchanged without one).
+        auto onto = [&projection](gp_Pnt const& p) {
+            if (projection.IsNull()) return p;
+            gp_Pln const& pl = projection->Pln();
+            gp_Vec n(pl.Axis().Direction());
+            return p.Translated(-n * gp_Vec(pl.Location(), p).Dot(n));
+        };
         Handle(TopTools_HSequenceOfShape) edges = new TopTools_HSequenceOfShape();
         for (curve* c : curves_) {
             if (!KRV::is_alive(c)) return outcome(KRV::err::entity_not_found);
             KRV::interval r = c->data().engine_range();
             Handle(Geom_Curve) g = c->data().geom;
             double lo = r.start_pt(), hi = r.end_pt();
-            if (!projection.IsNull()) {
+            // A polyline (a degree-1 spline) gives one straight edge per span.
+            Handle(Geom_BSplineCurve) poly = Handle(Geom_BSplineCurve)::DownCast(g);
+            if (!poly.IsNull() && poly->Degree() == 1 && !poly->IsRational()) {
+                std::vector<double> cuts{lo};
+                for (int k = 1; k <= poly->NbKnots(); ++k)
+                    if (poly->Knot(k) > lo + Precision::PConfusion() && poly->Knot(k) < hi - Precision::PConfusion())
+                        cuts.push_back(poly->Knot(k));
+                cuts.push_back(hi);
+                for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+                    gp_Pnt a = onto(poly->Value(cuts[k])), b = onto(poly->Value(cuts[k + 1]));
+                    if (a.Distance(b) <= tol) continue;
+                    BRepBuilderAPI_MakeEdge me(a, b);
+                    if (!me.IsDone()) return outcome(KRV::err::bad_geometry);
+                    edges->Append(me.Edge());
+                }
+                continue;
+            }
+            // Curves already in the plane are taken as they are.
+            bool in_plane = true;
+            for (int k = 0; k <= 4 && in_plane && !projection.IsNull(); ++k) {
+                gp_Pnt p = g->Value(lo + (hi - lo) * k / 4.0);
+                in_plane = p.Distance(onto(p)) <= tol;
+            }
+            if (!in_plane) {
                 g = GeomProjLib::ProjectOnPlane(new Geom_TrimmedCurve(g, lo, hi), projection,
                                                 projection->Pln().Axis().Direction(), Standard_True);
                 lo = g->FirstParameter();

@@ -1,0 +1,82 @@
+#pragma once
+// KRVProfileDataUtil: profiles as planar kernel faces, and the kernel-curve utilities
+// (curve data to kernel curves, curves to edges, edges to healed wire bodies,
+// surface data to a kernel surface, the plane test of curves).
+
+#include <gvxkrv/Export.h>
+#include <gvxkrv/ProfileDataConverter.h>
+
+#include <gvx/Vector.h>
+#include <krv/containers.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class BODY;
+class CurveDataInterface;
+class EDGE;
+class FACE;
+class HISTORY_STREAM;
+class curve;
+class surface;
+
+namespace Import {
+class ImportSettings;
+}
+
+namespace GVX {
+
+class EventManager;
+class ICurveData;
+class IProfileData;
+class ISurfaceData;
+class KRVConversionSettings;
+
+class GVXKRV_EXPORT KRVProfileDataUtil {
+public:
+    // A planar face (a free copy in the caller's stream) and the profile it came from.
+    using FaceWithProfile = std::pair<FACE*, IProfileData const*>;
+    // A point on the profile plane and its normal.
+    using ProfilePlane = std::optional<std::pair<Position, UnitVector>>;
+
+    // Every face of every record of the profile, in record order, made in `target`.
+    static std::vector<FaceWithProfile> ConvertProfileDataToKRVFaces(IProfileData const* profile,
+                                                                     EventManager const* eventManager,
+                                                                     HISTORY_STREAM* target,
+                                                                     KRVConversionSettings const* settings,
+                                                                     Import::ImportSettings* importSettings);
+    // The faces of one record (none without an outer curve). With the split setting the
+    // importer keeps polylines unsmoothed (this changes `importSettings`) and the faces'
+    // composite curves are decomposed.
+    static std::vector<FaceWithProfile> ConvertProfileDataToKRVFace(
+        ProfileDataConverter::ProfileCurvesData const& record, ProfilePlane const& plane, HISTORY_STREAM* target,
+        KRVConversionSettings const* settings, Import::ImportSettings* importSettings,
+        EventManager const* eventManager);
+    // The faces bounded by kernel curves (the outer curves, then each hole); the curves stay the caller's.
+    static std::vector<FACE*> ConvertProfileDataToKRVFace(KRV::krv_array<curve*> const& outer,
+                                                          std::vector<KRV::krv_array<curve*>> const& inners,
+                                                          EventManager const* eventManager, ProfilePlane const& plane,
+                                                          HISTORY_STREAM* target,
+                                                          Import::ImportSettings* importSettings);
+
+    // Whether the curves lie in the plane (the distance bound is kLINEARTOLERANCE squared);
+    // edges for the test are made in the current default stream.
+    static bool CurveLiesInPlane(std::vector<curve*> const& curves, std::pair<Position, UnitVector> const& plane,
+                                 EventManager const* eventManager);
+    // Kernel curves of the adapters in order (the caller destroys them); empty on a failure.
+    static std::vector<curve*> ConvertCurveDataInterfacesToKRVCurves(std::vector<CurveDataInterface*> const& adapters,
+                                                                     Import::ImportSettings* importSettings,
+                                                                     EventManager const* eventManager);
+    // One edge per curve in `stream`; `failures` counts the curves that gave none. Always true.
+    static bool ConvertKRVCurveToKRVEdge(KRV::krv_array<curve*> const& curves, HISTORY_STREAM* stream,
+                                         EventManager const* eventManager, std::vector<EDGE*>& out, int& failures);
+    // A healed wire body of the edges (consumed) in `stream`, or null. A failure to hand
+    // the edges over throws GVX::KRVException; a failed wire is posted and answers null.
+    static BODY* CreateWireBodyFromCurves(std::vector<EDGE*> const& edges, HISTORY_STREAM* stream, double tolerance,
+                                          EventManager const* eventManager);
+    // Destroys every curve of the array.
+    static void DestroyKRVCurves(KRV::krv_array<curve*> const& curves);
+};
+
+}  // namespace GVX

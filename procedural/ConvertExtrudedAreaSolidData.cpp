@@ -1,0 +1,85 @@
+// Worker of extruded area solids: profile faces swept along the extrusion vector, then placed.
+#include "procedural/KRVProceduralSolidConverter.h"
+
+#include <gvxkrv/KRVErrorChecker.h>
+#include <gvxkrv/KRVHistoryUtil.h>
+#include <gvxkrv/KRVProfileDataUtil.h>
+
+#include <gvx/Exception.h>
+#include <gvx/ProceduralBodyData.h>
+#include <krv/import.h>
+#include <krv/krv.h>
+#include <krv/extrude.h>
+
+namespace GVX {
+
+namespace {
+
+// The worker's temporary stream, cleared on every way out.
+class WorkerStream {
+public:
+    WorkerStream() { KRVHistoryUtil::CreateHistoryStream(m_stream); }
+    ~WorkerStream() { KRVHistoryUtil::Clear(m_stream); }
+    WorkerStream(WorkerStream const&) = delete;
+    WorkerStream& operator=(WorkerStream const&) = delete;
+    HISTORY_STREAM* get() const { return m_stream; }
+
+private:
+    HISTORY_STREAM* m_stream = nullptr;
+};
+
+}  // namespace
+
+bool KRVProceduralSolidConverter::ConvertExtrudedAreaSolidDataToKRVBody(IExtrudedAreaSolidData const* data,
+                                                                        UTF8String& error) {
+    if (!data) {
+        error = "nullptr passed to ConvertExtrudedAreaSolidDataToKRVBody";
+        return false;
+    }
+    IProfileData const* profile = nullptr;
+    if (data->SweptArea(profile) != kDataSuccess) {
+        error = "ISweptAreaSolidData::SweptArea failed.";
+        return false;
+    }
+    Matrix3d placement;
+    if (data->Transform(placement) != kDataSuccess) {
+        error = "ISweptAreaSolidData::Transform failed.";
+        return false;
+    }
+    Vector extrusion;
+    if (data->ExtrusionVector(extrusion) != kDataSuccess) {
+        error = "IExtrudedAreaSolidData::ExtrusionVector failed.";
+        return false;
+    }
+    Import::ImportSettings importSettings;
+    SetImportPointTolerance(&importSettings);
+
+    KRVGlobalDataSaveRestore scope;
+    WorkerStream temporary;
+    KRVHistoryUtil::SetActiveHistoryStream(temporary.get());
+    std::vector<KRVProfileDataUtil::FaceWithProfile> faces = KRVProfileDataUtil::ConvertProfileDataToKRVFaces(
+        profile, m_eventManager, temporary.get(), m_settings, &importSettings);
+    if (faces.empty()) {
+        error = "IExtrudedAreaSolidData::SweptArea is invalid.";
+        return false;
+    }
+    KRVHistoryUtil::SetActiveHistoryStream(temporary.get());
+    KRV::vector vector(extrusion.X(), extrusion.Y(), extrusion.Z());
+    for (auto const& [face, faceProfile] : faces) {
+        ZKI_EXTRUDE extrude;
+        KRVErrorChecker checker(static_cast<ComponentRoleEnum>(1));
+        try {
+            checker = extrude.set(face, vector);
+            BODY* body = nullptr;
+            checker = extrude.compute(body);
+            AddResultBody(body, {faceProfile});
+        } catch (KRVException const& failure) {
+            PostKRVExceptionWarning("ZKI_EXTRUDE failed for the current swept area face. A partial result may occur.",
+                                    failure);
+        }
+    }
+    ApplyTransform(placement);
+    return true;
+}
+
+}  // namespace GVX

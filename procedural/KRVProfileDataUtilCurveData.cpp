@@ -1,0 +1,82 @@
+// KRVProfileDataUtil: profile records of framework curve data as planar kernel faces.
+#include <gvxkrv/KRVConversionDataUtility.h>
+#include <gvxkrv/KRVHistoryUtil.h>
+#include <gvxkrv/KRVProfileDataUtil.h>
+#include <gvxkrv/KRVUtil.h>
+
+#include <gvx/MathUtil.h>
+#include <krv/import.h>
+#include <krv/import_data.h>
+#include <krv/krv.h>
+
+#include "procedural/ProfileSheetRoad.h"
+
+namespace GVX {
+
+namespace {
+
+// Frees the import adapters of one record.
+struct AdapterList {
+    std::vector<CurveDataInterface*> items;
+    ~AdapterList() {
+        for (CurveDataInterface* a : items) delete a;
+    }
+};
+
+// Destroys the kernel curves of one record.
+struct CurveList {
+    std::vector<curve*> items;
+    ~CurveList() {
+        for (curve* c : items) KRV::curve_xs::destroy(c).set_checked();
+    }
+};
+
+
+}  // namespace
+
+std::vector<KRVProfileDataUtil::FaceWithProfile> KRVProfileDataUtil::ConvertProfileDataToKRVFaces(
+    IProfileData const* profile, EventManager const* eventManager, HISTORY_STREAM* target,
+    KRVConversionSettings const* settings, Import::ImportSettings* importSettings) {
+    double tolerance = importSettings ? importSettings->get_point_tol() : MathUtil::kLINEARTOLERANCE;
+    ProfileDataConverter converter(profile, eventManager, tolerance);
+    std::vector<ProfileDataConverter::ProfileCurvesData> records = converter.Convert();
+    ProfilePlane plane;
+    Position origin;
+    Vector normal;
+    if (converter.GetPlane(origin, normal)) plane.emplace(origin, UnitVector(normal));
+    std::vector<FaceWithProfile> out;
+    for (auto const& record : records) {
+        std::vector<FaceWithProfile> faces =
+            ConvertProfileDataToKRVFace(record, plane, target, settings, importSettings, eventManager);
+        out.insert(out.end(), faces.begin(), faces.end());
+    }
+    return out;
+}
+
+std::vector<KRVProfileDataUtil::FaceWithProfile> KRVProfileDataUtil::ConvertProfileDataToKRVFace(
+    ProfileDataConverter::ProfileCurvesData const& record, ProfilePlane const& plane, HISTORY_STREAM* target,
+    KRVConversionSettings const* settings, Import::ImportSettings* importSettings, EventManager const* eventManager) {
+    if (!record.OuterCurve) return {};
+    KRVGlobalDataSaveRestore scope;
+    PrivateStream stream;
+    AdapterList adapters;
+    CurveDataInterface* outer = KRVConversionDataUtility::CreateCurveDI(record.OuterCurve, nullptr, nullptr);
+    if (!outer) return {};
+    adapters.items.push_back(outer);
+    for (ICurveData* inner : record.InnerCurves)
+        if (CurveDataInterface* a = KRVConversionDataUtility::CreateCurveDI(inner, nullptr, nullptr))
+            adapters.items.push_back(a);
+    bool split = WantSplit(settings);
+    if (split && importSettings) importSettings->set_interpolate_polylines(false);
+    CurveList curves;
+    curves.items = ConvertCurveDataInterfacesToKRVCurves(adapters.items, importSettings, eventManager);
+    if (curves.items.empty()) return {};
+    std::vector<FaceWithProfile> out;
+    for (FACE* face : FacesFromCurves(curves.items, plane, target, importSettings, eventManager)) {
+        if (split) KRVUtil::DecomposeCompositeCurves(face, eventManager);
+        out.emplace_back(face, record.Profile);
+    }
+    return out;
+}
+
+}  // namespace GVX
