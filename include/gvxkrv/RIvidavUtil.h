@@ -9,9 +9,7 @@ class IPolygonMesh;
 class EventManager;
 }  // namespace GVX
 
-namespace gridform {
-class Surface;
-}  // namespace gridform
+#include <gvxkrv/RIvidavSurface.h>
 
 namespace GVX {
 namespace RIvidavUtil {

@@ -9,6 +9,8 @@
 // Single-owner kinds (locks, surface references, raw surfaces) release their
 // object once, when non-null.
 
+#include <gvxkrv/RIvidavSurface.h>
+
 #include <gridform/gridform.h>
 
 #include <cstddef>
@@ -17,51 +19,6 @@
 
 namespace gridform {
 
-// A counted surface instance (or chain group: the library counts both alike).
-class SurfInst {
-public:
-    // A counted copy of the null instance.
-    SurfInst() noexcept : m_handle(0) { gridform_ChainGroup_incRefCount(0); }
-    SurfInst(SurfInst const& other) noexcept : m_handle(other.m_handle) {
-        gridform_ChainGroup_incRefCount(m_handle);
-    }
-    // Replaces the held handle only when the new one differs.
-    SurfInst& operator=(SurfInst const& other) noexcept {
-        if (other.m_handle != m_handle) {
-            gridform_ChainGroup_decRefCount(m_handle);
-            m_handle = other.m_handle;
-            gridform_ChainGroup_incRefCount(m_handle);
-        }
-        return *this;
-    }
-    ~SurfInst() { gridform_ChainGroup_decRefCount(m_handle); }
-
-    // Takes over a reference the library handed out (a new chain's instance).
-    static SurfInst Adopt(gridform_SurfInst handle) noexcept { return SurfInst(handle, AdoptTag{}); }
-    // A counted copy of a handle the library lends.
-    static SurfInst Copy(gridform_SurfInst handle) noexcept {
-        gridform_ChainGroup_incRefCount(handle);
-        return SurfInst(handle, AdoptTag{});
-    }
-
-    gridform_SurfInst Get() const noexcept { return m_handle; }
-    // Where the library may rewrite the instance in place (it keeps the count right).
-    gridform_SurfInst* Address() noexcept { return &m_handle; }
-    gridform_SurfInst const* Address() const noexcept { return &m_handle; }
-    bool IsNull() const noexcept { return m_handle == 0; }
-    bool Exists() const { return gridform_SurfInst_exists(m_handle); }
-
-    friend bool operator==(SurfInst const& a, SurfInst const& b) noexcept { return a.m_handle == b.m_handle; }
-    friend bool operator!=(SurfInst const& a, SurfInst const& b) noexcept { return a.m_handle != b.m_handle; }
-
-private:
-    struct AdoptTag {};
-    SurfInst(gridform_SurfInst handle, AdoptTag) noexcept : m_handle(handle) {}
-
-    gridform_SurfInst m_handle;
-};
-
-static_assert(sizeof(SurfInst) == sizeof(gridform_SurfInst), "SurfInst is one 8-byte handle");
 
 // A counted extended outcome; the last release destroys it.
 class ExtOutcome {
@@ -134,16 +91,6 @@ using RawSurface = UniqueHandle<&gridform_destroyRIvidavSurface>;
 // Borrowed from its write lock; never released by the client.
 using SurfManip = gridform_SurfManip;
 
-// The client's T-spline surface: one counted instance, allocated by its owner.
-class Surface {
-public:
-    // Holds the null instance.
-    Surface() = default;
-
-    SurfInst instance;
-};
-
-static_assert(sizeof(Surface) == sizeof(gridform_SurfInst), "a surface holder is exactly its instance");
 
 // Outcome codes the client creates or tests. Codes not listed are the library's.
 enum OutcomeCode : std::uint8_t {

@@ -9,6 +9,7 @@
 #include <gvxkrv/RIvidavUtil.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -53,6 +54,9 @@ TEST_F(MeshConverterTest, GridOfQuadsBecomesOneFacePerPolygon) {
     // A plain mesh is not creased.
     EXPECT_EQ(callCount("gridform_createSurfRef_Surface"), 0u);
     EXPECT_EQ(converter.ToRIvidav(), surface);
+    // What a host reaches through the published holder.
+    EXPECT_EQ(surface->InstanceHandle(), surface->instance.Get());
+    EXPECT_TRUE(gridform_SurfInst_exists(surface->InstanceHandle()));
 }
 
 // A subdivision mesh that answers every crease weight with a fixed value, or
@@ -333,6 +337,50 @@ TEST_F(MeshConverterTest, CreaseFailureLeavesNoSurface) {
     EXPECT_EQ(converter.ToRIvidav(), nullptr);
     // The edge step still ran after the failed vertex step.
     EXPECT_EQ(callCount("gridform_createSurfRef_Surface"), 2u);
+}
+
+// Every failure code of the conversion, each leaving the holder without instance and
+// the library's ledger balanced (a prepared chain that failed gives its surface back).
+TEST_F(MeshConverterTest, FailureCodesLeaveNoInstanceBehind) {
+    struct Case {
+        char const* name;
+        std::function<void()> arrange;
+        bool noMesh;
+        bool emptyMesh;
+        std::uint8_t expected;
+    };
+    std::vector<Case> const cases = {
+        {"no mesh", [] {}, true, false, gridform::kOutcomeNoData},
+        {"no points or faces", [] {}, false, true, gridform::kOutcomeNothingToDo},
+        {"no surface made", [] { gridform_testing::failNextSurfaceCreation(); }, false, false,
+         gridform::kOutcomeNoSurfaceMade},
+        {"construction code passed through", [] { gridform_testing::scriptConstructionCode(45); }, false, false, 45},
+        {"write lock without edit operation", [] { gridform_testing::withholdNextEditOperation(); }, false, false,
+         gridform::kOutcomeNoEditOperation},
+    };
+    for (Case const& c : cases) {
+        MeshPtr const mesh = MakeMesh();
+        if (!c.emptyMesh) AddGrid(*mesh, 2);
+        c.arrange();
+        gridform::Surface holder;
+        gridform::Outcome const outcome = GVX::RIvidavUtil::ConvertMeshToRIvidav(c.noMesh ? nullptr : mesh.get(), &holder);
+        EXPECT_EQ(outcome.code, c.expected) << c.name;
+        EXPECT_TRUE(holder.instance.IsNull()) << c.name;
+        EXPECT_EQ(gridform_testing::liveInstanceCount(), 0u) << c.name;
+        // The public converter answers null for the same failure.
+        c.arrange();
+        MeshConverter const converter(c.noMesh ? nullptr : mesh.get(), nullptr);
+        EXPECT_EQ(converter.ToRIvidav(), nullptr) << c.name;
+    }
+    // The preparation after the chain took the surface got as far as the write lock.
+    gridform_testing::clearCallLog();
+    MeshPtr const mesh = MakeMesh();
+    AddGrid(*mesh, 2);
+    gridform_testing::withholdNextEditOperation();
+    gridform::Surface holder;
+    EXPECT_EQ(GVX::RIvidavUtil::ConvertMeshToRIvidav(mesh.get(), &holder).code, gridform::kOutcomeNoEditOperation);
+    EXPECT_EQ(callCount("gridform_ChainGroup_createChain"), 1u);
+    EXPECT_EQ(callCount("gridform_FnRepair_prepareForDocument"), 0u);
 }
 
 }  // namespace

@@ -163,6 +163,34 @@ TEST_P(PositionalUpdate, KeepsRunsOfExistingInstancesRewrittenWithTheCurrentOne)
 INSTANTIATE_TEST_SUITE_P(PositionsAndOrientations, PositionalUpdate, ::testing::Values(false, true),
                          [](auto const& info) { return std::string(info.param ? "Orientations" : "Positions"); });
 
+// A reader reference holds a read access to its instance. The scope's copy gives it up
+// when the selection is checked: the instance is no longer counted for it, and the
+// copy no longer names the selected surface.
+TEST_F(UpdateScopeTest, ReaderReferenceIsReleasedWhenTheSelectionIsChecked) {
+    gridform::SurfRef const reader(gridform_testing::createReaderRef(surface->instance.Get()));
+    ASSERT_TRUE(gridform_testing::readerActive(reader.Get()));
+    std::vector<gridform::TopoElement> elements{{surface->instance, 0, gridform::kVertexElement}};
+    gridform_SurfRef const references[] = {reader.Get()};
+    gridform_SurfInst const instance = surface->instance.Get();
+    {
+        gridform::UpdateScope scope(references);
+        ASSERT_EQ(scope.References().size(), 1u);
+        gridform_SurfRef const copy = scope.References()[0].Get();
+        ASSERT_TRUE(gridform_testing::readerActive(copy));
+        ASSERT_TRUE(gridform_SurfRef_hasSurface(copy, &instance));
+        std::int32_t const counted = gridform_testing::refCount(instance);
+        gridform_testing::clearCallLog();
+        EXPECT_NO_THROW(gridform::CheckScopeCoversSelection(gridform::SelectionOf(elements), scope));
+        EXPECT_EQ(callCount("gridform_SurfRef_releaseReader"), 1u);
+        EXPECT_FALSE(gridform_testing::readerActive(copy));
+        EXPECT_FALSE(gridform_SurfRef_hasSurface(copy, &instance));
+        EXPECT_EQ(gridform_testing::refCount(instance), counted - 1);
+        scope.Reset();
+    }
+    // The caller's own reference keeps its read access.
+    EXPECT_TRUE(gridform_testing::readerActive(reader.Get()));
+}
+
 TEST_F(UpdateScopeTest, CloseDispatchesByReferenceKind) {
     gridform_SurfPosElement const position{{0.5, 0.5, 0, 0}, surface->instance.Get()};
     gridform::SurfRef const positions(gridform_testing::createPositionRef({position}, false));

@@ -142,6 +142,10 @@ gridform_SurfManip gridform_ChainLock_getOp(gridform_ChainLock lock, int32_t slo
     auto guard = lockState();
     logCall("gridform_ChainLock_getOp", {static_cast<int64_t>(lock), slot});
     const auto* l = find<Lock>(lock);
+    if (l && slot == 0 && l->manip != 0 && state().withholdNextEditOperation) {
+        state().withholdNextEditOperation = false;
+        return 0;
+    }
     return l && slot == 0 ? l->manip : 0;
 }
 

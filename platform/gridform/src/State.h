@@ -150,6 +150,7 @@ struct State {
     std::map<std::string, uint64_t, std::less<>> nullCalls;
     std::deque<uint8_t> constructionCodes;
     bool failSurfaceCreation = false;
+    bool withholdNextEditOperation = false;
     std::deque<uint8_t> edgeCreaseCodes, vertexCreaseCodes;
     std::deque<uint32_t> manipCounts;
     std::deque<bool> sameSurfaceAnswers;

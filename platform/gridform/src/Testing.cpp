@@ -144,6 +144,11 @@ void failNextSurfaceCreation() {
     state().failSurfaceCreation = true;
 }
 
+void withholdNextEditOperation() {
+    auto guard = lockState();
+    state().withholdNextEditOperation = true;
+}
+
 void scriptCreaseCode(int32_t kind, uint8_t code) {
     auto guard = lockState();
     (kind == GRIDFORM_KIND_EDGE ? state().edgeCreaseCodes : state().vertexCreaseCodes).push_back(code);
@@ -293,6 +298,7 @@ void reset() {
     s.nullCalls.clear();
     s.constructionCodes.clear();
     s.failSurfaceCreation = false;
+    s.withholdNextEditOperation = false;
     s.edgeCreaseCodes.clear();
     s.vertexCreaseCodes.clear();
     s.manipCounts.clear();

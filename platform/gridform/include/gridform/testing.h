@@ -85,6 +85,9 @@ GRIDFORM_API void setInstanceIndex(gridform_SurfInst instance, uint32_t index);
 GRIDFORM_API void scriptConstructionCode(uint8_t code);
 // Next gridform_createRIvidavSurface_VersionTag answers 0.
 GRIDFORM_API void failNextSurfaceCreation();
+// The next gridform_ChainLock_getOp of a write lock that has an edit operation
+// answers 0, as for a chain without surface.
+GRIDFORM_API void withholdNextEditOperation();
 // Next crease calls of a kind (GRIDFORM_KIND_EDGE / GRIDFORM_KIND_VERTEX)
 // answer these codes; as for construction, a failure code changes nothing.
 GRIDFORM_API void scriptCreaseCode(int32_t kind, uint8_t code);
