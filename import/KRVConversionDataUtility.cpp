@@ -17,6 +17,9 @@
 #include <gvxkrv/KRVConversionTransformedCurveData.h>
 #include <gvxkrv/KRVConversionTrimmedCurveData.h>
 
+#include <gvx/IGradientData.h>
+#include <gvx/ISegmentedReferenceData.h>
+#include <gvx/ISpiralData.h>
 #include <gvx/ITopologyData.h>
 
 #include <string>
@@ -56,6 +59,24 @@ CurveDataInterface* MakeCurveAdapter(ICurveData* data, EntityDataInterface const
     if (auto* d = dynamic_cast<INurbsCurveData*>(data)) {
         key = "ICurve.Type.Nurbs.Count";
         return new KRVConversionNurbsCurveData(d, owner);
+    }
+    if (auto* d = dynamic_cast<ISpiralData*>(data)) {
+        key = "ICurve.Type.Spiral.Count";
+        INurbsCurveData* spline = d->ToSplineData();
+        return spline ? new KRVConversionNurbsCurveData(spline, owner) : nullptr;
+    }
+    // Alignment curves go in as their tessellation, when it is answered with 0 as given.
+    if (auto* d = dynamic_cast<IGradientData*>(data)) {
+        key = "ICurve.Type.PolyLine.Count";
+        IPolyLineData* polyline = nullptr;
+        bool const made = d->TessellatedGradientCurve(polyline) == kDataSuccess && polyline;
+        return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
+    }
+    if (auto* d = dynamic_cast<ISegmentedReferenceData*>(data)) {
+        key = "ICurve.Type.PolyLine.Count";
+        IPolyLineData* polyline = nullptr;
+        bool const made = d->TessellatedSegmentedReferenceCurve(polyline) == kDataSuccess && polyline;
+        return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
     }
     if (auto* d = dynamic_cast<IOffsetCurveData*>(data)) {
         key = "ICurve.Type.Offset.Count";

@@ -1,6 +1,10 @@
 // The factory's kinds and its statistics keys, and the work data's value semantics.
 #include "ImportFixture.h"
 
+#include <gvx/IGradientData.h>
+#include <gvx/ISegmentedReferenceData.h>
+#include <gvx/ISpiralData.h>
+
 #include <map>
 #include <string>
 
@@ -168,6 +172,91 @@ TEST_F(ConversionStatistics, SurfacesCountAtTheRootBodyAdapter) {
     EXPECT_EQ(GVX::KRVConversionDataUtility::FindBody(child), &root);
     EXPECT_EQ(GVX::KRVConversionDataUtility::FindBody(Adapt(&line)), nullptr);
     EXPECT_EQ(GVX::KRVConversionDataUtility::FindBody(nullptr), nullptr);
+}
+
+// A clothoid whose spline form is scripted.
+class ScriptedClothoid : public GVX::IClothoidData {
+public:
+    explicit ScriptedClothoid(GVX::INurbsCurveData* spline) : IClothoidData(nullptr), m_spline(spline) {}
+    GVX::DataReturnCodeEnum DataId(GVX::UTF8String&, GVX::UTF16String&) const override { return GVX::kDataNotProvided; }
+    GVX::DataReturnCodeEnum ClothoidConstant(double& a) const override {
+        a = 1.0;
+        return GVX::kDataSuccess;
+    }
+    GVX::INurbsCurveData* ToSplineData() const override { return m_spline; }
+    GVX::INurbsCurveData* m_spline;
+};
+
+// An alignment curve (gradient or segmented reference) whose tessellation is scripted.
+template <class Kind>
+class ScriptedAlignment : public Kind {
+public:
+    ScriptedAlignment(GVX::IPolyLineData* polyline, int status) : Kind(nullptr), m_polyline(polyline), m_status(status) {}
+    GVX::DataReturnCodeEnum DataId(GVX::UTF8String&, GVX::UTF16String&) const override { return GVX::kDataNotProvided; }
+    GVX::DataReturnCodeEnum SegmentCurve(GVX::ICompositeCurveData*&) const override { return GVX::kDataNotProvided; }
+    GVX::DataReturnCodeEnum BaseCurve(GVX::ICurveData*&) const override { return GVX::kDataNotProvided; }
+    GVX::DataReturnCodeEnum StartPoint(GVX::Matrix3d&) const override { return GVX::kDataNotProvided; }
+    GVX::DataReturnCodeEnum EndPoint(GVX::Matrix3d&) const override { return GVX::kDataNotProvided; }
+
+protected:
+    GVX::DataReturnCodeEnum Tessellation(GVX::IPolyLineData*& polyline) const {
+        polyline = m_polyline;
+        return static_cast<GVX::DataReturnCodeEnum>(m_status);
+    }
+    GVX::IPolyLineData* m_polyline;
+    int m_status;
+};
+
+class ScriptedGradient : public ScriptedAlignment<GVX::IGradientData> {
+public:
+    using ScriptedAlignment::ScriptedAlignment;
+    GVX::DataReturnCodeEnum GradientCurve(GVX::ICurveData*&) const override { return GVX::kDataNotProvided; }
+    GVX::DataReturnCodeEnum TessellatedGradientCurve(GVX::IPolyLineData*& p) const override { return Tessellation(p); }
+};
+
+class ScriptedSegmentedReference : public ScriptedAlignment<GVX::ISegmentedReferenceData> {
+public:
+    using ScriptedAlignment::ScriptedAlignment;
+    GVX::DataReturnCodeEnum SegmentedReferenceCurve(GVX::ICurveData*&) const override { return GVX::kDataNotProvided; }
+    GVX::DataReturnCodeEnum TessellatedSegmentedReferenceCurve(GVX::IPolyLineData*& p) const override {
+        return Tessellation(p);
+    }
+};
+
+// Spirals go in through their spline form, alignment curves through their tessellation
+// (raw status 0 only); either is counted whether or not an adapter is made.
+TEST_F(ConversionStatistics, SpiralsAndAlignmentCurvesGoInThroughTheirApproximations) {
+    GVX::EditableNurbsCurveData spline(1, {0, 0, 1, 1}, {{0, 0, 0}, {3, 4, 0}});
+    GVX::EditablePolyLineData polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    ScriptedClothoid withSpline(&spline), withoutSpline(nullptr);
+    ScriptedGradient tessellated(&polyline, 0), failed(&polyline, 1), oddStatus(&polyline, 7), missing(nullptr, 0);
+    ScriptedSegmentedReference reference(&polyline, 0), referenceFailed(&polyline, 1);
+    struct Case { std::string name; GVX::ICurveData* data; bool adapted; char const* key; };
+    std::vector<Case> const cases = {
+        {"clothoid", &withSpline, true, "ICurve.Type.Spiral.Count"},
+        {"clothoid_without_spline", &withoutSpline, false, "ICurve.Type.Spiral.Count"},
+        {"gradient", &tessellated, true, "ICurve.Type.PolyLine.Count"},
+        {"gradient_failed", &failed, false, "ICurve.Type.PolyLine.Count"},
+        {"gradient_status_7", &oddStatus, false, "ICurve.Type.PolyLine.Count"},
+        {"gradient_without_polyline", &missing, false, "ICurve.Type.PolyLine.Count"},
+        {"segmented_reference", &reference, true, "ICurve.Type.PolyLine.Count"},
+        {"segmented_reference_failed", &referenceFailed, false, "ICurve.Type.PolyLine.Count"},
+    };
+    std::uint64_t const reports = GVX::AssertOption::ReportCount();
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto work = std::make_shared<GVX::KRVConvertWorkData>();
+        CurveDataInterface* di = Adapt(c.data, nullptr, work);
+        EXPECT_EQ(di != nullptr, c.adapted);
+        EXPECT_EQ(work->LocalEntityCountMap(), (Counts{{c.key, 1}}));
+        if (!di) continue;
+        // The adapter reads the approximation: its points come out of the importer.
+        std::vector<curve*> out = ImportAdapter(di);
+        ASSERT_EQ(out.size(), 1u);
+        if (c.data == &withSpline) ExpectMatches(out[0], spline, {0, 0.5, 1});
+        else ExpectMatches(out[0], polyline, {0, 0.5, 1, 2});
+    }
+    EXPECT_EQ(GVX::AssertOption::ReportCount(), reports);  // no kind went unsupported
 }
 
 }  // namespace
