@@ -278,3 +278,46 @@ TEST_F(KrvGeometry, LoopsAreClassifiedByTheirWindingInParameterSpace) {
         EXPECT_EQ(sorted, expected);
     }
 }
+
+TEST_F(KrvGeometry, FacesMadeAfreshGetTheirSeamsAndPoles) {
+    // Touching every vertex drops the engine's own shapes: the faces are built from the
+    // graph's kernel view (no seams, no poles) and must come out as valid as before.
+    BODY* cut = ball_of(2.0);
+    ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(block(position(0, 0, -3), position(3, 3, 3)), cut, BOOL_SUBTRACT).ok());
+    BODY* side_hole = ball_of(2.0);
+    ASSERT_TRUE(
+        ZKI_BOOLEAN::do_full_boolean(cylinder(position(0, 1, 0), position(0, 3, 0), 0.5), side_hole, BOOL_SUBTRACT).ok());
+    BODY* capped = ball_of(2.0);
+    ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(block(position(-3, -3, 1), position(3, 3, 3)), capped, BOOL_SUBTRACT).ok());
+    BODY* cone = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone(position(0, 0, 0), position(0, 0, 2), 1, 1, 0, nullptr, cone).ok());
+    BODY* drilled = block(position(0, 0, 0), position(4, 4, 2));
+    ASSERT_TRUE(
+        ZKI_BOOLEAN::do_full_boolean(cylinder(position(2, 2, -1), position(2, 2, 3), 0.5), drilled, BOOL_SUBTRACT).ok());
+    struct row {
+        char const* what;
+        BODY* body;
+    } const rows[] = {
+        {"sphere less a quarter (poles)", cut},
+        {"sphere with a side hole (natural boundary)", side_hole},
+        {"sphere less a cap (seam to the far pole)", capped},
+        {"cone (seam to the apex)", cone},
+        {"cylinder", cylinder(position(0, 0, 0), position(0, 0, 3), 1.0)},
+        {"full sphere", ball_of(1.5)},
+        {"block with a hole (band with two circles)", drilled},
+        {"block with a residue edge", KRV::testing::build_block_with_residue_edge(position(0, 0, 0), position(2, 2, 1))},
+    };
+    for (row const& r : rows) {
+        SCOPED_TRACE(r.what);
+        double volume = KRV::testing::volume(r.body);
+        ASSERT_TRUE(volume > 0);
+        ASSERT_TRUE(KRV::testing::is_valid(r.body));
+        for (VERTEX* v : all<VERTEX>(r.body)) v->set_tolerance(v->tolerance());
+        for (FACE* f : all<FACE>(r.body)) {
+            f->set_reversed(!f->reversed());
+            f->set_reversed(!f->reversed());
+        }
+        EXPECT_TRUE(KRV::testing::is_valid(r.body));
+        EXPECT_NEAR(KRV::testing::volume(r.body), volume, 1e-6 * volume);
+    }
+}

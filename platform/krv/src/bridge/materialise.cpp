@@ -8,8 +8,11 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Line.hxx>
+#include <Geom_ConicalSurface.hxx>
 #include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
 #include <Standard_NoSuchObject.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -302,10 +305,22 @@ private:
             else
                 wires.push_back(items_of(loops[i]));
         }
+        double apex = 0.0;
         if (wrapping.size() == 2) {
             wires.push_back(seamed(loops[wrapping[0]], loops[wrapping[1]], g));
+        } else if (wrapping.size() == 1 && apex_of(loops[wrapping[0]], sense, g, apex)) {
+            wires.push_back(seamed_to_apex(loops[wrapping[0]], apex, g));
         } else {
             for (std::size_t i : wrapping) wires.push_back(items_of(loops[i]));
+        }
+        // Only holes on a surface without boundary (a sphere with a hole in its side):
+        // the surface's own boundary, seam and poles, bounds the face from outside.
+        bool outer = !wrapping.empty();
+        for (uv_loop const& l : loops)
+            outer = outer || !l.complete || !l.poles.empty() || l.area * sense > 0;
+        if (!outer && closed_without_boundary(g)) {
+            outcome o = natural_boundary(g, tf);
+            if (!o.ok()) return o;
         }
 
         // Edges met twice in the face: seams when their two uses lie a period apart,
@@ -446,16 +461,8 @@ private:
         edge_shape const& es = edges_.at(u.coedge->edge());
         TopoDS_Edge used = used_edge(u.coedge, es);
         TopoDS_Vertex f, l;
-        TopExp_vertices(used, f, l);
+        TopExp::Vertices(used, f, l, Standard_True);  // in the direction of the use
         return f;
-    }
-
-    static void TopExp_vertices(TopoDS_Edge const& e, TopoDS_Vertex& first, TopoDS_Vertex& last) {
-        for (TopoDS_Iterator it(e, Standard_False, Standard_True); it.More(); it.Next()) {
-            TopoDS_Vertex v = TopoDS::Vertex(it.Value());
-            if (v.Orientation() == TopAbs_FORWARD) first = v;
-            else if (v.Orientation() == TopAbs_REVERSED) last = v;
-        }
     }
 
     std::vector<wire_item> items_of(uv_loop const& l) {
@@ -472,6 +479,97 @@ private:
             out.push_back(item_of(l.uses[i]));
         }
         if (n && pole_before(0)) out.push_back(pole(l.uses[n - 1].end(), l.uses[0].start(), start_vertex(l.uses[0])));
+        return out;
+    }
+
+    static bool closed_without_boundary(Handle(Geom_Surface) const& g) {
+        int kind = surface_kind(g);
+        return g->IsUPeriodic() && (g->IsVPeriodic() || kind == surface_sphere);
+    }
+
+    // The natural boundary of the surface, as the engine makes it, added to the face.
+    outcome natural_boundary(Handle(Geom_Surface) const& g, TopoDS_Face& tf) {
+        double u0, u1, v0, v1;
+        g->Bounds(u0, u1, v0, v1);
+        BRepBuilderAPI_MakeFace make(g, u0, u1, v0, v1, Precision::Confusion());
+        if (!make.IsDone()) return outcome(err::algorithm_not_done);
+        TopoDS_Face natural = make.Face();
+        for (TopoDS_Iterator w(natural); w.More(); w.Next()) {
+            for (TopoDS_Iterator x(w.Value()); x.More(); x.Next()) {
+                TopoDS_Edge e = TopoDS::Edge(x.Value());
+                double f, l;
+                Handle(Geom2d_Curve) c1 = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_FORWARD)), natural, f, l);
+                Handle(Geom2d_Curve) c2 = BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Oriented(TopAbs_REVERSED)), natural, f, l);
+                if (BRep_Tool::IsClosed(e, natural))
+                    bb_.UpdateEdge(e, c1, c2, tf, Precision::Confusion());
+                else
+                    bb_.UpdateEdge(e, c1, tf, Precision::Confusion());
+                bb_.Range(e, tf, f, l);
+            }
+            bb_.Add(tf, w.Value());
+        }
+        return {};
+    }
+
+    // The parameter of the apex or pole on the side of a lone wrapping loop where the
+    // face lies (a cone's base circle: its apex; a sphere less a cap: the far pole).
+    static bool apex_of(uv_loop const& l, double sense, Handle(Geom_Surface) const& g, double& v) {
+        if (std::fabs(l.winding.Y()) > 0 || l.uses.empty()) return false;
+        bool up = (l.winding.X() > 0) == (sense > 0);  // the face lies towards higher v
+        double at = l.uses.front().start().Y();
+        if (auto cone = Handle(Geom_ConicalSurface)::DownCast(g)) {
+            double sa = std::sin(cone->SemiAngle());
+            if (std::fabs(sa) < 1e-12) return false;
+            v = -cone->RefRadius() / sa;
+        } else if (!Handle(Geom_SphericalSurface)::DownCast(g).IsNull()) {
+            v = up ? 0.5 * M_PI : -0.5 * M_PI;
+        } else {
+            return false;
+        }
+        return (v > at) == up;
+    }
+
+    // A seam along the iso-line through `from` (the end of a loop laid out from its
+    // first use) to the parameter `to` across it; answers the use going there and the
+    // one coming back a period earlier.
+    std::pair<wire_item, wire_item> seam(gp_Pnt2d const& from, double to, TopoDS_Vertex const& va,
+                                         TopoDS_Vertex const& vb, gp_Vec2d const& winding, int dir,
+                                         Handle(Geom_Surface) const& g) {
+        double iso = dir == 0 ? from.X() : from.Y();
+        double t_a = dir == 0 ? from.Y() : from.X();
+        bool up = to > t_a;
+        Handle(Geom_Curve) c3d = dir == 0 ? g->UIso(iso) : g->VIso(iso);
+        TopoDS_Edge e;
+        bb_.MakeEdge(e, c3d, Precision::Confusion());
+        bb_.Add(e, (up ? va : vb).Oriented(TopAbs_FORWARD));
+        bb_.Add(e, (up ? vb : va).Oriented(TopAbs_REVERSED));
+        double lo = std::min(t_a, to), hi = std::max(t_a, to);
+        bb_.Range(e, lo, hi);
+        Handle(Geom2d_Curve) line = dir == 0 ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(iso, 0), gp_Dir2d(0, 1)))
+                                             : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, iso), gp_Dir2d(1, 0)));
+        wire_item go;
+        go.edge = TopoDS::Edge(e.Oriented(up ? TopAbs_FORWARD : TopAbs_REVERSED));
+        go.c2d = line;
+        go.first = lo;
+        go.last = hi;
+        wire_item back = go;
+        back.edge = TopoDS::Edge(go.edge.Reversed());
+        back.c2d = shifted(line, gp_Vec2d(-winding.X(), -winding.Y()));
+        return {go, back};
+    }
+
+    // A lone loop round the period of a cone or sphere: a seam to the apex, a pole
+    // edge round it, and back.
+    std::vector<wire_item> seamed_to_apex(uv_loop const& a, double apex, Handle(Geom_Surface) const& g) {
+        gp_Pnt2d end = a.uses.back().end();
+        TopoDS_Vertex va = start_vertex(a.uses.front()), tip;
+        bb_.MakeVertex(tip, g->Value(end.X(), apex), Precision::Confusion());
+        auto [go, back] = seam(end, apex, va, tip, a.winding, 0, g);
+        std::vector<wire_item> out;
+        for (uv_use const& u : a.uses) out.push_back(item_of(u));
+        out.push_back(go);
+        out.push_back(pole(gp_Pnt2d(end.X(), apex), gp_Pnt2d(end.X() - a.winding.X(), apex), tip));
+        out.push_back(back);
         return out;
     }
 
@@ -505,37 +603,12 @@ private:
         gp_Vec2d lift = dir == 0 ? gp_Vec2d(k * per, 0) : gp_Vec2d(0, k * per);
         for (uv_use& u : b.uses) u.shift += lift;
         gp_Pnt2d b_start = b.uses.front().start();
-
-        // The seam edge runs along the iso curve, from the lower to the higher parameter.
-        double iso = coord(a_end);
-        double t_a = across(a_end), t_b = across(b_start);
-        bool up = t_b > t_a;
-        Handle(Geom_Curve) c3d = dir == 0 ? g->UIso(iso) : g->VIso(iso);
         TopoDS_Vertex va = start_vertex(a.uses.front()), vb = start_vertex(b.uses.front());
-        TopoDS_Edge seam;
-        bb_.MakeEdge(seam, c3d, Precision::Confusion());
-        bb_.Add(seam, (up ? va : vb).Oriented(TopAbs_FORWARD));
-        bb_.Add(seam, (up ? vb : va).Oriented(TopAbs_REVERSED));
-        double lo = std::min(t_a, t_b), hi = std::max(t_a, t_b);
-        bb_.Range(seam, lo, hi);
-        Handle(Geom2d_Curve) line = dir == 0 ? Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(iso, 0), gp_Dir2d(0, 1)))
-                                             : Handle(Geom2d_Curve)(new Geom2d_Line(gp_Pnt2d(0, iso), gp_Dir2d(1, 0)));
-        if (dir == 1) {
-            // VIso runs along u: its p-curve is the line v = iso parameterised by u.
-            line = new Geom2d_Line(gp_Pnt2d(0, iso), gp_Dir2d(1, 0));
-        }
+        auto [go, back] = seam(a_end, across(b_start), va, vb, a.winding, dir, g);
         std::vector<wire_item> out;
         for (uv_use const& u : a.uses) out.push_back(item_of(u));
-        wire_item go;
-        go.edge = TopoDS::Edge(seam.Oriented(up ? TopAbs_FORWARD : TopAbs_REVERSED));
-        go.c2d = line;
-        go.first = lo;
-        go.last = hi;
         out.push_back(go);
         for (uv_use const& u : b.uses) out.push_back(item_of(u));
-        wire_item back = go;
-        back.edge = TopoDS::Edge(go.edge.Reversed());
-        back.c2d = shifted(line, gp_Vec2d(-a.winding.X(), -a.winding.Y()));
         out.push_back(back);
         return out;
     }
