@@ -172,4 +172,20 @@ TEST_F(KrvGeometry, OffsetAndRevolvedSurfacesApproximate) {
     KRV::bs3_surface_xs::destroy(bs);
     ASSERT_TRUE(KRV::surface_xs::destroy(off).ok());
     ASSERT_TRUE(KRV::surface_xs::destroy(base).ok());
+
+    // A revolved surface limited to a window beyond its first turn keeps its parameters.
+    ellipse* arc = KRV::ellipse_xs::make(position(0, 0, 0), unit_vector(0, 1, 0), vector(0, 0, 1), 1.0);
+    ASSERT_TRUE(KRV::curve_xs(arc).limit(KRV::interval(0.3, kPi / 2)).ok());
+    spline* rev = KRV::spline_xs::make_revolved(arc, position(0, 0, 0), unit_vector(0, 0, 1));
+    ASSERT_TRUE(KRV::surface_xs(rev).limit(par_box(KRV::interval(2 * kPi + 1, 4 * kPi), KRV::interval(0.3, 1.5))).ok());
+    ASSERT_TRUE(ZKI_APPROX_SURFACE(rev).get_approx(bs, achieved).ok());
+    ASSERT_NE(bs, nullptr);
+    EXPECT_NEAR(KRV::bs3_surface_const_xs(bs).param_range().u_range().start_pt(), 2 * kPi + 1, 1e-9);
+    position a, b;
+    KRV::bs3_surface_const_xs(bs).evaluate(par_pos(2 * kPi + 2, 0.7), a);
+    KRV::surface_const_xs(rev).evaluate(par_pos(2 * kPi + 2, 0.7), b);
+    EXPECT_LE(KRV::distance(a, b), ZKI_APPROX_SURFACE::kDefaultTolerance);
+    KRV::bs3_surface_xs::destroy(bs);
+    ASSERT_TRUE(KRV::surface_xs::destroy(rev).ok());
+    ASSERT_TRUE(KRV::curve_xs::destroy(arc).ok());
 }

@@ -71,6 +71,17 @@ Handle(Geom_BSplineCurve) polyline(Handle(Geom_Curve) const& g, double a, double
     return new Geom_BSplineCurve(poles, knots, mults, 1);
 }
 
+// Whole periods between a periodic direction's natural start and t (0 otherwise).
+double period_shift(Handle(Geom_Surface) const& g, bool in_u, double t) {
+    if (in_u ? !g->IsUPeriodic() : !g->IsVPeriodic()) return 0.0;
+    double a1, a2, b1, b2;
+    g->Bounds(a1, a2, b1, b2);
+    double first = in_u ? a1 : b1;
+    double period = in_u ? g->UPeriod() : g->VPeriod();
+    double k = std::floor((t - first) / period + 1e-12);
+    return k * period;
+}
+
 // Engine geometry whose exact B-spline keeps its parameter (the exact forms of conics
 // and revolutions reparameterise, so those are fitted instead).
 bool keeps_parameter(Handle(Geom_Curve) const& g) {
@@ -137,7 +148,10 @@ outcome ZKI_APPROX_SURFACE::get_approx(bs3_surf_def*& out, double& achieved) con
     return occt_guarded([&]() -> outcome {
         double u0 = e.u_range().start_pt(), u1 = e.u_range().end_pt();
         double v0 = e.v_range().start_pt(), v1 = e.v_range().end_pt();
-        Handle(Geom_Surface) trimmed = new Geom_RectangularTrimmedSurface(d.geom, u0, u1, v0, v1);
+        // The engine approximates periodic surfaces inside their first period only: move
+        // the window there and the result back.
+        double su = period_shift(d.geom, true, u0), sv = period_shift(d.geom, false, v0);
+        Handle(Geom_Surface) trimmed = new Geom_RectangularTrimmedSurface(d.geom, u0 - su, u1 - su, v0 - sv, v1 - sv);
         Handle(Geom_BSplineSurface) g;
         achieved = 0.0;
         if (keeps_parameter(d.geom)) {
@@ -155,6 +169,8 @@ outcome ZKI_APPROX_SURFACE::get_approx(bs3_surf_def*& out, double& achieved) con
         }
         if (g->IsUPeriodic()) g->SetUNotPeriodic();
         if (g->IsVPeriodic()) g->SetVNotPeriodic();
+        if (su != 0.0) remap_knots(g, true, u0, u1);
+        if (sv != 0.0) remap_knots(g, false, v0, v1);
         // To kernel parameters: swap the directions, undo the scale.
         if (d.swapped) g->ExchangeUV();
         scale_knots(g, true, 1.0 / d.u_scale);
