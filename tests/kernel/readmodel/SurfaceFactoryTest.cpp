@@ -259,3 +259,38 @@ TEST_F(ReadModelTest, SeamsOfTheOwningFaceAreFound) {
     Keep(arc);
     EXPECT_FALSE(readmodel::HasMisplacedRevolveSeam(&none, rev, true));
 }
+
+TEST_F(ReadModelTest, SeamsOffTheRevolvedLayoutVetoTheRevolvedPresentation) {
+    // A ring: a full circle about (3, 0, 0) in the xz plane revolved about z (in u).
+    ellipse* circle = Keep(KRV::ellipse_xs::make(position(3, 0, 0), unit_vector(0, 1, 0), vector(1, 0, 0), 1.0));
+    spline* ring = Keep(KRV::spline_xs::make_revolved(circle, position(0, 0, 0), unit_vector(0, 0, 1)));
+    struct seam_case {
+        char const* name;
+        double v;       // the seam runs about the axis at this v
+        bool revolved;  // presented as revolved
+    } const cases[] = {{"seam where the layout puts it", 0.0, true}, {"seam elsewhere", 1.0, false}};
+    for (auto const& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        KRV::testing::body_builder b;
+        surface* own = KRV::testing::registered_copy(ring);
+        FACE* face = b.face(b.shell(b.lump()), own);
+        curve* line = nullptr;
+        ASSERT_TRUE(ZKI_MAKE_CURVE::u_param_line(own, sc.v, line).ok());
+        position at;
+        KRV::curve_const_xs(line).evaluate(KRV::curve_const_xs(line).param_range().start_pt(), at);
+        VERTEX* vertex = b.vertex(at);
+        EDGE* seam = b.edge(vertex, vertex, KRV::testing::registered_copy(line));
+        KRV::curve_xs::destroy(line);
+        LOOP* loop = b.loop(face);
+        b.coedge(loop, seam);
+        b.coedge(loop, seam, true);
+        TestFaceData owner(face, nullptr);
+        std::vector<EDGE*> seams;
+        owner.SeamEdges(seams);
+        ASSERT_EQ(seams.size(), 1u);
+        EXPECT_EQ(readmodel::HasMisplacedRevolveSeam(&owner, own, true), !sc.revolved);
+        auto data = Made(own, &owner);
+        EXPECT_EQ(dynamic_cast<KRVSurfOfRevData*>(data.get()) != nullptr, sc.revolved);
+        EXPECT_EQ(dynamic_cast<KRVSplineData*>(data.get()) != nullptr, !sc.revolved);
+    }
+}
