@@ -276,6 +276,17 @@ TEST_F(ReadModelTest, DataIdsComeFromTheEntityOrItsObjectNumber) {
     EXPECT_EQ(std::string(id.Value()), "first");
     EXPECT_EQ(name, UTF16String(u"Erste"));
 
+    // Kernel failures fall back: a failed id read to the object number, a failed object
+    // number to the low 32 bits of the entity's address.
+    KRV::testing::inject_fault("zki_get_datax_id");
+    plain.DataId(id, name);
+    EXPECT_EQ(std::string(id.Value()), "_KRVEntityID_" + std::to_string(number));
+    KRV::testing::inject_fault("ZKI_OBJECT_ID::get_id");
+    plain.DataId(id, name);
+    auto low = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(static_cast<ENTITY*>(line)));
+    EXPECT_EQ(std::string(id.Value()), "_KRVEntityID_" + std::to_string(low));
+    KRV::testing::clear_faults();
+
     // B-spline adapters present no entity: the kernel is not asked about them.
     KRV::testing::clear_call_log();
     KRVNurbsCurveData nurbs(Kinked(false), nullptr);
