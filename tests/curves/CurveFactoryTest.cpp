@@ -284,6 +284,23 @@ TEST_F(CurvesTest, FactoryTransformsAndTrims) {
     EXPECT_FALSE(quarter->Closed()) << "trim points cut the full circle";
     EXPECT_NEAR(RangeOf(*quarter).t1 - RangeOf(*quarter).t0, M_PI / 2, 1e-9);
 
+    arc.opposed = true;
+    auto reversedArc = Make(&arc);
+    EXPECT_TRUE(SamePoint(reversedArc->StartPoint(), {-1, 0, 0})) << "the same arc run the other way";
+    EXPECT_TRUE(SamePoint(reversedArc->EndPoint(), {0, 1, 0}));
+
+    GVXNurbsCurve arch = Arch();
+    std::unique_ptr<ICurveData> archData(arch.ConvertToDI(nullptr));
+    FakeTrimmed archPiece;
+    archPiece.basis = archData.get();
+    archPiece.range = Interval(Interval::kIntervalFinite, 0.0, 0.5);
+    archPiece.rangeCode = kDataSuccess;
+    archPiece.opposed = true;
+    auto half = Make(&archPiece);
+    ASSERT_NE(dynamic_cast<GVXNurbsCurve*>(half.get()), nullptr);
+    EXPECT_TRUE(SamePoint(half->StartPoint(), {1, 1, 0})) << "the first half of the arch, reversed";
+    EXPECT_TRUE(SamePoint(half->EndPoint(), {0, 0, 0}));
+
     GVXPolyline polyline(PlanePoints({{0, 0}, {2, 0}, {2, 2}}));
     std::unique_ptr<ICurveData> polylineData(polyline.ConvertToDI(nullptr));
     FakeTrimmed part;

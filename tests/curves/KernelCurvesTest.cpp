@@ -3,7 +3,10 @@
 
 #include <cmath>
 
+#include <gvx/Assert.h>
 #include <gvx/MathUtil.h>
+#include <gvx/Matrix.h>
+#include <gvx/Transf.h>
 #include <gvxkrv/GVXEllipse.h>
 #include <gvxkrv/GVXLine.h>
 #include <gvxkrv/GVXRay.h>
@@ -135,6 +138,13 @@ TEST_F(CurvesTest, TransformsMoveKernelCurvesAlsoUnderShear) {
     double golden = (1 + std::sqrt(5.0)) / 2;
     EXPECT_NEAR(quarter.EllipticRatio(), 1 / (golden * golden), 1e-12) << "the sheared circle is an ellipse";
     EXPECT_NEAR(std::hypot(quarter.MajorAxis().x, quarter.MajorAxis().y), golden, 1e-12);
+
+    // A shear flattening z: a line along z has no image; the line stays as it was.
+    Matrix flat(Vector(1, 0, 0), Vector(1, 1, 0), Vector(0, 0, 0));
+    GVXLine upright(GVXPoint(0, 0, 0), GVXVector(0, 0, 1), true, 0.0, 1.0);
+    upright.ApplyTransform(Matrix3d(Transf(flat, Vector(0, 0, 0), 1.0, false, false, true)));
+    EXPECT_EQ(AssertOption::ReportCount(), 1u) << "the failed transform is reported";
+    EXPECT_TRUE(SamePoint(upright.EndPoint(), {0, 0, 1}));
 
     GVXEllipse moved(GVXPoint(0, 0, 0), GVXVector(0, 0, 1), GVXVector(1, 0, 0), 0.5);
     moved.ApplyTransform(Translation(0, 0, 4));

@@ -7,6 +7,8 @@
 
 #include <gvx/Assert.h>
 #include <gvxkrv/GVXNurbsCurve.h>
+#include <krv/bspline.h>
+#include <krv/values.h>
 
 using namespace GVX;
 
@@ -169,6 +171,13 @@ TEST_F(CurvesTest, NurbsTransformAndCopiesOwnTheirBsplines) {
     EXPECT_DOUBLE_EQ(RangeOf(*arch).t1, 0.5) << "the stored range stays";
     arch->ApplyTransform(ShearXY());
     EXPECT_TRUE(SamePoint(arch->EndPoint(), {2, 1, 3})) << "(x, y) -> (x + y, y) moves the control points";
+    std::vector<KRV::position> const poles{{0, 0, 0}, {1, 2, 0}, {2, 0, 0}};
+    double const knots[6] = {0, 0, 0, 1, 1, 1};
+    bs3_curve_def* bs = KRV::bs3_curve_xs::make(2, false, 3, poles.data(), nullptr, 6, knots);
+    KRV::bs3_curve_xs source(bs);
+    GVXNurbsCurve fromKernel(source);
+    source.destroy();
+    EXPECT_TRUE(SamePoint(fromKernel.EndPoint(), {2, 0, 0})) << "a copy of the kernel B-spline, not the B-spline";
     arch.reset();
     EXPECT_TRUE(SamePoint(clone->EndPoint(), {1, 1, 0})) << "the clone outlives its source";
     EXPECT_TRUE(SamePoint(assigned.EndPoint(), {1, 1, 0}));
