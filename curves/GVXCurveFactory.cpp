@@ -3,6 +3,7 @@
 #include <gvxkrv/GVXCurveFactory.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include <gvx/ICompositeCurveData.h>
@@ -131,7 +132,9 @@ std::unique_ptr<GVXCompositeCurve> CreateCompositeCurve(ICompositeCurveData cons
     if (!data) return nullptr;
     int n = 0;
     data->NumComponents(n);
-    std::vector<GVXCurve*> curves;
+    // Owned until the composite takes them over: an exception from a later component
+    // releases those made before it.
+    std::vector<std::unique_ptr<GVXCurve>> kept;
     std::vector<int> flags, codes;
     DataReturnCodeEnum previousCode = kDataSuccess;
     for (int i = 0; i < n; ++i) {
@@ -141,17 +144,19 @@ std::unique_ptr<GVXCompositeCurve> CreateCompositeCurve(ICompositeCurveData cons
         DataReturnCodeEnum code = data->ComponentNegated(i, negated);
         int continuity = 1;
         data->TransitionContinuity(i, continuity);
-        if (GVXCurve* c = GVXCurveFactory::Create(componentData)) {
+        if (std::unique_ptr<GVXCurve> c{GVXCurveFactory::Create(componentData)}) {
             int flag = negated ? 1 : 0;
             if (code == kOrientationUndecided)
-                flag = curves.empty() ? 0 : OrientCompositeComponent(*curves.back(), *c, i == 1, previousCode, flags);
-            curves.push_back(c);
+                flag = kept.empty() ? 0 : OrientCompositeComponent(*kept.back(), *c, i == 1, previousCode, flags);
+            kept.push_back(std::move(c));
             flags.push_back(flag);
             codes.push_back(continuity);
         }
         previousCode = code;
     }
-    if (curves.empty()) return nullptr;
+    if (kept.empty()) return nullptr;
+    std::vector<GVXCurve*> curves;
+    for (auto& c : kept) curves.push_back(c.release());
     auto composite = std::make_unique<GVXCompositeCurve>(curves);
     composite->SetComponentsNegated(flags);
     composite->SetTransitionContinuity(codes);

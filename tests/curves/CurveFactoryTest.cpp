@@ -10,6 +10,7 @@
 #include <gvx/IPolyLineData.h>
 #include <gvx/IRayData.h>
 #include <gvx/ITransformedCurveData.h>
+#include <gvx/ISpiralData.h>
 #include <gvx/ITrimmedCurveData.h>
 #include <gvx/MathUtil.h>
 #include <gvxkrv/GVXCompositeCurve.h>
@@ -210,6 +211,14 @@ TEST_F(CurvesTest, FactoryCompositeDropsNullComponentsAndOrientsUndecidedOnes) {
         EXPECT_TRUE(made->Closed());
         EXPECT_EQ(made->TransitionContinuity(0), 10);
     }
+    struct NoSpline : FakeData<IClothoidData> {
+        DataReturnCodeEnum ClothoidConstant(double& c) const override { return Give(1.0, c); }
+    } clothoid;
+    FakeComposite failing;
+    failing.parts = {{data(ab), kDataSuccess, false}, {&clothoid, kDataSuccess, false}};
+    EXPECT_TRUE(ThrowsGeneral([&] { Make(&failing); }, "GVXNurbsCurveImpl::GVXNurbsCurveImpl: pCurveDI is null."))
+        << "a clothoid without spline data; the line made before it is released (fixture counts kernel curves)";
+
     FakeComposite empty;
     empty.parts = {{nullptr, kDataSuccess, false}, {nullptr, kDataSuccess, false}};
     EXPECT_EQ(Make(&empty), nullptr) << "no usable component";
