@@ -1,6 +1,8 @@
 // GVXPolyline: points and tangents, closure, planarity, self-intersection, transform.
 #include <gvxkrv/GVXPolyline.h>
 
+#include <vector>
+
 #include <gvx/MathUtil.h>
 #include <gvx/Matrix3d.h>
 #include <gvxkrv/KRVUtil.h>
@@ -27,7 +29,7 @@ bool SameCoordinates(GVXPoint const& a, GVXPoint const& b) {
 }
 
 // The temporary kernel segment from a to b (null when they coincide).
-std::unique_ptr<straight, void (*)(straight*)> Segment(GVXPoint const& a, GVXPoint const& b) {
+std::unique_ptr<straight, void (*)(straight*)> SegmentBetween(GVXPoint const& a, GVXPoint const& b) {
     auto release = [](straight* s) {
         if (s) KRV::curve_xs::destroy(s).set_checked();
     };
@@ -100,19 +102,21 @@ bool GVXPolyline::IsSelfIntersect() const {
     auto const& p = m_impl->points;
     int n = NumberOfPoints();
     if (n < 3) return false;
-    // Every segment, the closing one of a closed polyline too; that one and the
-    // first share the first point, so they count as neighbours.
-    int m = n - 1;
+    // Every segment of non-zero length, the closing one of a closed polyline too.
+    // Neighbours share a point and are never compared; a repeated point does not
+    // separate two segments (they stay neighbours), and the closing segment of a
+    // closed polyline neighbours the first.
+    using Segment = decltype(SegmentBetween(p[0], p[1]));
+    std::vector<Segment> segments;
+    for (int i = 0; i + 1 < n; ++i)
+        if (auto s = SegmentBetween(p[i], p[i + 1])) segments.push_back(std::move(s));
+    std::size_t m = segments.size();
     bool closed = Closed();
-    for (int i = 0; i < m; ++i) {
-        auto a = Segment(p[i], p[i + 1]);
-        if (!a) continue;
-        for (int j = i + 2; j < m; ++j) {
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t j = i + 2; j < m; ++j) {
             if (closed && i == 0 && j == m - 1) continue;
-            auto b = Segment(p[j], p[j + 1]);
-            if (b && SegmentsMeet(a.get(), b.get())) return true;
+            if (SegmentsMeet(segments[i].get(), segments[j].get())) return true;
         }
-    }
     return false;
 }
 

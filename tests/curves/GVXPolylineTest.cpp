@@ -51,6 +51,9 @@ TEST_F(CurvesTest, PolylineSelfIntersectionTable) {
         {"closed bow tie", {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {0, 0}}, true},
         {"vertex touches a far segment", {{0, 0}, {2, 0}, {2, 1}, {1, 0}}, true},
         {"collinear doubling back over segment 0", {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 0}, {2, 0}}, true},
+        {"repeated vertex", {{0, 0}, {1, 0}, {1, 0}, {2, 1}}, false},
+        {"closed square with a repeated corner", {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}}, false},
+        {"closed square repeating its start", {{0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, false},
         {"spiral that never meets itself", {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 1}, {3, 1}, {3, 3}}, false},
     };
     for (Case const& k : cases) EXPECT_EQ(Make(PlanePoints(k.xy)).IsSelfIntersect(), k.crossing) << k.name;

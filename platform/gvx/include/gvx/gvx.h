@@ -9,9 +9,14 @@
 #include <gvx/GeomProcessMessage.h>
 #include <gvx/IBaseData.h>
 #include <gvx/IBrep.h>
+#include <gvx/ICurve.h>
 #include <gvx/ICurveData.h>
 #include <gvx/IGeometry.h>
+#include <gvx/IGradientData.h>
 #include <gvx/IPolygonMesh.h>
+#include <gvx/IProceduralCurveData.h>
+#include <gvx/ISegmentedReferenceData.h>
+#include <gvx/ISpiralData.h>
 #include <gvx/ISurfaceData.h>
 #include <gvx/ITopologyData.h>
 #include <gvx/IdSet.h>
