@@ -17,8 +17,11 @@
 #include <krv/bspline.h>
 #include <krv/geometry.h>
 
+#include <memory>
+
 namespace GVX {
 
+class ICurve;
 class KRVBodyData;
 class KRVEdgeData;
 
@@ -204,6 +207,12 @@ public:
     // A new adapter for the kernel curve (straight, ellipse, or a NURBS approximation),
     // owned by the caller; null for a null curve or a failed approximation.
     static ICurveData* Make(curve const* c, IBaseData const* owner);
+    // The reverse of framework curve data as kernel-backed curve data: the data imported
+    // with the tolerances and length unit of `curve`, its first kernel curve reversed and
+    // copied. Null when either argument is null, the kind has no import adapter, the import
+    // fails or yields nothing, or no data can be made over the copy.
+    // Implemented in import/KRVCurveDataFactoryNegation.cpp.
+    static std::unique_ptr<CurveDataHolder> NegateCurveData(ICurve const* curve, ICurveData* data);
 };
 
 // The first body (edge) adapter on the owner chain starting at data itself.

@@ -155,6 +155,17 @@ public:
     bool m_rightHanded = true;
 };
 
+// Curve data of a kind no import adapter knows.
+class UnknownCurve : public GVX::IBaseData, public GVX::IDataResourceManager, public GVX::ICurveData {
+public:
+    UnknownCurve() : IBaseData(nullptr) {}
+    GVX::DataReturnCodeEnum DataId(GVX::UTF8String&, GVX::UTF16String&) const override { return GVX::kDataNotProvided; }
+    void AcceptVisitor(GVX::CurveDataVisitor*) override {}
+
+protected:
+    char const* CurveKindName() const override { return "UnknownCurve"; }
+};
+
 // A surface of a kind that is neither sphere nor torus.
 class UnknownSurfaceKind : public GVX::IBaseData, public GVX::IDataResourceManager, public GVX::ISurfaceData {
 public:

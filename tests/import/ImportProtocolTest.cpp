@@ -213,16 +213,6 @@ TEST_F(ImportProtocol, IndexedCacheNeverReadsOutsideItsList) {
 }
 
 // A child of a kind without adapter is a failure, not "success without a child".
-class UnknownCurve : public GVX::IBaseData, public GVX::IDataResourceManager, public GVX::ICurveData {
-public:
-    UnknownCurve() : IBaseData(nullptr) {}
-    GVX::DataReturnCodeEnum DataId(GVX::UTF8String&, GVX::UTF16String&) const override { return GVX::kDataNotProvided; }
-    void AcceptVisitor(GVX::CurveDataVisitor*) override {}
-
-protected:
-    char const* CurveKindName() const override { return "UnknownCurve"; }
-};
-
 TEST_F(ImportProtocol, ChildWithoutAdapterIsAFailureAndNotKept) {
     UnknownCurve unknown;
     GVX::EditableTransformedCurveData moved(&unknown, GVX::Transf());

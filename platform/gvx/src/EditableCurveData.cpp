@@ -407,6 +407,7 @@ DataReturnCodeEnum EditableCompositeCurveData::ComponentNegated(int i, bool& neg
 DataReturnCodeEnum EditableCompositeCurveData::ComponentRange(int i, double& start, double& end) const {
     DataReturnCodeEnum status = Answer("ComponentRange");
     if (!InRange(m_components, i)) return kDataIndexOutOfRange;
+    if (m_components[i].start == m_components[i].end) return kDataNotProvided;
     start = m_components[i].start;
     end = m_components[i].end;
     return status;

@@ -255,8 +255,9 @@ private:
     double m_taper;
 };
 
-// Components in order; each may be negated and limited to a range of its own. No point
-// of its own (each component has its parameters).
+// Components in order; each may be negated and limited to a range of its own (a
+// component whose start equals its end has none: ComponentRange answers
+// kDataNotProvided). No point of its own (each component has its parameters).
 class GVX_API EditableCompositeCurveData : public EditableCurveBase<ICompositeCurveData> {
 public:
     struct Component {
