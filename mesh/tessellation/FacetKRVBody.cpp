@@ -31,6 +31,28 @@ namespace {
 
 constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting role 1
 
+// The indices made for one vertex so far: the first inline, further ones on the heap
+// (most vertices have one normal and one texture vertex).
+class IndexList {
+public:
+    template <class F>
+    bool Any(F&& f) const {
+        if (m_count > 0 && f(m_first)) return true;
+        for (std::uint32_t i : m_more)
+            if (f(i)) return true;
+        return false;
+    }
+    void Add(std::uint32_t i) {
+        if (m_count++ == 0) m_first = i;
+        else m_more.push_back(i);
+    }
+
+private:
+    std::uint32_t m_count = 0;
+    std::uint32_t m_first = 0;
+    std::vector<std::uint32_t> m_more;
+};
+
 struct FaceSegmentRecord {
     PolygonIndexSet* polygons = nullptr;
     FACE* face = nullptr;
@@ -122,49 +144,45 @@ private:
         // Normals: shared by every corner of the vertex (any face) with the same normal.
         double x = 0, y = 0, z = 0;
         if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
-        bool found = false;
-        for (std::uint32_t k : m_vertexNormals[v]) {
+        bool found = m_vertexNormals[v].Any([&](std::uint32_t k) {
             Normal nk;
             m_mesh->NormalAt(k, nk);
-            if (MathUtil::IsEqual(nk.X(), x, MathUtil::kZEROTOLERANCE) &&
-                MathUtil::IsEqual(nk.Y(), y, MathUtil::kZEROTOLERANCE) &&
-                MathUtil::IsEqual(nk.Z(), z, MathUtil::kZEROTOLERANCE)) {
-                normalIdx[i] = k;
-                found = true;
-                break;
-            }
-        }
+            if (!MathUtil::IsEqual(nk.X(), x, MathUtil::kZEROTOLERANCE) ||
+                !MathUtil::IsEqual(nk.Y(), y, MathUtil::kZEROTOLERANCE) ||
+                !MathUtil::IsEqual(nk.Z(), z, MathUtil::kZEROTOLERANCE))
+                return false;
+            normalIdx[i] = k;
+            return true;
+        });
         if (!found) {
             normalIdx[i] = m_mesh->NormalCount();
             m_mesh->AddNormal(Normal(x, y, z));
-            m_vertexNormals[v].push_back(normalIdx[i]);
+            m_vertexNormals[v].Add(normalIdx[i]);
         }
         // Texture vertices: shared only between corners of the same face.
         double u = 0, w = 0;
         if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
         TextureVertexSet2D* raw = m_texture.rawTextureSet.get();
-        found = false;
-        if (raw) {
-            for (unsigned t : m_vertexTextures[v]) {
-                if (!m_texture.faceTextureIndices.count(t)) continue;
-                MeshTextureVertex2D tv;
-                raw->VertexAt(t, tv);
-                if (MathUtil::IsEqual(tv.U(), u, MathUtil::kPARAMTOLERANCE) &&
-                    MathUtil::IsEqual(tv.V(), w, MathUtil::kPARAMTOLERANCE)) {
-                    textureIdx[i] = t;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                textureIdx[i] = raw->VertexCount();
-                RecordFaceTextureParameter(m_texture, u, w);
-                raw->AddVertex(MeshTextureVertex2D(u, w), false);
-                m_texture.faceTextureIndices.insert(textureIdx[i]);
-                m_vertexTextures[v].push_back(textureIdx[i]);
-            }
-        } else {
+        if (!raw) {
             textureIdx[i] = 0;
+            return ZKI_FACET_ENTITY::go_on;
+        }
+        found = m_vertexTextures[v].Any([&](std::uint32_t t) {
+            if (!m_texture.faceTextureIndices.count(t)) return false;
+            MeshTextureVertex2D tv;
+            raw->VertexAt(t, tv);
+            if (!MathUtil::IsEqual(tv.U(), u, MathUtil::kPARAMTOLERANCE) ||
+                !MathUtil::IsEqual(tv.V(), w, MathUtil::kPARAMTOLERANCE))
+                return false;
+            textureIdx[i] = t;
+            return true;
+        });
+        if (!found) {
+            textureIdx[i] = raw->VertexCount();
+            RecordFaceTextureParameter(m_texture, u, w);
+            raw->AddVertex(MeshTextureVertex2D(u, w), false);
+            m_texture.faceTextureIndices.insert(textureIdx[i]);
+            m_vertexTextures[v].Add(textureIdx[i]);
         }
         return ZKI_FACET_ENTITY::go_on;
     }
@@ -175,8 +193,8 @@ private:
     IdSet m_faceStyles;
     PolygonIndexSet* m_currentPolygonSet = nullptr;
     // Per vertex index: the mesh normals and texture vertices made for it so far.
-    std::vector<std::vector<std::uint32_t>> m_vertexNormals;
-    std::vector<std::vector<unsigned>> m_vertexTextures;
+    std::vector<IndexList> m_vertexNormals;
+    std::vector<IndexList> m_vertexTextures;
     FaceTextureState m_texture;
 };
 

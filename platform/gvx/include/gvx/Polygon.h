@@ -39,10 +39,26 @@ public:
                            std::uint32_t indexCount, std::uint32_t const* indices);
 
 private:
-    std::vector<std::uint32_t> m_vertices;
-    std::vector<std::uint32_t> m_normals;
-    std::vector<std::uint32_t> m_textureSetIds;
-    std::vector<std::uint32_t> m_textures;
+    // Index storage: inline up to four entries (triangles and quads allocate nothing),
+    // on the heap beyond.
+    class Indices {
+    public:
+        std::uint32_t Size() const { return m_size; }
+        bool Empty() const { return m_size == 0; }
+        std::uint32_t const* Data() const { return m_size == 0 ? nullptr : m_size <= 4 ? m_inline : m_heap.data(); }
+        void Assign(std::uint32_t const* first, std::uint32_t count);
+        void Fill(std::uint32_t count, std::uint32_t value);
+        void Clear() { Assign(nullptr, 0); }
+
+    private:
+        std::uint32_t m_size = 0;
+        std::uint32_t m_inline[4] = {0, 0, 0, 0};
+        std::vector<std::uint32_t> m_heap;
+    };
+    Indices m_vertices;
+    Indices m_normals;
+    Indices m_textureSetIds;
+    Indices m_textures;
 };
 
 // A polygon with holes that callers fill; it owns its inner loops.

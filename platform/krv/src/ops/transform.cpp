@@ -31,7 +31,8 @@ void compose(BODY* body, KRV::transf const& t) {
 // Moves the geometry by the body's transform and rebuilds the body in place.
 outcome bake(BODY* body) {
     KRV::transf const* t = body->transform();
-    if (!t || t->identity()) {
+    if (!t) return {};  // nothing to bake: the body (and its cached shapes) stay as they are
+    if (t->identity()) {
         body->clear_transform();
         return {};
     }
