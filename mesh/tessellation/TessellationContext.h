@@ -6,14 +6,19 @@
 #include <gvx/IBrep.h>
 #include <gvx/KRVTessellationSettings.h>
 
+#include <krv/containers.h>
+#include <krv/values.h>
+
 #include <memory>
 #include <vector>
 
 class BODY;
+class curve;
 
 namespace GVX {
 
 class EventManager;
+class GVXCurve;
 class KRVException;
 class ICurve;
 class PolygonMesh;
@@ -50,6 +55,15 @@ extern template PolygonMesh* FacetKRVBody<PolygonMesh>(TessellationContext const
                                                        KRVTessellationSettings const*, bool);
 extern template PolygonMeshWithSrcBrepInfo* FacetKRVBody<PolygonMeshWithSrcBrepInfo>(
     TessellationContext const&, IBrep const*, BODY*, KRVTessellationSettings const*, bool);
+
+// WirePolylines.cpp: polyline curves (the caller releases them with Curve::Destroy).
+class Curve;
+Curve* TessellateWireBody(IBrep const* brep, BODY* body, KRVTessellationSettings const* settings);
+Curve* MakePolylineCurve(KRV::krv_array<curve*> const& curves, IGeometry const& source,
+                         KRVTessellationSettings const* settings);
+std::vector<GVXCurve*> ApproximateCurvesByPolylines(KRV::krv_array<curve*> const& curves,
+                                                    KRVTessellationSettings const* settings);
+bool ApproximateCurveByPolyline(curve const* c, std::vector<KRV::position>& points, double tolerance, bool relative);
 
 std::vector<std::unique_ptr<IGeometry>> TessellateLumps(TessellationContext const& context,
                                                         bool planarFaceBoundaries);

@@ -8,6 +8,7 @@
 #include <gvx/Events.h>
 #include <gvx/Exception.h>
 #include <gvx/PolygonMesh.h>
+#include <gvxkrv/Curve.h>
 
 #if __has_include(<gvxkrv/KRVBrep.h>)
 #include <gvxkrv/KRVBrep.h>
@@ -52,11 +53,11 @@ bool IsWireBrep(IBrep const& brep) {
 }
 
 IGeometry* DispatchTessellation(TessellationContext const& context, bool planarFaceBoundaries) {
-    // Polylines of kernel-backed curves and wire breps need the library's curve objects,
-    // which are not part of this build: those requests answer null.
+    // Kernel-backed curves are not part of this build: a curve request answers null.
     if (context.curve || !context.brep) return nullptr;
     IBrep const& brep = *context.brep;
-    if (IsWireBrep(brep)) return nullptr;
+    // A wire never goes to the faceting paths.
+    if (IsWireBrep(brep)) return context.body ? TessellateWireBody(context.brep, context.body, context.settings) : nullptr;
     if (context.body)
         return FacetKRVBody<PolygonMesh>(context, context.brep, context.body, context.settings, planarFaceBoundaries);
     // Breps without a kernel body are faceted through a solid definition only with
@@ -75,6 +76,10 @@ void ReleaseTessellationResult(IGeometry* result) {
     if (!result) return;
     if (auto* mesh = dynamic_cast<PolygonMesh*>(result)) {
         mesh->Destroy();
+        return;
+    }
+    if (auto* curve = dynamic_cast<Curve*>(result)) {
+        curve->Destroy();
         return;
     }
     RunAssertionHook("ReleaseTessellationResult: a result of unknown kind is not released");

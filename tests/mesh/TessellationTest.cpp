@@ -4,6 +4,8 @@
 #include "TessellationFixture.h"
 #include "support/RecordingEventManager.h"
 
+#include <gvxkrv/Curve.h>
+#include <gvxkrv/GVXPolyline.h>
 #include <gvxkrv/TessellationUtil.h>
 
 #include <gvx/KRVTessellationSettings.h>
@@ -12,6 +14,7 @@
 
 #include <krv/accessors.h>
 #include <krv/attributes.h>
+#include <krv/bspline.h>
 #include <krv/construct.h>
 #include <krv/operations.h>
 #include <krv/testing.h>
@@ -421,6 +424,138 @@ TEST_F(Tessellation, EntriesAnswerNullForWhatTheyCannotTessellate) {
     EXPECT_EQ(GVX::TessellationUtilInternal::TessellateBrep(&brep, &useData, nullptr, false), nullptr);
     EXPECT_TRUE(GVX::TessellationUtilInternal::TessellateKrvBrepForEachLump(nullptr, &useData, nullptr, false).empty());
     EXPECT_TRUE(GVX::TessellationUtilInternal::TessellateKrvBrepForEachLump(&brep, &useData, nullptr, false).empty());
+}
+
+// ---- wire breps to polylines ----------------------------------------------------
+
+std::vector<GVX::GVXPolyline const*> Polylines(GVX::Curve const& c) {
+    std::vector<GVX::GVXCurve*> curves;
+    c.Curves(curves);
+    std::vector<GVX::GVXPolyline const*> out;
+    for (GVX::GVXCurve* k : curves) out.push_back(dynamic_cast<GVX::GVXPolyline const*>(k));
+    return out;
+}
+
+struct CurveDestroyer {
+    void operator()(GVX::Curve* c) const {
+        if (c) c->Destroy();
+    }
+};
+using CurvePtr = std::unique_ptr<GVX::Curve, CurveDestroyer>;
+
+// The tolerance each approximation was asked for (second logged argument).
+std::vector<double> ApproximationTolerances() {
+    std::vector<double> out;
+    for (auto const& call : KRV::testing::calls_of("ZKI_APPROX_CURVE::get_approx")) {
+        std::string args = call.args;
+        std::size_t a = args.find(", ");
+        out.push_back(std::stod(args.substr(a + 2)));
+    }
+    return out;
+}
+
+TEST_F(Tessellation, WireBodyBecomesPolylinesWithinTheCurveTolerance) {
+    // A quarter circle of radius 5 and a straight, one wire.
+    KRV::testing::body_builder b;
+    WIRE* wire = b.wire(b.shell(b.lump()));
+    VERTEX* v0 = b.vertex({5, 0, 0});
+    VERTEX* v1 = b.vertex({0, 5, 0});
+    VERTEX* v2 = b.vertex({0, 9, 0});
+    EDGE* arc = b.edge(v0, v1, KRV::testing::make_circle_curve({0, 0, 0}, KRV::unit_vector(0, 0, 1), KRV::vector(5, 0, 0)));
+    EDGE* line = b.edge(v1, v2, KRV::testing::make_straight_curve({0, 5, 0}, {0, 9, 0}));
+    b.coedge(wire, arc);
+    b.coedge(wire, line);
+    brep.srcType = GVX::IBrep::kProducerGeometryWire;
+    brep.brepType = GVX::IBrep::kBrepTypeWire;
+    brep.styles.Add("blue");
+    brep.materials.Add("steel");
+    brep.visible = false;
+    GVX::EditableKRVTessellationSettings settings;
+    settings.SetCurveTolerance(0.01, false);
+    GVX::IGeometry* result = GVX::DispatchTessellation(Context(b.body(), &settings), false);
+    auto* curve = dynamic_cast<GVX::Curve*>(result);
+    ASSERT_NE(curve, nullptr);
+    CurvePtr owner(curve);
+    auto lines = Polylines(*curve);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_NE(lines[0], nullptr);
+    int n = lines[0]->NumberOfPoints();
+    ASSERT_GT(n, 3);
+    for (int i = 0; i < n; ++i) {
+        GVX::GVXPoint p = lines[0]->PointAt(i);
+        EXPECT_NEAR(std::hypot(p.x, p.y), 5.0, 1e-6);
+        if (i + 1 < n) {
+            GVX::GVXPoint q = lines[0]->PointAt(i + 1);
+            double sagitta = 5.0 - std::hypot((p.x + q.x) / 2, (p.y + q.y) / 2);
+            EXPECT_LE(sagitta, 0.01 + 1e-9);
+        }
+    }
+    EXPECT_NEAR(lines[0]->StartPoint().x, 5.0, 1e-9);
+    EXPECT_NEAR(lines[0]->EndPoint().y, 5.0, 1e-9);
+    EXPECT_EQ(lines[1]->NumberOfPoints(), 2);
+    EXPECT_NEAR(lines[1]->EndPoint().y, 9.0, 1e-9);
+    // What the curve object takes from the brep.
+    EXPECT_EQ(curve->Id().Str(), "brep-1");
+    EXPECT_EQ(curve->Label(), GVX::UTF16String(u"Brep"));
+    EXPECT_FALSE(curve->IsVisible());
+    EXPECT_TRUE(curve->Styles().Contains("blue"));
+    EXPECT_TRUE(curve->Materials().Contains("steel"));
+    owner.release();
+    GVX::ReleaseTessellationResult(result);
+}
+
+TEST_F(Tessellation, CurveToleranceIsRelativeToEachCurvesOwnSize) {
+    KRV::testing::body_builder b;
+    WIRE* wire = b.wire(b.shell(b.lump()));
+    VERTEX* v0 = b.vertex({0, 0, 0});
+    VERTEX* v1 = b.vertex({30, 40, 0});  // box diagonal 50
+    b.coedge(wire, b.edge(v0, v1, KRV::testing::make_straight_curve({0, 0, 0}, {30, 40, 0})));
+    brep.srcType = GVX::IBrep::kProducerGeometryCurves;
+    struct Case {
+        double value;
+        bool relative;
+        double expected;
+    } cases[] = {{0.01, true, 0.5}, {3.0, true, 150.0}, {0.2, false, 0.2}, {-1.0, false, ZKI_APPROX_CURVE::kDefaultTolerance}};
+    for (auto const& c : cases) {
+        GVX::EditableKRVTessellationSettings settings;
+        settings.SetCurveTolerance(c.value, c.relative);
+        KRV::testing::set_call_log_enabled(true);
+        KRV::testing::clear_call_log();
+        CurvePtr curve(GVX::TessellateWireBody(&brep, b.body(), &settings));
+        ASSERT_TRUE(curve);
+        auto tolerances = ApproximationTolerances();
+        ASSERT_EQ(tolerances.size(), 1u);
+        EXPECT_NEAR(tolerances[0], c.expected, 1e-9 * c.expected) << c.value;
+    }
+    // No settings: the kernel's default.
+    KRV::testing::clear_call_log();
+    CurvePtr curve(GVX::TessellateWireBody(&brep, b.body(), nullptr));
+    ASSERT_EQ(ApproximationTolerances().size(), 1u);
+    EXPECT_DOUBLE_EQ(ApproximationTolerances()[0], ZKI_APPROX_CURVE::kDefaultTolerance);
+}
+
+TEST_F(Tessellation, EdgesWithoutCurveAndApproximationsWithoutPointsAreLeftOut) {
+    KRV::testing::body_builder b;
+    WIRE* wire = b.wire(b.shell(b.lump()));
+    VERTEX* v[4] = {b.vertex({0, 0, 0}), b.vertex({1, 0, 0}), b.vertex({1, 1, 0}), b.vertex({0, 1, 0})};
+    b.coedge(wire, b.edge(v[0], v[1], KRV::testing::make_straight_curve({0, 0, 0}, {1, 0, 0})));
+    b.coedge(wire, b.edge(v[1], v[2], nullptr));
+    b.coedge(wire, b.edge(v[2], v[3], KRV::testing::make_straight_curve({1, 1, 0}, {0, 1, 0})));
+    brep.srcType = GVX::IBrep::kProducerGeometryWire;
+    CurvePtr curve(GVX::TessellateWireBody(&brep, b.body(), nullptr));
+    ASSERT_TRUE(curve);
+    auto lines = Polylines(*curve);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[1]->StartPoint().y, 1.0, 1e-12);  // edge order kept
+    // An approximation answering no B-spline gives no polyline; the curve object stays.
+    KRV::testing::inject_failure(KRV::testing::points::approx_without_bspline, 1);
+    CurvePtr fewer(GVX::TessellateWireBody(&brep, b.body(), nullptr));
+    ASSERT_TRUE(fewer);
+    EXPECT_EQ(Polylines(*fewer).size(), 1u);
+    KRV::testing::clear_faults();
+    // A wire without any usable edge gives nothing.
+    BODY* bare = KRV::testing::build_curveless_edge_body({0, 0, 0});
+    EXPECT_EQ(GVX::TessellateWireBody(&brep, bare, nullptr), nullptr);
 }
 
 }  // namespace
