@@ -2,6 +2,8 @@
 #include <gvxkrv/ProfileDataConversionUtil.h>
 #include <gvxkrv/ProfileDataConverter.h>
 
+#include <gvxkrv/GVXTranformedCurveData.h>
+
 #include <gvx/Events.h>
 #include <gvx/StringUtil.h>
 
@@ -89,6 +91,35 @@ void ProfileDataConverter::Visit(ICurveBoundedProfileWithVoidsData const* profil
         SetDefaultPlane();
     } else if (!inner.empty()) {
         ReportWarning("The outer curve is not found, but there is at least one inner curve.");
+    }
+}
+
+void ProfileDataConverter::Visit(IDerivedProfileData const* profile) {
+    if (!profile) return;
+    IProfileData const* parent = nullptr;
+    profile->ParentProfile(parent);
+    if (!parent) return;
+    std::vector<ProfileCurvesData> parentRecords = ConvertSubProfile(parent);
+    Matrix3d op;
+    profile->Operator(op);
+    Transf transform = op.GVXTransf() ? *op.GVXTransf() : Transf();
+    for (ProfileCurvesData const& source : parentRecords) {
+        // The wrappers refer to the parent's curve data: the record keeps those alive too.
+        ProfileCurvesData record{profile, nullptr, {}, source.OwnedCurves};
+        // Owned by the record alone (no owner data to release them a second time).
+        auto wrap = [&](ICurveData* curve) {
+            auto wrapper = std::make_shared<GVXTranformedCurveData>(curve, transform, nullptr);
+            record.OwnedCurves.push_back(wrapper);
+            return static_cast<ICurveData*>(wrapper.get());
+        };
+        record.OuterCurve = wrap(source.OuterCurve);
+        for (ICurveData* inner : source.InnerCurves) record.InnerCurves.push_back(wrap(inner));
+        m_records.push_back(std::move(record));
+    }
+    if (m_plane) {
+        Position origin = transform.Apply(m_plane->first);
+        Vector normal = transform.Apply(Vector(m_plane->second.X(), m_plane->second.Y(), m_plane->second.Z()));
+        m_plane.emplace(origin, UnitVector(normal));
     }
 }
 

@@ -20,7 +20,8 @@ class ICurveData;
 // A profile visitor: Convert() lets the profile accept it and hands out the records.
 // Kinds handled: curve-bounded profiles (with and without voids), composites
 // (components in order, recursively) and derived profiles (the parent's records
-// moved by the operator). Other kinds give no record.
+// moved by the operator, as transformed-curve wrappers the records own). Other kinds
+// give no record.
 class GVXKRV_EXPORT ProfileDataConverter : public ProfileDataVisitor {
 public:
     // One closed area of a profile.
@@ -47,6 +48,7 @@ private:
     void Visit(ICompositeProfileData const* profile) override;
     void Visit(ICurveBoundedProfileData const* profile) override;
     void Visit(ICurveBoundedProfileWithVoidsData const* profile) override;
+    void Visit(IDerivedProfileData const* profile) override;
 
     void ReportWarning(UTF8String const& text) const;
     void SetDefaultPlane();

@@ -278,3 +278,30 @@ TEST_F(ProceduralSolidConversionTest, ForwarderAnswersTheUnitedBody) {
 }
 
 }  // namespace
+
+namespace {
+
+class DerivedProfileExtrusionTest : public ProceduralTest {
+protected:
+    ProceduralData::Store m_data;
+};
+
+TEST_F(DerivedProfileExtrusionTest, DerivedProfileIsExtrudedWhereItsOperatorPutsIt) {
+    auto* plate = m_data.Profile(m_data.Rectangle(0, 0, 10, 6), {m_data.Circle(5, 3, 1)});
+    GVX::EditableDerivedProfileData moved(plate, GVX::Matrix3d(GVX::Transf::MakeTranslation(GVX::Vector(3, 4, 0))));
+    GVX::EditableProceduralSolid solid(m_data.Extrusion(&moved, GVX::Vector(0, 0, 4)));
+    solid.SetLengthUnit(GVX::kUnitKernelModel);
+    std::size_t entities = KRV::testing::live_entity_count();
+    GVX::ProceduralResult r = GVX::ProceduralSolidConversionUtil::ProceduralSolidToKRV(&solid, true, nullptr, &m_events);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].second, std::vector<GVX::IProfileData const*>{&moved});
+    EXPECT_NEAR(KRV::testing::volume(r[0].first), 4 * (60 - kPi), 1e-9);
+    KRV::box b;
+    ASSERT_TRUE(ZKI_BBOX::get_box(r[0].first, b).ok());
+    EXPECT_NEAR(b.low().x(), 3.0, 1e-6);
+    EXPECT_NEAR(b.low().y(), 4.0, 1e-6);
+    EXPECT_EQ(KRV::testing::live_entity_count(), entities + KRV::collect_tree(r[0].first).size());
+    Release(r[0].first);
+}
+
+}  // namespace

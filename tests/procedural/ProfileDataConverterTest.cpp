@@ -78,3 +78,67 @@ TEST_F(ProfileDataConverterTest, CurveBoundedProfilesSetTheDefaultPlane) {
 }
 
 }  // namespace
+
+#include <gvx/ITransformedCurveData.h>
+
+#include "procedural/GVXCurveDataStandAlone.h"
+
+namespace {
+
+TEST_F(ProfileDataConverterTest, DerivedProfilesWrapTheParentsCurvesAndMoveThePlane) {
+    GVX::ICurveData* first = m_data.Rectangle(0, 0, 1, 1);
+    GVX::ICurveData* second = m_data.Rectangle(2, 0, 3, 1);
+    auto* parent = m_data.Composite({m_data.Profile(first), m_data.Profile(second)});
+    GVX::Transf shift = GVX::Transf::MakeTranslation(GVX::Vector(0, 0, 5));
+    GVX::EditableDerivedProfileData derived(parent, GVX::Matrix3d(shift));
+    ProfileDataConverter converter(&derived, &m_events, 1e-6);
+    auto records = converter.Convert();
+    ASSERT_EQ(records.size(), 2u);
+    GVX::ICurveData* const sources[] = {first, second};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(records[i].Profile, &derived);
+        auto* wrapper = dynamic_cast<GVX::ITransformedCurveData*>(records[i].OuterCurve);
+        ASSERT_NE(wrapper, nullptr);
+        GVX::ICurveData* inside = nullptr;
+        wrapper->Curve(inside);
+        EXPECT_EQ(inside, sources[i]);
+        GVX::Transf t;
+        wrapper->Transform(t);
+        EXPECT_DOUBLE_EQ(t.Translation().Z(), 5.0);
+        EXPECT_EQ(records[i].OwnedCurves.size(), 1u);
+    }
+    GVX::Position origin;
+    GVX::Vector normal;
+    ASSERT_TRUE(converter.GetPlane(origin, normal));
+    EXPECT_DOUBLE_EQ(origin.Z(), 5.0);
+    EXPECT_DOUBLE_EQ(normal.Z(), 1.0);
+    // A derived profile over a derived profile keeps the inner wrappers alive through its own records.
+    GVX::EditableDerivedProfileData twice(&derived, GVX::Matrix3d(shift));
+    auto outer = ProfileDataConversionUtil::ProfileDataToGVXCurveData(&twice, &m_events, 1e-6);
+    ASSERT_EQ(outer.size(), 2u);
+    EXPECT_EQ(outer[0].OwnedCurves.size(), 2u);
+    EXPECT_TRUE(m_events.Records().empty());
+}
+
+// A polyline that counts its deletions.
+struct CountedPolyline : GVX::GVXPolyline {
+    explicit CountedPolyline(int& deleted) : GVX::GVXPolyline(std::vector<GVX::GVXPoint>{{0, 0, 0}, {1, 0, 0}}), m_deleted(deleted) {}
+    ~CountedPolyline() override { ++m_deleted; }
+    int& m_deleted;
+};
+
+TEST_F(ProfileDataConverterTest, StandAloneCurveDataDeletesItsCurveOnceThroughEveryInterface) {
+    for (int via = 0; via < 3; ++via) {
+        int deleted = 0;
+        auto* data = new GVX::GVXPolylineDataStandAlone(new CountedPolyline(deleted), nullptr);
+        int points = 0;
+        EXPECT_EQ(data->NumberOfPoints(points), GVX::kDataSuccess);
+        EXPECT_EQ(points, 2);
+        if (via == 0) delete static_cast<GVX::ICurveData*>(data);
+        if (via == 1) delete static_cast<GVX::IBaseData*>(data);
+        if (via == 2) delete static_cast<GVX::IDataResourceManager*>(data);
+        EXPECT_EQ(deleted, 1) << via;
+    }
+}
+
+}  // namespace
