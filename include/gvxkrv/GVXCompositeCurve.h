@@ -45,6 +45,7 @@ public:
     void ParameterRange(double& t0, double& t1) const override;
     bool Closed() const override;
     bool Periodic() const override;
+    // Implemented beside its adapter, in curves/GVXCompositeCurveData.cpp.
     ICurveData* ConvertToDI(IBaseData const* parent) override;
     // Transforms every valid component.
     void ApplyTransform(Matrix3d const& m) override;

@@ -43,6 +43,7 @@ public:
     // them (index 2 to n - 2) away from the first.
     bool Closed() const override;
     bool Periodic() const override;
+    // Implemented beside its adapter, in curves/GVXPolylineData.cpp.
     ICurveData* ConvertToDI(IBaseData const* parent) override;
     void ApplyTransform(Matrix3d const& m) override;
     // At least two points.

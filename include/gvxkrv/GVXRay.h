@@ -26,6 +26,7 @@ public:
     void ParameterRange(double& t0, double& t1) const override;
     bool Closed() const override;
     bool Periodic() const override;
+    // Implemented beside its adapter, in curves/GVXStraightData.cpp.
     ICurveData* ConvertToDI(IBaseData const* parent) override;
     void ApplyTransform(Matrix3d const& m) override;
     bool IsValid() const override;

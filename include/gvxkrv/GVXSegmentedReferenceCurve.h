@@ -43,6 +43,7 @@ public:
     void ParameterRange(double& t0, double& t1) const override;
     bool Closed() const override;
     bool Periodic() const override;
+    // Implemented beside its adapter, in curves/GVXAlignmentCurveData.cpp.
     ICurveData* ConvertToDI(IBaseData const* parent) override;
     // Moves the reference curve, the polyline and the placements; the segment and
     // base curves stay where they are.

@@ -56,6 +56,7 @@ public:
 
     GVXCurve* Clone() const override;
     // The calculated clothoid data over this clothoid and its approximation.
+    // Implemented beside its adapter, in curves/GVXSpiralData.cpp.
     ICurveData* ConvertToDI(IBaseData const* parent) override;
 
 private:
