@@ -47,6 +47,7 @@ TEST_F(KrvGeometry, BooleansOfBlocksHaveExactVolumes) {
         {"intersect", BOOL_INTERSECT, position(1, 1, 1), position(3, 3, 3), 1.0, 6},
         {"subtract", BOOL_SUBTRACT, position(1, 1, 1), position(3, 3, 3), 7.0, 9},
         {"tool minus blank", BOOL_REVERSE_SUBTRACT, position(1, 1, 1), position(3, 3, 3), 7.0, 9},
+        {"intersect with a block apart: nothing left", BOOL_INTERSECT, position(5, 5, 5), position(6, 6, 6), 0.0, 0},
     };
     for (row const& r : rows) {
         SCOPED_TRACE(r.what);
@@ -55,10 +56,21 @@ TEST_F(KrvGeometry, BooleansOfBlocksHaveExactVolumes) {
         ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(tool, blank, r.type).ok());
         EXPECT_FALSE(KRV::is_alive(tool)) << "the tool is consumed";
         EXPECT_NEAR(KRV::testing::volume(blank), r.volume, 1e-9);
+        EXPECT_EQ(count_topology(blank).faces, r.faces);
+        if (r.faces == 0) {
+            EXPECT_TRUE(blank->lumps().empty()) << "an empty result leaves the blank empty";
+            continue;
+        }
         EXPECT_TRUE(KRV::testing::is_valid(blank));
         EXPECT_TRUE(KRV::BODY_const_xs(blank).is_closed_solid());
-        EXPECT_EQ(count_topology(blank).faces, r.faces);
     }
+    // The section: where the two boundaries cross, a closed hexagon of unit edges.
+    BODY* blank = block(position(0, 0, 0), position(2, 2, 2));
+    ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(block(position(1, 1, 1), position(3, 3, 3)), blank, BOOL_SECTION).ok());
+    EXPECT_TRUE(KRV::BODY_const_xs(blank).is_wire_body());
+    std::vector<EDGE*> edges = all<EDGE>(blank);
+    EXPECT_EQ(edges.size(), 6u);
+    for (EDGE* e : edges) EXPECT_NEAR((e->end()->point() - e->start()->point()).len(), 1.0, 1e-9);
 }
 
 TEST_F(KrvGeometry, BlockMinusCylinderLosesTheCylindersVolume) {
