@@ -1,13 +1,24 @@
-// KRVEdgeData and KRVVertexData: kernel edges and vertices as framework edge and vertex data.
-#include <gvxkrv/KRVCurveData.h>
+// KRVEdgeData and KRVVertexData: ends, curve, range, tolerance and freedom of an edge; position of a vertex.
 #include <gvxkrv/KRVEdgeData.h>
 
-#include <krv/accessors.h>
-#include <krv/operations.h>
+#include <gvxkrv/KRVCurveData.h>
+#include <krv/krv.h>
 
 namespace GVX {
 
-KRVEdgeData::KRVEdgeData(EDGE* edge, IBaseData const* owner) : KRVEntityData(owner), m_edge(edge) {}
+namespace {
+// The tolerance queries answer 0 and kDataFailure when the kernel refuses.
+DataReturnCodeEnum Checked(outcome const& o) {
+    o.set_checked();
+    return o.ok() ? kDataSuccess : kDataFailure;
+}
+}  // namespace
+
+KRVEdgeData::KRVEdgeData(EDGE* edge, IBaseData const* owner) : KRVEntityData<IEdgeData>(owner), m_edge(edge) {}
+
+KRVEdgeData::~KRVEdgeData() = default;
+
+ENTITY* KRVEdgeData::GetEntity() const { return m_edge; }
 
 bool KRVEdgeData::Reversed() const { return KRV::EDGE_const_xs(m_edge).reversed(); }
 
@@ -45,9 +56,7 @@ DataReturnCodeEnum KRVEdgeData::EdgeRange_ex(double& start, double& end) const {
 
 DataReturnCodeEnum KRVEdgeData::LocalTolerance_ex(double& tolerance) const {
     tolerance = 0.0;
-    outcome o = KRV::EDGE_const_xs(m_edge).get_tolerance(tolerance);
-    o.set_checked();
-    return o.ok() ? kDataSuccess : kDataFailure;
+    return Checked(KRV::EDGE_const_xs(m_edge).get_tolerance(tolerance));
 }
 
 DataReturnCodeEnum KRVEdgeData::IsFree_ex(bool& isFree) const {
@@ -56,11 +65,16 @@ DataReturnCodeEnum KRVEdgeData::IsFree_ex(bool& isFree) const {
     outcome o = ZKI_QUERY::get_coedges(m_edge, coedges);
     o.set_checked();
     if (!o.ok()) return kDataFailure;
-    isFree = coedges.count() == 1;
+    isFree = coedges.size() == 1;
     return kDataSuccess;
 }
 
-KRVVertexData::KRVVertexData(VERTEX* vertex, IBaseData const* owner) : KRVEntityData(owner), m_vertex(vertex) {}
+KRVVertexData::KRVVertexData(VERTEX* vertex, IBaseData const* owner)
+    : KRVEntityData<IVertexData>(owner), m_vertex(vertex) {}
+
+KRVVertexData::~KRVVertexData() = default;
+
+ENTITY* KRVVertexData::GetEntity() const { return m_vertex; }
 
 DataReturnCodeEnum KRVVertexData::Point(double& x, double& y, double& z) const {
     if (!m_vertex) return kDataFailure;
@@ -78,9 +92,7 @@ unsigned long KRVVertexData::VertexId() const { return LowBits(GetEntity()); }
 
 DataReturnCodeEnum KRVVertexData::LocalTolerance_ex(double& tolerance) const {
     tolerance = 0.0;
-    outcome o = KRV::VERTEX_const_xs(m_vertex).get_tolerance(tolerance);
-    o.set_checked();
-    return o.ok() ? kDataSuccess : kDataFailure;
+    return Checked(KRV::VERTEX_const_xs(m_vertex).get_tolerance(tolerance));
 }
 
 }  // namespace GVX

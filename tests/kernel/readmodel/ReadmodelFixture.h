@@ -1,9 +1,13 @@
 #pragma once
 // Shared pieces of the read-model tests: a fresh default stream per test (cleared after,
-// with the live-entity count checked), the call log on, and concrete body and face
-// adapters for owner chains (the topology getters are not under test here).
+// with the live-entity count checked), the call log on, body and face adapters for owner
+// chains whose topology getters are not under test, the p-curve fit tolerances the kernel
+// was asked for, and a walk of a whole body through its data interfaces
+// (ReadmodelFixture.cpp).
 
 #include <gtest/gtest.h>
+
+#include <gvx/ITopologyData.h>
 
 #include <gvxkrv/KRVBodyData.h>
 #include <gvxkrv/KRVCurveData.h>
@@ -15,11 +19,13 @@
 #include <krv/bspline.h>
 #include <krv/geometry.h>
 #include <krv/history.h>
+#include <krv/krv.h>
 #include <krv/modeler.h>
 #include <krv/testing.h>
 #include <krv/testing_geometry.h>
 
 #include <memory>
+#include <set>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -116,3 +122,27 @@ public:
         return GVX::kDataNotProvided;
     }
 };
+
+// The tolerance of every ZKI_FACE_PARAM::get_approx (or set_tolerance) call since the log
+// was cleared; -1 is the kernel's default.
+std::vector<double> FitTolerances();
+std::vector<double> SetTolerances();
+
+// A named string attribute as the library's shell tags are written.
+outcome Tag(ENTITY* entity, char const* name, char const* value);
+
+// What a complete read of a body through its data interfaces found.
+struct BodyWalk {
+    int lumps = 0, shells = 0, faces = 0, loops = 0, coedges = 0, wires = 0;
+    int surfaces = 0, pcurves = 0, curves = 0;
+    int reversedFaces = 0, reversedCoedges = 0, outerFirstFaces = 0, naturalBoundaryFaces = 0;
+    int externalShells = 0, internalShells = 0;
+    std::set<unsigned long> edgeIds, vertexIds;
+    std::set<std::string> faceIds;
+    // Every data status that was not kDataSuccess, as "what: status".
+    std::vector<std::string> failures;
+};
+
+// Reads every lump, shell, face (surface, loops, coedges with p-curves, edges with
+// curve, range and tolerance, vertices with point and tolerance) and wire.
+BodyWalk WalkBody(GVX::IBodyData const& body);

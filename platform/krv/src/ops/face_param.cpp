@@ -8,6 +8,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
@@ -29,6 +30,7 @@ struct ZKI_FACE_PARAM::impl {
     bool ready = false;
     // The face alone when it belongs to no body; a body's faces use the body's cached shape.
     std::optional<KRV::bridge::materialised> own;
+    BODY const* body = nullptr;
 };
 
 namespace {
@@ -88,6 +90,24 @@ bs2_curve_def* to_bs2(Handle(Geom2d_BSplineCurve) const& bs, surface::impl const
                                    knots.data());
 }
 
+// A straight p-curve (the usual one on planes) written directly: degree 1 from the point at
+// `first` to the point at `last`, in the coedge's parameter.
+bs2_curve_def* line_bs2(Handle(Geom2d_Line) const& line, double first, double last, bool reversed,
+                        surface::impl const& s) {
+    gp_Pnt2d a = line->Value(first), b = line->Value(last);
+    if (reversed) std::swap(a, b);
+    KRV::par_pos poles[2];
+    for (int i = 0; i < 2; ++i) {
+        gp_Pnt2d const& p = i == 0 ? a : b;
+        double u = 0.0, v = 0.0;
+        s.to_kernel(p.X(), p.Y(), u, v);
+        poles[i] = KRV::par_pos(u, v);
+    }
+    double const t0 = reversed ? -last : first, t1 = reversed ? -first : last;
+    double const knots[4] = {t0, t0, t1, t1};
+    return KRV::bs2_curve_xs::make(1, false, 2, poles, nullptr, 4, knots);
+}
+
 }  // namespace
 
 ZKI_FACE_PARAM::ZKI_FACE_PARAM(FACE* face) : impl_(std::make_unique<impl>()) { impl_->face = face; }
@@ -111,7 +131,8 @@ outcome ZKI_FACE_PARAM::prepare_data() {
     if (!o.ok()) return o;
     if (!impl_->face->geometry()) return outcome(KRV::err::bad_geometry);
     impl_->own.reset();
-    if (!KRV::owning_body(impl_->face)) {
+    impl_->body = KRV::owning_body(impl_->face);
+    if (!impl_->body) {
         impl_->own.emplace();
         o = KRV::bridge::materialise(impl_->face, *impl_->own);
         if (!o.ok()) {
@@ -131,7 +152,8 @@ outcome ZKI_FACE_PARAM::get_approx(COEDGE* coedge, bs2_curve_def*& out) {
     if (!KRV::is_alive(coedge)) return outcome(KRV::err::entity_not_found);
     FACE* face = impl_->face;
     if (!coedge->loop() || coedge->loop()->face() != face || !coedge->edge()) return outcome(KRV::err::bad_topology);
-    if (!impl_->ready || !KRV::is_alive(face)) {
+    // A live coedge in a loop of the face keeps the face alive.
+    if (!impl_->ready) {
         outcome o = prepare_data();
         if (!o.ok()) return o;
     }
@@ -139,7 +161,7 @@ outcome ZKI_FACE_PARAM::get_approx(COEDGE* coedge, bs2_curve_def*& out) {
 
     KRV::bridge::materialised const* m = impl_->own ? &*impl_->own : nullptr;
     if (!m) {
-        outcome o = KRV::bridge::materialised_body(KRV::owning_body(face), m, false);
+        outcome o = KRV::bridge::materialised_body(impl_->body, m, false);
         if (!o.ok()) return o;
     }
     TopoDS_Shape const* tf = m->find(face);
@@ -151,9 +173,14 @@ outcome ZKI_FACE_PARAM::get_approx(COEDGE* coedge, bs2_curve_def*& out) {
         double first = 0.0, last = 0.0;
         Handle(Geom2d_Curve) c2d = BRep_Tool::CurveOnSurface(e, TopoDS::Face(*tf), first, last);
         if (c2d.IsNull()) return outcome(KRV::err::bad_geometry);
+        bool reversed = e.Orientation() == TopAbs_REVERSED;
+        if (auto line = Handle(Geom2d_Line)::DownCast(c2d)) {
+            out = line_bs2(line, first, last, reversed, face->geometry()->data());
+            return out ? outcome() : outcome(KRV::err::approximation_failed);
+        }
         Handle(Geom2d_BSplineCurve) bs = fit(c2d, first, last, tolerance);
         if (bs.IsNull()) return outcome(KRV::err::approximation_failed);
-        out = to_bs2(along_coedge(bs, e.Orientation() == TopAbs_REVERSED), face->geometry()->data());
+        out = to_bs2(along_coedge(bs, reversed), face->geometry()->data());
         return out ? outcome() : outcome(KRV::err::approximation_failed);
     });
 }
