@@ -1,7 +1,11 @@
-// The body adapter's statistics and its per-face surface cache.
+// The body adapter: its lumps, the conversion's statistics and the per-face surface cache.
 #include <gvxkrv/KRVConversionBodyData.h>
+#include <gvxkrv/KRVConversionTopologyData.h>
 
 #include <unordered_map>
+#include <vector>
+
+#include "import/KRVConversionChildCache.h"
 
 namespace GVX {
 
@@ -11,12 +15,26 @@ public:
     KRVConversionBodyData const* m_self;
     std::shared_ptr<KRVConvertWorkData> m_workData = std::make_shared<KRVConvertWorkData>();
     std::unordered_map<IFaceData const*, ISurfaceData*> m_faceSurfaces{};
+    std::vector<LumpDataInterface*> m_lumps{};
 };
 
 KRVConversionBodyData::KRVConversionBodyData(IBodyData* data, EntityDataInterface const* owner)
     : KRVConversionEntityData(data, owner), m_impl(new KRVConversionBodyDataImpl{data, this}) {}
 
 KRVConversionBodyData::~KRVConversionBodyData() { delete m_impl; }
+
+EntityDataInterface::errCode KRVConversionBodyData::NumLumps(int& count) const {
+    return ToErrCode(m_impl->m_data->NumLumps(count));
+}
+
+EntityDataInterface::errCode KRVConversionBodyData::Lump(int i, LumpDataInterface*& lump) const {
+    auto* data = m_impl->m_data;
+    KRVConversionBodyData const* self = this;
+    return detail::IndexedChild<LumpDataInterface, ILumpData>(
+        m_impl->m_lumps, i, lump, [data](int& n) { return data->NumLumps(n); },
+        [data](int k, ILumpData*& l) { return data->Lump(k, l); },
+        [self, i](ILumpData* answer) -> LumpDataInterface* { return new KRVConversionLumpData(answer, self, i); });
+}
 
 std::shared_ptr<KRVConvertWorkData> KRVConversionBodyData::KRVConvertWorkDataResult() const {
     return m_impl->m_workData;

@@ -1,4 +1,4 @@
-// The curve adapter factory with its fixed order of kinds, the statistics counting and
+// The curve and surface adapter factories with their fixed order of kinds, the statistics counting and
 // the face lookup up the framework owner chain.
 #include <gvxkrv/KRVConversionBodyData.h>
 #include <gvxkrv/KRVConversionCompositeCurveData.h>
@@ -14,12 +14,14 @@
 #include <gvxkrv/KRVConversionPowerBasisCurveData.h>
 #include <gvxkrv/KRVConversionRayData.h>
 #include <gvxkrv/KRVConversionStraightData.h>
+#include <gvxkrv/KRVConversionSurfaceKindData.h>
 #include <gvxkrv/KRVConversionTransformedCurveData.h>
 #include <gvxkrv/KRVConversionTrimmedCurveData.h>
 
 #include <gvx/IGradientData.h>
 #include <gvx/ISegmentedReferenceData.h>
 #include <gvx/ISpiralData.h>
+#include <gvx/ISurfaceData.h>
 #include <gvx/ITopologyData.h>
 
 #include <string>
@@ -111,6 +113,42 @@ CurveDataInterface* MakeCurveAdapter(ICurveData* data, EntityDataInterface const
     return nullptr;
 }
 
+// First match decides, in this order; kinds the framework does not define here are
+// counted as unsupported.
+SurfaceDataInterface* MakeSurfaceAdapter(ISurfaceData* data, EntityDataInterface const* owner, char const*& key) {
+    if (auto* d = dynamic_cast<IConeData*>(data)) {
+        key = "ISurface.Type.Cone.Count";
+        return new KRVConversionConeData(d, owner);
+    }
+    if (auto* d = dynamic_cast<INurbsSurfaceData*>(data)) {
+        key = "ISurface.Type.Nurbs.Count";
+        return new KRVConversionNurbsSurfaceData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IOffsetSurfaceData*>(data)) {
+        key = "ISurface.Type.Offset.Count";
+        return new KRVConversionOffsetSurfaceData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IPlaneData*>(data)) {
+        key = "ISurface.Type.Plane.Count";
+        return new KRVConversionPlaneData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IRevolvedSurfaceData*>(data)) {
+        key = "ISurface.Type.Revolved.Count";
+        return new KRVConversionRevolvedSurfaceData(d, owner);
+    }
+    if (auto* d = dynamic_cast<ISphereData*>(data)) {
+        key = "ISurface.Type.Sphere.Count";
+        return new KRVConversionSphereData(d, owner);
+    }
+    if (auto* d = dynamic_cast<ITorusData*>(data)) {
+        key = "ISurface.Type.Torus.Count";
+        return new KRVConversionTorusData(d, owner);
+    }
+    key = "ISurface.Type.Unsupported.Count";
+    RunAssertionHook("CreateSurfaceDI: surface data of a kind without import adapter");
+    return nullptr;
+}
+
 }  // namespace
 
 CurveDataInterface* CreateCurveDI(ICurveData* data, EntityDataInterface const* owner,
@@ -130,16 +168,12 @@ void CountEntityType(UTF8String const& key, std::shared_ptr<KRVConvertWorkData> 
         workData->ResetLocalMap(text);
 }
 
-SurfaceDataInterface* CreateSurfaceDI(ISurfaceData*, EntityDataInterface const* owner) {
+SurfaceDataInterface* CreateSurfaceDI(ISurfaceData* data, EntityDataInterface const* owner) {
     char const* key = "ISurface.Type.Unsupported.Count";
-    RunAssertionHook("CreateSurfaceDI: surface data of a kind without import adapter");
-    if (owner) {
-        EntityDataInterface const* root = owner;
-        while (root->Owner()) root = root->Owner();
-        if (auto const* body = dynamic_cast<KRVConversionBodyData const*>(root))
-            CountEntityType(UTF8String(key), body->KRVConvertWorkDataResult());
-    }
-    return nullptr;
+    SurfaceDataInterface* adapter = MakeSurfaceAdapter(data, owner, key);
+    if (owner)
+        if (auto const* body = FindBody(owner)) CountEntityType(UTF8String(key), body->KRVConvertWorkDataResult());
+    return adapter;
 }
 
 KRVConversionBodyData const* FindBody(EntityDataInterface const* adapter) {

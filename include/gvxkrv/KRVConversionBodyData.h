@@ -23,6 +23,10 @@ public:
     KRVConversionBodyData(KRVConversionBodyData const&) = delete;
     KRVConversionBodyData& operator=(KRVConversionBodyData const&) = delete;
 
+    errCode NumLumps(int& count) const override;
+    // A new KRVConversionLumpData with this adapter as owner, kept after a status 0.
+    errCode Lump(int i, LumpDataInterface*& lump) const override;
+
     // The conversion's statistics (every call shares the one object).
     std::shared_ptr<KRVConvertWorkData> KRVConvertWorkDataResult() const;
     // The face's framework surface, asked once per face (status not looked at); null for

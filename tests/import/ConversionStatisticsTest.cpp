@@ -165,9 +165,14 @@ TEST_F(ConversionStatistics, SurfacesCountAtTheRootBodyAdapter) {
     GVX::EditableStraightData line(Position(0, 0, 0), Vector(1, 0, 0));
     CurveDataInterface* child = Adapt(&line, &root);
     ScriptedSphere sphere(3);
-    EXPECT_EQ(GVX::KRVConversionDataUtility::CreateSurfaceDI(&sphere, child), nullptr);
-    EXPECT_EQ(GVX::KRVConversionDataUtility::CreateSurfaceDI(&sphere, nullptr), nullptr);
-    EXPECT_EQ(root.KRVConvertWorkDataResult()->LocalEntityCountMap(), (Counts{{"ISurface.Type.Unsupported.Count", 1}}));
+    // With an owner the adapter goes with the owner's chain; a root one is the caller's.
+    EXPECT_NE(dynamic_cast<SphereDataInterface*>(GVX::KRVConversionDataUtility::CreateSurfaceDI(&sphere, child)),
+              nullptr);
+    std::unique_ptr<SurfaceDataInterface> loose(GVX::KRVConversionDataUtility::CreateSurfaceDI(&sphere, nullptr));
+    EXPECT_NE(loose, nullptr);
+    EXPECT_EQ(GVX::KRVConversionDataUtility::CreateSurfaceDI(nullptr, child), nullptr);
+    EXPECT_EQ(root.KRVConvertWorkDataResult()->LocalEntityCountMap(),
+              (Counts{{"ISurface.Type.Sphere.Count", 1}, {"ISurface.Type.Unsupported.Count", 1}}));
     EXPECT_EQ(root.KRVConvertWorkDataResult(), root.KRVConvertWorkDataResult());
     EXPECT_EQ(GVX::KRVConversionDataUtility::FindBody(child), &root);
     EXPECT_EQ(GVX::KRVConversionDataUtility::FindBody(Adapt(&line)), nullptr);

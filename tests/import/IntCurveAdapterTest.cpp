@@ -125,10 +125,10 @@ TEST_F(IntCurveAdapter, OwningSurfacesAndBaseSurfaceQueries) {
     auto* ic = AdapterOf(Adapt(&s.data, &s.root));
     EXPECT_EQ(ic->getFirstOwningSurfaceId(), 5u);
     SurfaceDataInterface* surface = nullptr;
-    // No surface adapter for the kind: a failure, counted at the root.
-    EXPECT_EQ(ic->getFirstOwningSurface(surface), EntityDataInterface::failure);
-    EXPECT_EQ(surface, nullptr);
-    EXPECT_EQ(s.root.KRVConvertWorkDataResult()->LocalEntityCountMap().at("ISurface.Type.Unsupported.Count"), 1u);
+    // The sphere's adapter, counted at the root.
+    EXPECT_EQ(ic->getFirstOwningSurface(surface), EntityDataInterface::success);
+    EXPECT_NE(dynamic_cast<SphereDataInterface*>(surface), nullptr);
+    EXPECT_EQ(s.root.KRVConvertWorkDataResult()->LocalEntityCountMap().at("ISurface.Type.Sphere.Count"), 1u);
     // 5: the kernel's own answer (no surface, success), kept.
     s.data.SetStatus("SecondOwningSurface", GVX::kDataNotProvided);
     EXPECT_EQ(ic->getSecondOwningSurface(surface), EntityDataInterface::success);

@@ -1,7 +1,9 @@
 #pragma once
-// The kernel's importer: Import::ImportSettings and Import::make_curves_from_data_interface,
+// The kernel's importer: Import::ImportSettings, Import::make_curves_from_data_interface,
 // which pulls a curve through the data interfaces of krv/import_data.h and builds kernel
-// curves. Implemented in src/import/import_settings.cpp and src/import/curve_import.cpp.
+// curves, the surface importers and the body importer (at the end of this file).
+// Implemented in src/import/import_settings.cpp, src/import/curve_import.cpp,
+// src/import/surface_import.cpp and src/import/body_import.cpp.
 //
 // What the importer does with each kind (platform's choice):
 // - straight: an unbounded straight, limited when ParameterRange answers a finite range;
@@ -32,8 +34,12 @@
 #include "krv/containers.h"
 #include "krv/outcome.h"
 
+class BODY;
 class curve;
+class surface;
+class BodyDataInterface;
 class CurveDataInterface;
+class SurfaceDataInterface;
 
 namespace Import {
 
@@ -73,5 +79,30 @@ private:
 // Appends the curves made from `di` to `out`. Null settings use the defaults.
 outcome make_curves_from_data_interface(CurveDataInterface const* di, KRV::krv_array<curve*>& out,
                                         ImportSettings* settings);
+
+// Surfaces (the meanings of krv/import_surface_data.h): every length is multiplied by
+// the scale factor; a surface interface answering a finite ParameterRange with success
+// limits the surface to it; evaluated, deformed and blend surfaces (through their
+// evaluator) and reversed subsets become bicubic B-splines interpolating the evaluator
+// in its own parameters within the point tolerance; ruled and extruded surfaces
+// B-splines linear in v. The made surface is free-standing (surface_xs::destroy).
+// Failures as for curves, `out` untouched; a child answered null -> KRV::err::bad_geometry.
+outcome make_surface_from_data_interface(SurfaceDataInterface const* di, surface*& out, ImportSettings* settings);
+
+// Every curve and surface of the two arrays, the results parallel to them (one curve
+// for each curve interface: one that makes several fails with KRV::err::bad_geometry).
+// On any failure both outputs are left as they were and nothing made is kept.
+outcome make_curves_surfaces_from_data_interfaces(KRV::krv_array<CurveDataInterface const*> const& curves,
+                                                 KRV::krv_array<SurfaceDataInterface const*> const& surfaces,
+                                                 KRV::krv_array<curve*>& curves_out,
+                                                 KRV::krv_array<surface*>& surfaces_out, ImportSettings* settings);
+
+// A new body in the default stream from the topology tree (krv/import_topology_data.h
+// tells how senses, sharing and natural boundaries are read). Faces, edges and
+// vertices get the imported geometry; the coedges' p-curves are made by the engine
+// when the body is first materialised. Every count and child must answer success
+// (a child non-null); otherwise, or when a surface or curve fails, nothing is kept,
+// `out` is untouched and the outcome tells why (KRV::err::bad_geometry for the tree).
+outcome make_body_from_data_interface(BodyDataInterface const* di, BODY*& out, ImportSettings* settings);
 
 }  // namespace Import

@@ -2,7 +2,8 @@
 // The kernel importer's data interfaces: EntityDataInterface, CurveDataInterface,
 // SurfaceDataInterface and the curve kind interfaces (straight, ellipse, conic,
 // polyline, power basis, NURBS, helix, composite, offset, transformed, subsetted,
-// evaluated, intersection curve). Hosts implement them; the importer (krv/import.h)
+// evaluated, intersection curve); the surface kinds are in krv/import_surface_data.h,
+// the topology in krv/import_topology_data.h. Hosts implement them; the importer (krv/import.h)
 // pulls a curve through them. Implemented in src/import/import_data.cpp.
 //
 // Every question answers an errCode: 0 success, 1 failure, 2 unbounded or degenerate
@@ -112,12 +113,6 @@ public:
     virtual errCode IsPeriodic(bool& u, bool& v) const;
     virtual unsigned long surfaceId() const = 0;
     virtual bool DoesSurfaceSelfIntersect() const = 0;
-};
-
-// The root of a body import; its topology questions come with the body importer.
-class BodyDataInterface : public EntityDataInterface {
-public:
-    explicit BodyDataInterface(EntityDataInterface const* owner) : EntityDataInterface(owner) {}
 };
 
 class StraightDataInterface : public CurveDataInterface {
@@ -257,3 +252,7 @@ public:
     virtual errCode getSecondOwningSurface(SurfaceDataInterface*& surface) const;
     virtual errCode ParameterSpaceCurvesReversed(bool& first, bool& second) const = 0;
 };
+
+// The surface kinds and the topology interfaces build on the classes above.
+#include "krv/import_surface_data.h"
+#include "krv/import_topology_data.h"

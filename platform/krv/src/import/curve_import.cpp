@@ -27,6 +27,7 @@
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "import/function_curve.h"
+#include "import/import_internal.h"
 #include "krv/import.h"
 #include "krv/import_data.h"
 #include "krv/testing.h"
@@ -560,6 +561,11 @@ outcome make_curves_from_data_interface(CurveDataInterface const* di, KRV::krv_a
     ImportSettings defaults;
     ImportSettings const& s = settings ? *settings : defaults;
     KRV::testing::detail::record_import_settings(s);
+    return import_curves(di, s, out, true);
+}
+
+outcome import_curves(CurveDataInterface const* di, ImportSettings const& s, KRV::krv_array<curve*>& out,
+                      bool free_standing) {
     if (!di) return outcome(err::null_argument);
     if (!std::isfinite(s.get_scale_factor()) || s.get_scale_factor() <= 0.0) return outcome(err::bad_argument);
     pieces made;
@@ -578,7 +584,7 @@ outcome make_curves_from_data_interface(CurveDataInterface const* di, KRV::krv_a
     if (!result.ok()) return result;
     out.reserve(out.size() + made.size());
     for (piece& p : made) {
-        curve* c = new_curve(p.geom, p.negated, true);
+        curve* c = new_curve(p.geom, p.negated, free_standing);
         c->data().limits = p.limits;
         out.push_back(c);
     }

@@ -1,0 +1,268 @@
+// The body importer: pulls a whole topology tree through the topology interfaces and
+// builds a kernel BODY, sharing edges and vertices by their ids.
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "geometry/geometry_impl.h"
+#include "geometry/occt_convert.h"
+#include "import/import_internal.h"
+#include "krv/geometry.h"
+#include "krv/import.h"
+#include "krv/import_data.h"
+#include "krv/testing.h"
+#include "krv/testing_import.h"
+#include "krv/topology.h"
+
+using namespace KRV;
+
+namespace {
+
+using errCode = EntityDataInterface::errCode;
+constexpr errCode ok = EntityDataInterface::success;
+
+struct bad_data {
+    outcome why;
+};
+
+void require(bool condition) {
+    if (!condition) throw bad_data{outcome(err::bad_geometry)};
+}
+void require(errCode answer) { require(answer == ok); }
+void require(outcome const& r) {
+    if (!r.ok()) throw bad_data{r};
+}
+
+// A count: success required, a negative count is none.
+template <class Ask>
+int count_of(Ask const& ask) {
+    int n = 0;
+    require(ask(n));
+    return n < 0 ? 0 : n;
+}
+
+template <class Child, class Ask>
+Child* child_of(Ask const& ask) {
+    Child* c = nullptr;
+    require(ask(c));
+    require(c != nullptr);
+    return c;
+}
+
+class body_importer {
+public:
+    explicit body_importer(Import::ImportSettings const& s) : s_(s), scale_(s.get_scale_factor()) {}
+
+    void build(BodyDataInterface const& di, BODY* body) {
+        int const lumps = count_of([&](int& n) { return di.NumLumps(n); });
+        for (int i = 0; i < lumps; ++i) {
+            auto* ld = child_of<LumpDataInterface>([&](LumpDataInterface*& l) { return di.Lump(i, l); });
+            LUMP* lump = new LUMP;
+            body->add_lump(lump);
+            int const shells = count_of([&](int& n) { return ld->NumberOfShells(n); });
+            for (int j = 0; j < shells; ++j) {
+                auto* sd = child_of<ShellDataInterface>([&](ShellDataInterface*& s) { return ld->Shell(j, s); });
+                SHELL* shell = new SHELL;
+                lump->add_shell(shell);
+                build_shell(*sd, shell);
+            }
+        }
+    }
+
+private:
+    void build_shell(ShellDataInterface const& sd, SHELL* shell) {
+        int const faces = count_of([&](int& n) { return sd.NumberOfFaces(n); });
+        for (int k = 0; k < faces; ++k) {
+            auto* fd = child_of<FaceDataInterface>([&](FaceDataInterface*& f) { return sd.Face(k, f); });
+            bool flipped = false;
+            errCode answer = sd.IsFaceReversed(k, flipped);
+            require(answer == ok || answer == EntityDataInterface::not_provided);
+            if (answer != ok) flipped = false;
+            FACE* face = new FACE;
+            shell->add_face(face);
+            build_face(*fd, face, fd->Reversed() != flipped);
+        }
+        int const wires = count_of([&](int& n) { return sd.NumberOfWires(n); });
+        for (int k = 0; k < wires; ++k) {
+            auto* wd = child_of<WireDataInterface>([&](WireDataInterface*& w) { return sd.Wire(k, w); });
+            WIRE* wire = new WIRE;
+            shell->add_wire(wire);
+            int const coedges = count_of([&](int& n) { return wd->NumberOfCoEdges(n); });
+            for (int c = 0; c < coedges; ++c) {
+                auto* cd = child_of<CoEdgeDataInterface>([&](CoEdgeDataInterface*& e) { return wd->CoEdge(c, e); });
+                wire->add_coedge(make_coedge(*cd, false));
+            }
+            // A wire whose ends meet is a ring.
+            std::vector<COEDGE*> chain = wire->coedges();
+            if (!chain.empty() && chain.front()->start() && chain.front()->start() == chain.back()->end())
+                wire->set_closed(true);
+        }
+    }
+
+    void build_face(FaceDataInterface const& fd, FACE* face, bool reversed) {
+        auto* sd = child_of<SurfaceDataInterface>([&](SurfaceDataInterface*& s) { return fd.Surface(s); });
+        surface* geometry = nullptr;
+        require(Import::import_surface(sd, s_, geometry, false));
+        face->set_geometry(geometry);
+        face->set_reversed(reversed);
+        int const loops = count_of([&](int& n) { return fd.NumberOfLoops(n); });
+        if (loops == 0) {
+            bool box = false;
+            double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+            if (fd.ParBoxLoop(box, u0, u1, v0, v1) == ok && box) box_loop(face, u0, u1, v0, v1);
+            return;  // otherwise bounded by the surface alone
+        }
+        for (int i = 0; i < loops; ++i) {
+            auto* ld = child_of<LoopDataInterface>([&](LoopDataInterface*& l) { return fd.Loop(i, l); });
+            int const coedges = count_of([&](int& n) { return ld->NumberOfCoEdges(n); });
+            if (coedges == 0) continue;  // the natural boundary
+            bool turned = false;
+            errCode answer = fd.IsLoopReversed(i, turned);
+            require(answer == ok || answer == EntityDataInterface::not_provided);
+            if (answer != ok) turned = false;
+            std::vector<COEDGE*> ring;
+            ring.reserve(static_cast<std::size_t>(coedges));
+            for (int c = 0; c < coedges; ++c) {
+                auto* cd = child_of<CoEdgeDataInterface>([&](CoEdgeDataInterface*& e) { return ld->CoEdge(c, e); });
+                ring.push_back(make_coedge(*cd, turned));
+            }
+            LOOP* loop = new LOOP;
+            face->add_loop(loop);
+            if (turned)
+                for (auto it = ring.rbegin(); it != ring.rend(); ++it) loop->add_coedge(*it);
+            else
+                for (COEDGE* c : ring) loop->add_coedge(c);
+        }
+    }
+
+    // The four parameter lines of the box, counter-clockwise in (u, v).
+    void box_loop(FACE* face, double u0, double u1, double v0, double v1) {
+        require(std::isfinite(u0) && std::isfinite(u1) && std::isfinite(v0) && std::isfinite(v1) && u0 < u1 &&
+                v0 < v1);
+        surface const* s = face->geometry();
+        position corner[4];
+        par_pos const uv[4] = {par_pos(u0, v0), par_pos(u1, v0), par_pos(u1, v1), par_pos(u0, v1)};
+        VERTEX* v[4];
+        for (int i = 0; i < 4; ++i) {
+            require(surface_const_xs(s).evaluate(uv[i], corner[i]) >= 0);
+            v[i] = new VERTEX(corner[i]);
+        }
+        LOOP* loop = new LOOP;
+        face->add_loop(loop);
+        for (int i = 0; i < 4; ++i) {
+            curve* line = nullptr;
+            bool const along_u = i % 2 == 0;
+            double const fixed = i == 0 ? v0 : i == 1 ? u1 : i == 2 ? v1 : u0;
+            require(along_u ? ZKI_MAKE_CURVE::u_param_line(s, fixed, line) : ZKI_MAKE_CURVE::v_param_line(s, fixed, line));
+            curve* owned = KRV::detail::copy_curve(*line, false);
+            curve_xs::destroy(line);
+            EDGE* edge = new EDGE;
+            edge->set_geometry(owned);
+            // Edges 2 and 3 run against increasing parameters.
+            bool const backwards = i >= 2;
+            edge->set_start(v[i]);
+            edge->set_end(v[(i + 1) % 4]);
+            double const a = along_u ? u0 : v0, b = along_u ? u1 : v1;
+            edge->set_bounds(interval(a, b));
+            edge->set_reversed(backwards);
+            COEDGE* c = new COEDGE;
+            c->set_edge(edge);
+            loop->add_coedge(c);
+        }
+    }
+
+    COEDGE* make_coedge(CoEdgeDataInterface const& cd, bool turned) {
+        auto* ed = child_of<EdgeDataInterface>([&](EdgeDataInterface*& e) { return cd.Edge(e); });
+        COEDGE* coedge = new COEDGE;
+        coedge->set_edge(edge_for(*ed));
+        coedge->set_reversed(cd.Reversed() != turned);
+        return coedge;
+    }
+
+    EDGE* edge_for(EdgeDataInterface const& ed) {
+        unsigned long const id = ed.edgeId();
+        if (id != 0) {
+            auto found = edges_.find(id);
+            if (found != edges_.end()) return found->second;
+        }
+        EDGE* edge = new EDGE;
+        if (id != 0) edges_.emplace(id, edge);
+        VERTEX* start = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.StartVertex(v); }));
+        VERTEX* end = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.EndVertex(v); }));
+        edge->set_start(start);
+        edge->set_end(end);
+        auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
+        krv_array<curve*> made;
+        require(Import::import_curves(cd, s_, made, false));
+        if (made.size() != 1) {
+            for (curve* c : made) curve_xs::destroy(c);
+            require(false);
+        }
+        edge->set_geometry(made[0]);
+        edge->set_reversed(ed.Reversed());
+        bound(edge);
+        return edge;
+    }
+
+    // An edge on an unbounded curve spans the curve between its vertices.
+    static void bound(EDGE* edge) {
+        curve_const_xs c(edge->geometry());
+        interval range = c.param_range();
+        if (range.finite()) return;
+        double a = 0.0, b = 0.0;
+        require(c.param(edge->start()->point(), a) && c.param(edge->end()->point(), b));
+        require(std::fabs(b - a) > 0.0);
+        edge->set_bounds(interval(std::min(a, b), std::max(a, b)));
+    }
+
+    VERTEX* vertex_for(VertexDataInterface const& vd) {
+        unsigned long const id = vd.vertexId();
+        if (id != 0) {
+            auto found = vertices_.find(id);
+            if (found != vertices_.end()) return found->second;
+        }
+        double x = 0, y = 0, z = 0;
+        require(vd.Point(x, y, z));
+        require(std::isfinite(x) && std::isfinite(y) && std::isfinite(z));
+        VERTEX* v = new VERTEX(position(x * scale_, y * scale_, z * scale_));
+        if (id != 0) vertices_.emplace(id, v);
+        return v;
+    }
+
+    Import::ImportSettings const& s_;
+    double scale_;
+    std::unordered_map<unsigned long, EDGE*> edges_;
+    std::unordered_map<unsigned long, VERTEX*> vertices_;
+};
+
+}  // namespace
+
+namespace Import {
+
+outcome make_body_from_data_interface(BodyDataInterface const* di, BODY*& out, ImportSettings* settings) {
+    KRV_ENTRY("Import::make_body_from_data_interface", static_cast<void const*>(di));
+    ImportSettings defaults;
+    ImportSettings const& s = settings ? *settings : defaults;
+    KRV::testing::detail::record_import_settings(s);
+    if (!di) return outcome(err::null_argument);
+    if (!std::isfinite(s.get_scale_factor()) || s.get_scale_factor() <= 0.0) return outcome(err::bad_argument);
+    BODY* body = new BODY;
+    // Entities not yet linked into the body are found through their links: a failure
+    // deletes the whole tree, loose edges and vertices with it.
+    outcome result = KRV::detail::occt_guarded([&]() -> outcome {
+        try {
+            body_importer(s).build(*di, body);
+        } catch (bad_data const& failure) {
+            return failure.why;
+        }
+        return outcome();
+    });
+    if (!result.ok()) {
+        KRV::delete_entity_tree(body);
+        return result;
+    }
+    out = body;
+    return outcome();
+}
+
+}  // namespace Import

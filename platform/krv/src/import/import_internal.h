@@ -1,0 +1,22 @@
+#pragma once
+// Private: the importer's pieces that call one another (curves for surfaces and
+// bodies, surfaces for bodies), each able to make its result in the default stream.
+
+#include "krv/containers.h"
+#include "krv/import.h"
+#include "krv/outcome.h"
+
+class curve;
+class surface;
+class CurveDataInterface;
+class SurfaceDataInterface;
+
+namespace Import {
+
+// As make_curves_from_data_interface, without logging; free-standing or registered.
+outcome import_curves(CurveDataInterface const* di, ImportSettings const& s, KRV::krv_array<curve*>& out,
+                      bool free_standing);
+// As make_surface_from_data_interface, without logging.
+outcome import_surface(SurfaceDataInterface const* di, ImportSettings const& s, surface*& out, bool free_standing);
+
+}  // namespace Import

@@ -1,0 +1,219 @@
+// Framework bodies imported through the body adapter into kernel bodies: volumes,
+// counts, senses, shared edges and the conversion's statistics; the importer's refusals.
+#include "ImportFixture.h"
+
+#include <gvxkrv/KRVConversionTopologyData.h>
+
+#include <krv/testing_geometry.h>
+#include <krv/topology.h>
+
+#include <set>
+#include <string>
+
+#include "support/BodyDataBuilders.h"
+
+namespace {
+
+using namespace ImportTesting;
+
+struct Counts {
+    int lumps = 0, shells = 0, faces = 0, reversedFaces = 0, loops = 0, edges = 0, vertices = 0;
+};
+
+Counts CountOf(BODY const* body) {
+    Counts c;
+    std::set<EDGE const*> edges;
+    std::set<VERTEX const*> vertices;
+    for (LUMP* l : body->lumps()) {
+        ++c.lumps;
+        for (SHELL* s : l->shells()) {
+            ++c.shells;
+            for (FACE* f : s->faces()) {
+                ++c.faces;
+                c.reversedFaces += f->reversed() ? 1 : 0;
+                for (LOOP* lp : f->loops()) {
+                    ++c.loops;
+                    for (COEDGE* ce : lp->coedges()) {
+                        edges.insert(ce->edge());
+                        vertices.insert(ce->edge()->start());
+                        vertices.insert(ce->edge()->end());
+                    }
+                }
+            }
+        }
+    }
+    c.edges = static_cast<int>(edges.size());
+    c.vertices = static_cast<int>(vertices.size());
+    return c;
+}
+
+class BodyImport : public ImportTest {
+protected:
+    void TearDown() override {
+        for (BODY* b : m_bodies) KRV::delete_entity_tree(b);
+        m_bodies.clear();
+        ImportTest::TearDown();
+    }
+    // Imports through a root body adapter; the statistics stay readable afterwards.
+    outcome ImportBody(GVX::IBodyData& data, BODY*& out, Import::ImportSettings* settings = nullptr) {
+        GVX::KRVConversionBodyData adapter(&data, nullptr);
+        m_work = adapter.KRVConvertWorkDataResult();
+        outcome const result = Import::make_body_from_data_interface(&adapter, out, settings);
+        if (result.ok()) m_bodies.push_back(out);
+        return result;
+    }
+    std::uint64_t Counter(std::string const& key) const {
+        auto const& map = m_work->LocalEntityCountMap();
+        auto it = map.find(key);
+        return it == map.end() ? 0 : it->second;
+    }
+    std::vector<BODY*> m_bodies;
+    std::shared_ptr<GVX::KRVConvertWorkData> m_work;
+};
+
+struct BodyCase {
+    char const* name;
+    void (*build)(GVX::EditableBodyData&);
+    double volume;  // NaN for a sheet
+    double area;
+    int shells, faces, reversedFaces, edges, vertices;
+    std::map<std::string, std::uint64_t> kinds;
+};
+
+constexpr double kPiD = 3.14159265358979323846;
+
+TEST_F(BodyImport, BodiesArriveWithTheirVolumeFacesSensesAndStatistics) {
+    std::vector<BodyCase> const cases = {
+        {"box with a cylindrical hole", [](GVX::EditableBodyData& b) { BodyBuilders::BoxWithHole(b, 10, 2); },
+         1000 - kPiD * 4 * 10, 600 - 2 * kPiD * 4 + 2 * kPiD * 2 * 10, 1, 7, 1, 12 + 3, 8 + 2,
+         {{"ISurface.Type.Plane.Count", 6}, {"ISurface.Type.Cone.Count", 1}}},
+        {"sphere", [](GVX::EditableBodyData& b) { BodyBuilders::Sphere(b, GVX::Position(1, 2, 3), 2); },
+         4.0 / 3 * kPiD * 8, 4 * kPiD * 4, 1, 1, 0, 0, 0, {{"ISurface.Type.Sphere.Count", 1}}},
+        {"torus", [](GVX::EditableBodyData& b) { BodyBuilders::Torus(b, GVX::Position(0, 0, 0), 5, 1); },
+         2 * kPiD * kPiD * 5, 4 * kPiD * kPiD * 5, 1, 1, 0, 0, 0, {{"ISurface.Type.Torus.Count", 1}}},
+        {"sheet with a hole", [](GVX::EditableBodyData& b) { BodyBuilders::SheetWithHole(b, 10, 3); }, std::nan(""),
+         100 - kPiD * 9, 1, 1, 0, 4 + 1, 4 + 1, {{"ISurface.Type.Plane.Count", 1}}},
+        {"box with a void", [](GVX::EditableBodyData& b) { BodyBuilders::BoxWithVoid(b, 10, 4, 2); }, 1000 - 8,
+         600 + 24, 2, 12, 0, 24, 16, {{"ISurface.Type.Plane.Count", 12}}},
+    };
+    for (BodyCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GVX::EditableBodyData data;
+        c.build(data);
+        BODY* body = nullptr;
+        outcome const result = ImportBody(data, body);
+        ASSERT_EQ(result.error_number(), 0) << find_err_ident(result.error_number());
+        Counts const n = CountOf(body);
+        EXPECT_EQ(n.lumps, 1);
+        EXPECT_EQ(n.shells, c.shells);
+        EXPECT_EQ(n.faces, c.faces);
+        EXPECT_EQ(n.reversedFaces, c.reversedFaces);
+        EXPECT_EQ(n.edges, c.edges);
+        EXPECT_EQ(n.vertices, c.vertices);
+        EXPECT_TRUE(KRV::testing::is_valid(body));
+        if (!std::isnan(c.volume)) {
+            EXPECT_NEAR(KRV::testing::volume(body), c.volume, 1e-4 * c.volume);
+        }
+        EXPECT_NEAR(KRV::testing::area(body), c.area, 1e-4 * c.area);
+        // Every face adapter made once, every surface kind counted once per face.
+        EXPECT_EQ(m_work->FaceCount(), static_cast<std::uint64_t>(c.faces));
+        EXPECT_EQ(m_work->LocalEntityCountMap(), c.kinds);
+    }
+}
+
+TEST_F(BodyImport, SharedFrameworkEdgesBecomeOneKernelEdgeWithTwoCoedges) {
+    GVX::EditableBodyData data;
+    BodyBuilders::BoxWithHole(data, 10, 2);
+    BODY* body = nullptr;
+    ASSERT_TRUE(ImportBody(data, body).ok());
+    // Every edge of a closed body is used twice, in opposite senses (the seam twice by one face).
+    for (LUMP* l : body->lumps())
+        for (SHELL* s : l->shells())
+            for (FACE* f : s->faces())
+                for (LOOP* lp : f->loops())
+                    for (COEDGE* ce : lp->coedges()) {
+                        std::vector<COEDGE*> uses = ce->edge()->coedges();
+                        ASSERT_EQ(uses.size(), 2u);
+                        EXPECT_NE(uses[0]->reversed(), uses[1]->reversed());
+                    }
+}
+
+TEST_F(BodyImport, ScaleFactorScalesTheWholeBody) {
+    GVX::EditableBodyData data;
+    BodyBuilders::BoxWithVoid(data, 10, 4, 2);
+    Import::ImportSettings settings;
+    settings.set_scale_factor(0.5);
+    BODY* body = nullptr;
+    ASSERT_TRUE(ImportBody(data, body, &settings).ok());
+    EXPECT_NEAR(KRV::testing::volume(body), (1000 - 8) / 8.0, 1e-6);
+}
+
+TEST_F(BodyImport, AGridOfBoxesKeepsEveryLump) {
+    GVX::EditableBodyData data;
+    BodyBuilders::BoxGrid(data, 9);
+    BODY* body = nullptr;
+    ASSERT_TRUE(ImportBody(data, body).ok());
+    Counts const n = CountOf(body);
+    EXPECT_EQ(n.lumps, 9);
+    EXPECT_EQ(n.faces, 54);
+    EXPECT_EQ(n.edges, 9 * 12);
+    EXPECT_NEAR(KRV::testing::volume(body), 9.0, 1e-9);
+    EXPECT_EQ(m_work->FaceCount(), 54u);
+}
+
+TEST_F(BodyImport, AParameterBoxBoundsAFaceByItsParameterLines) {
+    GVX::EditableBodyData data;
+    GVX::EditableShellData* shell = BodyBuilders::OneShell(data);
+    shell->SetSheet(true);
+    GVX::EditableFaceData* face = shell->AddFace();
+    face->MakeSurface<GVX::EditablePlaneData>(GVX::Position(0, 0, 0), GVX::Vector(0, 0, 1), GVX::Vector(2, 0, 0));
+    face->SetParBox(0, 1, 0, 3);  // 2 x 3 with the scaled u axis
+    BODY* body = nullptr;
+    ASSERT_TRUE(ImportBody(data, body).ok());
+    Counts const n = CountOf(body);
+    EXPECT_EQ(n.loops, 1);
+    EXPECT_EQ(n.edges, 4);
+    EXPECT_NEAR(KRV::testing::area(body), 6.0, 1e-9);
+}
+
+// What the importer refuses leaves nothing behind and says why.
+TEST_F(BodyImport, RefusedTreesKeepNothing) {
+    struct Case {
+        char const* name;
+        void (*spoil)(GVX::EditableBodyData&);
+        int error;
+    };
+    std::vector<Case> const cases = {
+        {"a face without surface",
+         [](GVX::EditableBodyData& b) { BodyBuilders::OneShell(b)->AddFace()->SetNaturalBoundary(true); },
+         KRV::err::bad_geometry},
+        {"a shell whose face count fails",
+         [](GVX::EditableBodyData& b) {
+             BodyBuilders::Sphere(b, GVX::Position(0, 0, 0), 1);
+             GVX::ILumpData* lump = nullptr;
+             b.Lump(0, lump);
+             GVX::IShellData* shell = nullptr;
+             lump->Shell(0, shell);
+             static_cast<GVX::EditableShellData*>(shell)->SetStatus("NumberOfFaces", GVX::kDataFailure);
+         },
+         KRV::err::bad_geometry},
+        {"a degenerate sphere",
+         [](GVX::EditableBodyData& b) { BodyBuilders::Sphere(b, GVX::Position(0, 0, 0), 0); },
+         KRV::err::bad_geometry},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t const before = KRV::testing::live_entity_count();
+        GVX::EditableBodyData data;
+        c.spoil(data);
+        BODY* body = nullptr;
+        outcome const result = ImportBody(data, body);
+        EXPECT_EQ(result.error_number(), c.error);
+        EXPECT_EQ(body, nullptr);
+        EXPECT_EQ(KRV::testing::live_entity_count(), before);
+    }
+    BODY* body = nullptr;
+    EXPECT_EQ(Import::make_body_from_data_interface(nullptr, body, nullptr).error_number(), KRV::err::null_argument);
+}
+
+}  // namespace
