@@ -59,8 +59,10 @@ DataReturnCodeEnum KRVStraightData::Tangent(double& x, double& y, double& z) con
         length = m_xs.length();
         span = m_xs.param_range().length();
     }
-    // The tangent's length is the parameter's speed.
-    if (!MathUtil::IsEqual(span, 0.0, MathUtil::kZEROTOLERANCE)) d *= length / span;
+    // The tangent's length is the parameter's speed; an unbounded line without an edge
+    // has no finite length to measure it by (infinity over infinity): the unit direction.
+    if (!MathUtil::IsEqual(span, 0.0, MathUtil::kZEROTOLERANCE) && std::isfinite(length) && std::isfinite(span))
+        d *= length / span;
     return readmodel::Write(d, x, y, z);
 }
 

@@ -82,6 +82,15 @@ TEST_F(ReadModelTest, EllipsesAndStraightsReadBackExactly) {
         adapter->IsClosed(closed);
         EXPECT_FALSE(closed);
     }
+    // Unbounded and without an edge: the unit direction, not infinity over infinity.
+    straight* endless = Keep(KRV::straight_xs::make(position(0, 0, 0), unit_vector(0, 3, 4)));
+    KRVStraightData free(endless, nullptr);
+    Point d;
+    free.Tangent(d.x, d.y, d.z);
+    EXPECT_NEAR(d.z, 0.8, 1e-12);
+    Interval r;
+    free.ParameterRange(r);
+    EXPECT_EQ(r.Type(), Interval::kIntervalUnbounded);
 }
 
 TEST_F(ReadModelTest, UnboundedStraightsTakeRangeAndEndsFromTheirEdge) {
