@@ -55,8 +55,11 @@ TEST_F(ProfileOps, SheetsNestLoopsIntoFacesWithHoles) {
     cases.push_back({"two apart", join({rectangle(0, 0, 2, 2), rectangle(5, 0, 8, 1)}), 2, 2, 4 + 3});
     cases.push_back({"island in a hole", join({rectangle(0, 0, 10, 10), rectangle(2, 2, 8, 8), rectangle(4, 4, 6, 6)}),
                      2, 3, 100 - 36 + 4});
+    for (bool engine : {false, true})
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(engine ? "engine path" : "direct path");
+        if (engine) KRV::testing::inject_failure(KRV::testing::points::sheet_direct_refused);
         ZKI_SHEET_FROM_PROFILE_CURVES op;
         op.set_gap_tol(1e-6);
         ASSERT_TRUE(op.add_curves(static_cast<int>(c.curves.size()), c.curves.data()).ok());
@@ -67,6 +70,9 @@ TEST_F(ProfileOps, SheetsNestLoopsIntoFacesWithHoles) {
         EXPECT_EQ(n.faces, c.faces);
         EXPECT_EQ(n.loops, c.loops);
         EXPECT_NEAR(KRV::testing::area(sheet), c.area, 1e-6);
+        KRV::krv_array<KRV::check_problem> problems;
+        ASSERT_TRUE(ZKI_REPAIR(sheet).check(false, problems, nullptr).ok());
+        EXPECT_EQ(problems.size(), 0u) << (problems.size() ? problems[0].text : "");
         // Plain sheets face +z.
         for (FACE* f : all<FACE>(sheet)) {
             unit_vector nrm = KRV::surface_const_xs(f->geometry()).eval_normal(KRV::par_pos(0, 0));

@@ -38,9 +38,11 @@ private:
 // Chains bounded curves, in any order and direction, within the gap tolerance into
 // closed loops, nests them (a loop inside an outer loop is its hole, a loop inside a
 // hole an outer loop again) and makes one planar face per outer loop with its holes,
-// in one new sheet body in the current default stream. Face normals point along +z
-// (else +x, else +y) for the plain sheet and along the given normal for the
-// projected one. A polyline curve (a degree-1 B-spline) bounds the face with one
+// in one new sheet body in the current default stream (faces apart in lumps of their
+// own). Lines, polylines and circles are built directly in the entity graph, other
+// curves through the engine (the failure point sheet_direct_refused forces the
+// engine). Face normals point along +z (else +x, else +y) for the plain sheet and
+// along the given normal for the projected one. A polyline curve (a degree-1 B-spline) bounds the face with one
 // straight edge per span. The curves stay the caller's.
 class ZKI_SHEET_FROM_PROFILE_CURVES {
 public:

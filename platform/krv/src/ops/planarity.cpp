@@ -1,11 +1,4 @@
-// ZKI_QUERY::is_planar: the common plane of a set of edges, found by the engine.
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepLib_FindSurface.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
-#include <Geom_Plane.hxx>
-#include <TopoDS_Compound.hxx>
-#include <TopoDS_Edge.hxx>
+// ZKI_QUERY::is_planar: the common plane of a set of edges, from points sampled on them.
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
@@ -18,6 +11,10 @@
 #include "krv/operations.h"
 #include "krv/testing.h"
 
+namespace {
+gp_Lin line_through(gp_Pnt const& a, gp_Pnt const& b) { return gp_Lin(a, gp_Dir(gp_Vec(a, b))); }
+}  // namespace
+
 namespace ZKI_QUERY {
 
 outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point, KRV::unit_vector& normal) {
@@ -26,9 +23,6 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
     if (count <= 0 || !edges) return outcome(KRV::err::null_argument);
     double tol = KRV::get_resabs();
     return KRV::detail::occt_guarded([&]() -> outcome {
-        TopoDS_Compound all;
-        BRep_Builder builder;
-        builder.MakeCompound(all);
         std::vector<gp_Pnt> points;
         for (int i = 0; i < count; ++i) {
             EDGE* e = edges[i];
@@ -39,9 +33,6 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
             KRV::interval b = e->bounds();
             if (!b.finite()) return outcome(KRV::err::bad_geometry);
             double lo = c.to_engine(b.start_pt()), hi = c.to_engine(b.end_pt());
-            BRepBuilderAPI_MakeEdge me(c.geom, std::min(lo, hi), std::max(lo, hi));
-            if (!me.IsDone()) return outcome(KRV::err::bad_geometry);
-            builder.Add(all, me.Edge());
             for (int k = 0; k <= 8; ++k) points.push_back(c.geom->Value(lo + (hi - lo) * k / 8.0));
             tol = std::max(tol, e->tolerance());
         }
@@ -51,18 +42,20 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
                                     [&a](gp_Pnt const& p, gp_Pnt const& q) { return a.Distance(p) < a.Distance(q); });
         bool collinear = true;
         if (a.Distance(*far) > tol) {
-            gp_Lin line(a, gp_Dir(gp_Vec(a, *far)));
+            gp_Lin line = line_through(a, *far);
             for (gp_Pnt const& p : points) collinear = collinear && line.Distance(p) <= tol;
         }
         if (collinear) {
             kind = 1;
             return outcome();
         }
-        BRepLib_FindSurface find(all, tol, Standard_True);
-        if (!find.Found()) return outcome();
-        Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(find.Surface());
-        if (plane.IsNull()) return outcome();
-        gp_Pln pln = plane->Pln();
+        // The plane through the first point, the farthest one and the one farthest off their line.
+        auto off_line = [&](gp_Pnt const& p) { return line_through(a, *far).SquareDistance(p); };
+        gp_Pnt const& c = *std::max_element(points.begin(), points.end(),
+                                            [&](gp_Pnt const& p, gp_Pnt const& q) { return off_line(p) < off_line(q); });
+        gp_Pln pln(a, gp_Dir(gp_Vec(a, *far).Crossed(gp_Vec(a, c))));
+        for (gp_Pnt const& p : points)
+            if (pln.Distance(p) > tol) return outcome();
         kind = 2;
         point = KRV::detail::to_krv(pln.Location());
         normal = KRV::detail::to_krv(pln.Axis().Direction());

@@ -35,6 +35,7 @@
 #include "krv/history.h"
 #include "krv/testing.h"
 #include "krv/wire_sheet.h"
+#include "ops/sheet_direct.h"
 
 using KRV::detail::occt_guarded;
 using KRV::detail::to_gp;
@@ -249,6 +250,12 @@ outcome ZKI_SHEET_FROM_PROFILE_CURVES::make(KRV::position const* point, KRV::uni
     if (curves_.empty()) return outcome(KRV::err::bad_argument);
     double tol = std::max(gap_tol_, KRV::get_resabs());
     return occt_guarded([&]() -> outcome {
+        for (curve* c : curves_)
+            if (!KRV::is_alive(c)) return outcome(KRV::err::entity_not_found);
+        // Lines, polylines and circles in one plane are built directly.
+        if (!KRV::testing::failure_injected(KRV::testing::points::sheet_direct_refused) &&
+            KRV::detail::sheet_directly(curves_, tol, point, normal, sheet))
+            return outcome();
         Handle(Geom_Plane) projection;
         if (point) projection = new Geom_Plane(to_gp(*point), gp_Dir(normal->x(), normal->y(), normal->z()));
         // A point moved onto the projection plane (unchanged without one).
