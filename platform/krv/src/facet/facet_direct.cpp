@@ -27,6 +27,17 @@ face_surface surface_of(FACE const* face) {
     fs.kind = fs.s->type();
     bool flip = fs.s->data().left_handed != face->reversed();
     fs.sign = flip ? -1.0 : 1.0;
+    Handle(Geom_Surface) const& g = fs.s->data().geom;
+    if (auto pl = Handle(Geom_Plane)::DownCast(g)) {
+        fs.analytic = 1;
+        fs.pln = pl->Pln();
+    } else if (auto cy = Handle(Geom_CylindricalSurface)::DownCast(g)) {
+        fs.analytic = 2;
+        fs.cyl = cy->Cylinder();
+    } else if (auto co = Handle(Geom_ConicalSurface)::DownCast(g)) {
+        fs.analytic = 3;
+        fs.cone = co->Cone();
+    }
     return fs;
 }
 
@@ -48,13 +59,14 @@ vector face_surface::normal(par_pos const& uv) const {
 }
 
 bool face_surface::param(position const& p, par_pos& uv) const {
-    Handle(Geom_Surface) const& g = s->data().geom;
     gp_Pnt q = to_gp(p);
     double u = 0, v = 0;
-    if (auto pl = Handle(Geom_Plane)::DownCast(g)) ElSLib::Parameters(pl->Pln(), q, u, v);
-    else if (auto cy = Handle(Geom_CylindricalSurface)::DownCast(g)) ElSLib::Parameters(cy->Cylinder(), q, u, v);
-    else if (auto co = Handle(Geom_ConicalSurface)::DownCast(g)) ElSLib::Parameters(co->Cone(), q, u, v);
-    else return false;
+    switch (analytic) {
+    case 1: ElSLib::Parameters(pln, q, u, v); break;
+    case 2: ElSLib::Parameters(cyl, q, u, v); break;
+    case 3: ElSLib::Parameters(cone, q, u, v); break;
+    default: return false;
+    }
     uv = par_pos(u, v);
     return true;
 }

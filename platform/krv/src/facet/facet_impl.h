@@ -11,6 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
+
 #include "krv/facet.h"
 #include "krv/geometry.h"
 #include "krv/topology.h"
@@ -101,6 +105,11 @@ struct face_surface {
     surface const* s = nullptr;
     int kind = -1;
     double sign = 1.0;  // engine du x dv times sign = outward
+    // The engine's analytic form, taken once (0 none, 1 plane, 2 cylinder, 3 cone).
+    int analytic = 0;
+    gp_Pln pln;
+    gp_Cylinder cyl;
+    gp_Cone cone;
     bool ok() const { return s != nullptr; }
     position point(par_pos const& uv) const;
     vector normal(par_pos const& uv) const;  // unit; nudged off singular points
