@@ -10,10 +10,7 @@
 #include <gvx/PolygonMesh.h>
 #include <gvxkrv/Curve.h>
 
-#if __has_include(<gvxkrv/KRVBrep.h>)
 #include <gvxkrv/KRVBrep.h>
-#define GVXKRV_HAS_KRVBREP 1
-#endif
 
 namespace GVX {
 
@@ -26,12 +23,8 @@ public:
 };
 
 BODY* KernelBodyOf(IBrep const* brep) {
-#ifdef GVXKRV_HAS_KRVBREP
-    if (auto const* k = dynamic_cast<KRVBrep const*>(brep)) return k->Body();
-#else
-    (void)brep;
-#endif
-    return nullptr;
+    auto const* k = dynamic_cast<KRVBrep const*>(brep);
+    return k ? k->Body() : nullptr;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "support/RecordingEventManager.h"
 
 #include <gvxkrv/Curve.h>
+#include <gvxkrv/KRVBrep.h>
 #include <gvxkrv/GVXPolyline.h>
 #include <gvxkrv/TessellationUtil.h>
 
@@ -556,6 +557,51 @@ TEST_F(Tessellation, EdgesWithoutCurveAndApproximationsWithoutPointsAreLeftOut) 
     // A wire without any usable edge gives nothing.
     BODY* bare = KRV::testing::build_curveless_edge_body({0, 0, 0});
     EXPECT_EQ(GVX::TessellateWireBody(&brep, bare, nullptr), nullptr);
+}
+
+// ---- the public entries over kernel-backed breps -----------------------------------
+
+TEST_F(Tessellation, KernelBackedBrepsThroughTheEntries) {
+    BODY* block = Block({0, 0, 0}, {std::sqrt(50.0), 5, 5});  // diagonal 10
+    GVX::KRVBrep solid("solid", u"Solid", block, GVX::IBrep::kProducerGeometrySolid);
+    GVX::EditableKRVTessellationSettings settings;
+    settings.SetSurfaceTolerance(2.5, true);
+    KRV::testing::set_call_log_enabled(true);
+    KRV::testing::clear_call_log();
+    {
+        GVX::TessellationUtil util(&settings);
+        auto* mesh = dynamic_cast<GVX::PolygonMesh*>(util.TessellateBrep(&solid));
+        ASSERT_NE(mesh, nullptr);  // owned by util
+        EXPECT_EQ(mesh->Id().Str(), "solid");
+        EXPECT_TRUE(Measure(*mesh).closed);
+        EXPECT_NEAR(Measure(*mesh).volume, std::sqrt(50.0) * 25, 1e-9);
+        EXPECT_EQ(mesh->FaceSegments().size(), 6u);
+        auto tols = KRV::testing::calls_of("ZKI_FACET_ENTITY::set_tol");
+        ASSERT_EQ(tols.size(), 1u);
+        EXPECT_NEAR(std::stod(tols[0].args), 10.0, 1e-4);
+        EXPECT_EQ(util.TessellateBrep(nullptr), nullptr);
+    }
+    // Owned by the caller, with planar boundaries.
+    GVX::IGeometry* own = GVX::TessellationUtilInternal::TessellateBrep(&solid, &settings, nullptr, true);
+    ASSERT_NE(dynamic_cast<GVX::PolygonMesh*>(own), nullptr);
+    EXPECT_EQ(static_cast<GVX::PolygonMesh*>(own)->FaceSegmentBoundaryInfos()[0].LoopCount(), 1u);
+    GVX::ReleaseTessellationResult(own);
+
+    // A wire brep becomes a polyline curve.
+    BODY* wire = KRV::testing::build_wire_body({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, false);
+    GVX::KRVBrep path("path", u"Path", wire, GVX::IBrep::kProducerGeometryWire);
+    {
+        GVX::TessellationUtil util;
+        auto* curve = dynamic_cast<GVX::Curve*>(util.TessellateBrep(&path));
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(Polylines(*curve).size(), 2u);
+    }
+    // One mesh per lump.
+    auto lumps = GVX::TessellationUtilInternal::TessellateKrvBrepForEachLump(&solid, &settings, nullptr, false);
+    ASSERT_EQ(lumps.size(), 1u);
+    EXPECT_EQ(dynamic_cast<GVX::PolygonMeshWithSrcBrepInfo*>(lumps[0].get())->SourceIBrepType(),
+              GVX::IBrep::kBrepTypeClosedSolid);
+    EXPECT_TRUE(GVX::TessellationUtilInternal::TessellateKrvBrepForEachLump(&path, &settings, nullptr, false).empty());
 }
 
 }  // namespace
