@@ -8,20 +8,30 @@
 //   orientation); coedge -> the edge in its wire, FORWARD when it runs along the
 //   engine edge; loop -> TopoDS_Wire in ring order; face -> TopoDS_Face, a face whose
 //   engine normal is opposite to the kernel normal (reversed XOR left-handed) gets its
-//   wires added reversed and is marked REVERSED; faces without loops get their natural
-//   boundary and faces on periodic surfaces without seam get one (shape healing);
-//   shell -> TopoDS_Shell; a lump of closed shells -> TopoDS_Solid, else its shells;
-//   body -> its only lump, or a compound of lumps and wires; the body transform is
-//   applied to the shape at the end.
+//   wires added reversed and is marked REVERSED; shell -> TopoDS_Shell; a lump of
+//   closed shells -> TopoDS_Solid, else its shells; body -> its only lump, or a
+//   compound of lumps and wires; the body transform is applied to the shape at the end
+//   (a reflection turns faces, and so the uses of their edges, round).
+//   Faces, edges and vertices reuse the engine shape they keep as hidden data (see
+//   krv/topology.h) and store the one made otherwise. A face made afresh is laid out in
+//   parameter space (uv_loop.h): p-curves shifted by periods, two on a seam by coedge
+//   sense; seams and poles the kernel does not hold are added (two loops round a
+//   period joined by a seam, a lone one seamed to its apex or far pole, poles where a
+//   loop jumps along a singular line, the natural boundary of a closed surface that
+//   has only holes or no loops); edges inside a face (both uses in one place) go in
+//   as INTERNAL. Nothing is healed.
 // rebuild() makes graph entities from an engine result (kernel order = the result's
 //   order): one edge per engine edge, one coedge per use of it in a wire, lumps from
-//   solids, free shells, connected free faces and free wires or edges. In the kernel
-//   style (the default, used everywhere) degenerate edges are dropped and seams of
-//   analytic faces (cylinders, cones, spheres, tori) are removed where the loop falls
-//   apart into closed loops without them: a full sphere has one face without loops, a
-//   cylinder's side face two circular loops. Spline faces keep their seams. Attributes
-//   come across through a shape_history; the senses of edges and faces that an
-//   operation left untouched come back from the materialised origin.
+//   solids, free shells, connected free faces and free wires or edges, and the engine
+//   shapes as hidden data. In the kernel style (the default, used everywhere)
+//   degenerate edges are dropped and seams of analytic faces (cylinders, cones,
+//   spheres, tori) are removed where the loop falls apart into closed loops without
+//   them (else kept): a full sphere has one face without loops, a cylinder's side face
+//   two circular loops. Spline faces keep their seams. INTERNAL edges become a loop of
+//   the edge there and back. Attributes come across through a shape_history; senses of
+//   edges and faces come from the materialised inputs: untouched ones keep theirs,
+//   pieces take their source's as they run along it. The result can fill an existing
+//   body instead of a new one.
 
 #include <optional>
 #include <unordered_map>

@@ -405,7 +405,7 @@ private:
         for (double k : {-1.0, 1.0}) {
             uv_loop trial = l;
             for (std::size_t i = from; i < to; ++i) trial.uses[i].shift += gp_Vec2d(k * pu, 0);
-            trial = walk_area(trial);
+            trial.area = signed_area(trial.uses);
             if (std::fabs(trial.area) > 0 && (trial.area > 0) != (l.area > 0) &&
                 (best_shift.Magnitude() == 0 || std::fabs(trial.area) < std::fabs(best)))
                 best = trial.area, best_shift = gp_Vec2d(k * pu, 0);
@@ -413,20 +413,6 @@ private:
         if (best_shift.Magnitude() == 0) return;
         for (std::size_t i = from; i < to; ++i) l.uses[i].shift += best_shift;
         l.area = best;
-    }
-
-    static uv_loop walk_area(uv_loop l) {
-        double area = 0.0;
-        std::vector<gp_Pnt2d> pts;
-        for (uv_use const& u : l.uses)
-            for (int k = 0; k < 8; ++k) {
-                double t = u.along ? u.first + (u.last - u.first) * k / 8 : u.last - (u.last - u.first) * k / 8;
-                pts.push_back(u.c2d->Value(t).Translated(u.shift));
-            }
-        for (std::size_t i = 0; i < pts.size(); ++i)
-            area += pts[i].X() * pts[(i + 1) % pts.size()].Y() - pts[(i + 1) % pts.size()].X() * pts[i].Y();
-        l.area = area / 2.0;
-        return l;
     }
 
     wire_item item_of(uv_use const& u) {

@@ -107,26 +107,26 @@ uv_loop walk(std::vector<uv_use> uses, Handle(Geom_Surface) const& s) {
         out.poles.push_back(0);  // a pole closes the loop
     else
         out.complete = false;
-    // Shoelace over samples of every use; pole jumps and the closing jump are edges of the polygon.
+    out.area = signed_area(out.uses);
+    return out;
+}
+
+double signed_area(std::vector<uv_use> const& uses) {
+    // Shoelace over samples of every use; pole jumps and the closing jump are edges of
+    // the polygon (a loop round a period is closed straight back to its start).
     std::vector<gp_Pnt2d> pts;
-    for (uv_use const& u : out.uses)
+    for (uv_use const& u : uses)
         for (int k = 0; k < samples; ++k) {
-            double t = u.first + (u.last - u.first) * k / samples;
-            if (!u.along) t = u.last - (u.last - u.first) * k / samples;
+            double t = u.along ? u.first + (u.last - u.first) * k / samples : u.last - (u.last - u.first) * k / samples;
             pts.push_back(u.c2d->Value(t).Translated(u.shift));
         }
-    if (out.wraps()) {
-        // Close a wrapping loop along its end's period line to measure what it bounds.
-        pts.push_back(b);
-    }
     double area = 0.0;
     for (std::size_t i = 0; i < pts.size(); ++i) {
         gp_Pnt2d const& p = pts[i];
         gp_Pnt2d const& q = pts[(i + 1) % pts.size()];
         area += p.X() * q.Y() - q.X() * p.Y();
     }
-    out.area = area / 2.0;
-    return out;
+    return area / 2.0;
 }
 
 }  // namespace KRV::bridge

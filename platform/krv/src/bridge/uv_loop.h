@@ -43,5 +43,7 @@ bool engine_range(EDGE const* e, double& first, double& last, bool& flipped);
 std::vector<uv_use> uv_uses(LOOP const* loop, Handle(Geom_Surface) const& s);
 // Lays the uses out continuously from the first one.
 uv_loop walk(std::vector<uv_use> uses, Handle(Geom_Surface) const& s);
+// The signed area the uses enclose as laid out (positive counter-clockwise).
+double signed_area(std::vector<uv_use> const& uses);
 
 }  // namespace KRV::bridge
