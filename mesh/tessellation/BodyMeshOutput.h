@@ -11,7 +11,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -19,13 +18,30 @@ class FACE;
 
 namespace GVX {
 
+// The texture-vertex indices made for the face being delivered: always the consecutive
+// run since the last flush, so a range answers membership without a node per index.
+class FaceTextureIndices {
+public:
+    bool count(unsigned t) const { return t >= m_first && t < m_end; }
+    void insert(unsigned t) {
+        if (m_first == m_end) m_first = t;
+        m_end = t + 1;
+    }
+    void clear() { m_first = m_end; }
+    bool empty() const { return m_first == m_end; }
+
+private:
+    unsigned m_first = 0;
+    unsigned m_end = 0;
+};
+
 // Texture vertices of the face being delivered, flushed into the mesh face by face.
 struct FaceTextureState {
     PolygonMesh* mesh = nullptr;
     FACE* currentFace = nullptr;
     // Raw (u, v) per texture vertex, under the index the mesh's set gives the scaled one.
     std::unique_ptr<TextureVertexSet2D> rawTextureSet;
-    std::set<unsigned> faceTextureIndices;
+    FaceTextureIndices faceTextureIndices;
     // At most one face: the one whose texture vertices are being made.
     std::map<FACE*, std::vector<std::pair<double, double>>> pendingFaceParameters;
 };
