@@ -1,7 +1,15 @@
 // Getter control of the editable data classes.
 #include <gvx/EditableDataControl.h>
 
+#include <atomic>
+
 namespace GVX {
+
+namespace {
+std::atomic<bool> g_recording{true};
+}  // namespace
+
+void EditableDataControl::SetCallRecording(bool on) { g_recording.store(on, std::memory_order_relaxed); }
 
 EditableDataControl::EditableDataControl(EditableDataControl const& other) {
     std::lock_guard<std::mutex> lock(other.m_mutex);
@@ -51,8 +59,11 @@ void EditableDataControl::SetDataId(UTF8String const& id, UTF16String const& nam
 
 DataReturnCodeEnum EditableDataControl::Answer(char const* getter) const {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_counts[getter];
-    m_log.emplace_back(getter);
+    if (g_recording.load(std::memory_order_relaxed)) {
+        ++m_counts[getter];
+        m_log.emplace_back(getter);
+    }
+    if (m_status.empty()) return kDataSuccess;
     auto it = m_status.find(getter);
     return it == m_status.end() ? kDataSuccess : it->second;
 }

@@ -30,6 +30,10 @@ public:
 
     void SetDataId(UTF8String const& id, UTF16String const& name = UTF16String());
 
+    // Process-wide: whether getters count and log their calls (on by default). A
+    // benchmark switches it off so that long runs do not grow the logs.
+    static void SetCallRecording(bool on);
+
 protected:
     DataReturnCodeEnum Answer(char const* getter) const;
     DataReturnCodeEnum AnswerDataId(UTF8String& id, UTF16String& name) const;
