@@ -4,6 +4,7 @@
 #include <gvxkrv/KRVConversionCompositeCurveData.h>
 #include <gvxkrv/KRVConversionConicCurveData.h>
 #include <gvxkrv/KRVConversionDataUtility.h>
+#include <gvxkrv/KRVConversionDerivedSurfaceData.h>
 #include <gvxkrv/KRVConversionEllipseData.h>
 #include <gvxkrv/KRVConversionEvaluatedCurveData.h>
 #include <gvxkrv/KRVConversionHelixData.h>
@@ -113,12 +114,23 @@ CurveDataInterface* MakeCurveAdapter(ICurveData* data, EntityDataInterface const
     return nullptr;
 }
 
-// First match decides, in this order; kinds the framework does not define here are
-// counted as unsupported.
+// First match decides, in this order.
 SurfaceDataInterface* MakeSurfaceAdapter(ISurfaceData* data, EntityDataInterface const* owner, char const*& key) {
+    if (auto* d = dynamic_cast<IBlendSurfaceData*>(data)) {
+        key = "ISurface.Type.Blend.Count";
+        return new KRVConversionBlendSurfaceData(d, owner);
+    }
     if (auto* d = dynamic_cast<IConeData*>(data)) {
         key = "ISurface.Type.Cone.Count";
         return new KRVConversionConeData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IEvaluatedSurfaceData*>(data)) {
+        key = "ISurface.Type.Evaluated.Count";
+        return new KRVConversionEvaluatedSurfaceData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IExtrudedSurfaceData*>(data)) {
+        key = "ISurface.Type.Extruded.Count";
+        return new KRVConversionExtrudeSurfaceData(d, owner);
     }
     if (auto* d = dynamic_cast<INurbsSurfaceData*>(data)) {
         key = "ISurface.Type.Nurbs.Count";
@@ -132,17 +144,37 @@ SurfaceDataInterface* MakeSurfaceAdapter(ISurfaceData* data, EntityDataInterface
         key = "ISurface.Type.Plane.Count";
         return new KRVConversionPlaneData(d, owner);
     }
+    if (auto* d = dynamic_cast<IPlaneToCylinderDeformedSurfaceData*>(data)) {
+        key = "ISurface.Type.PlaneToCylinderDeformed.Count";
+        return new KRVConversionPlaneToCylinderDeformedSurfaceData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IPowerBasisSurfaceData*>(data)) {
+        key = "ISurface.Type.PowerBasis.Count";
+        return new KRVConversionPowerBasisSurfaceData(d, owner);
+    }
     if (auto* d = dynamic_cast<IRevolvedSurfaceData*>(data)) {
         key = "ISurface.Type.Revolved.Count";
         return new KRVConversionRevolvedSurfaceData(d, owner);
+    }
+    if (auto* d = dynamic_cast<IRuledSurfaceData*>(data)) {
+        key = "ISurface.Type.Ruled.Count";
+        return new KRVConversionRuledSurfaceData(d, owner);
     }
     if (auto* d = dynamic_cast<ISphereData*>(data)) {
         key = "ISurface.Type.Sphere.Count";
         return new KRVConversionSphereData(d, owner);
     }
+    if (auto* d = dynamic_cast<ISubsettedSurfData*>(data)) {
+        key = "ISurface.Type.Subsetted.Count";
+        return new KRVConversionSubsettedSurfaceData(d, owner);
+    }
     if (auto* d = dynamic_cast<ITorusData*>(data)) {
         key = "ISurface.Type.Torus.Count";
         return new KRVConversionTorusData(d, owner);
+    }
+    if (auto* d = dynamic_cast<ITransformedSurfaceData*>(data)) {
+        key = "ISurface.Type.Transformed.Count";
+        return new KRVConversionTransformedSurfaceData(d, owner);
     }
     key = "ISurface.Type.Unsupported.Count";
     RunAssertionHook("CreateSurfaceDI: surface data of a kind without import adapter");

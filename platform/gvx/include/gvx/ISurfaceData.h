@@ -34,6 +34,15 @@ namespace GVX {
 class ICurveData;
 class INurbsSurfaceData;
 class SurfaceDataVisitor;
+// The other kinds, each in its own header (gvx/<Kind>.h).
+class IPowerBasisSurfaceData;
+class IRuledSurfaceData;
+class IExtrudedSurfaceData;
+class IBlendSurfaceData;
+class ISubsettedSurfData;
+class ITransformedSurfaceData;
+class IEvaluatedSurfaceData;
+class IPlaneToCylinderDeformedSurfaceData;
 
 // The four parameter ends of a surface.
 enum SurfaceEndParamterValueTypeEnum : int {
@@ -195,6 +204,14 @@ public:
     virtual void Visit(INurbsSurfaceData* data);
     virtual void Visit(IRevolvedSurfaceData* data);
     virtual void Visit(IOffsetSurfaceData* data);
+    virtual void Visit(IPowerBasisSurfaceData* data);
+    virtual void Visit(IRuledSurfaceData* data);
+    virtual void Visit(IExtrudedSurfaceData* data);
+    virtual void Visit(IBlendSurfaceData* data);
+    virtual void Visit(ISubsettedSurfData* data);
+    virtual void Visit(ITransformedSurfaceData* data);
+    virtual void Visit(IEvaluatedSurfaceData* data);
+    virtual void Visit(IPlaneToCylinderDeformedSurfaceData* data);
 };
 
 }  // namespace GVX

@@ -1,0 +1,69 @@
+// The surface kinds declared in headers of their own: constructors, destructors, visitors.
+#include <gvx/IPowerBasisSurfaceData.h>
+#include <gvx/IRuledSurfaceData.h>
+#include <gvx/IExtrudedSurfaceData.h>
+#include <gvx/IBlendSurfaceData.h>
+#include <gvx/ISubsettedSurfData.h>
+#include <gvx/ITransformedSurfaceData.h>
+#include <gvx/IEvaluatedSurfaceData.h>
+#include <gvx/IPlaneToCylinderDeformedSurfaceData.h>
+
+namespace GVX {
+
+IPowerBasisSurfaceData::IPowerBasisSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+IPowerBasisSurfaceData::~IPowerBasisSurfaceData() = default;
+void IPowerBasisSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(IPowerBasisSurfaceData*) {}
+
+IRuledSurfaceData::IRuledSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+IRuledSurfaceData::~IRuledSurfaceData() = default;
+void IRuledSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(IRuledSurfaceData*) {}
+
+IExtrudedSurfaceData::IExtrudedSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+IExtrudedSurfaceData::~IExtrudedSurfaceData() = default;
+void IExtrudedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(IExtrudedSurfaceData*) {}
+
+IBlendSurfaceData::IBlendSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+IBlendSurfaceData::~IBlendSurfaceData() = default;
+void IBlendSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(IBlendSurfaceData*) {}
+
+ISubsettedSurfData::ISubsettedSurfData(IBaseData const* owner) : IBaseData(owner) {}
+ISubsettedSurfData::~ISubsettedSurfData() = default;
+void ISubsettedSurfData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(ISubsettedSurfData*) {}
+
+ITransformedSurfaceData::ITransformedSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+ITransformedSurfaceData::~ITransformedSurfaceData() = default;
+void ITransformedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(ITransformedSurfaceData*) {}
+
+IEvaluatedSurfaceData::IEvaluatedSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+IEvaluatedSurfaceData::~IEvaluatedSurfaceData() = default;
+void IEvaluatedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(IEvaluatedSurfaceData*) {}
+
+IPlaneToCylinderDeformedSurfaceData::IPlaneToCylinderDeformedSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+IPlaneToCylinderDeformedSurfaceData::~IPlaneToCylinderDeformedSurfaceData() = default;
+void IPlaneToCylinderDeformedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(IPlaneToCylinderDeformedSurfaceData*) {}
+
+}  // namespace GVX
