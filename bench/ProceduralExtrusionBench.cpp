@@ -1,12 +1,18 @@
 // Extruded area solids through the procedural conversion against the bare engine:
 // 1,000 rectangles (10 x 6) with a circular hole (radius 1), depth 4, each placed apart.
 // The library side converts framework solids into kernel bodies; the bare side makes
-// the same placed profile face and its prism.
+// the same placed profile face and its prism. The second benchmark goes on to meshes:
+// the kernel's faceter on the converted bodies against the engine's mesher on the
+// bare prisms, building included on both sides.
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <TopExp_Explorer.hxx>
 #include <GC_MakeCircle.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
@@ -22,6 +28,7 @@
 #include "gvx/EditableProfileData.h"
 #include "gvxkrv/KRVHistoryUtil.h"
 #include "gvxkrv/ProceduralSolidConversionUtil.h"
+#include "krv/facet.h"
 
 namespace {
 
@@ -56,23 +63,52 @@ struct solids {
     }
 };
 
-double library_round(solids const& s) {
+constexpr double kTol = 0.01;
+constexpr double kAngle = 0.5;  // radians
+
+// Counts what a consumer reads of the facets.
+class count_output : public ZKI_FACET_ENTITY::face_output {
+public:
+    long facets = 0;
+    ZKI_FACET_ENTITY::callback_outcome output_facet(int, ZKI_FACET_ENTITY::facet_vertex**) override {
+        ++facets;
+        return ZKI_FACET_ENTITY::go_on;
+    }
+};
+
+void convert(solids const& s, std::vector<BODY*>& bodies) {
+    for (auto const& solid : s.objects) {
+        GVX::ProceduralResult r =
+            GVX::ProceduralSolidConversionUtil::ProceduralSolidToKRV(solid.get(), false, nullptr, nullptr);
+        if (r.size() != 1) throw std::runtime_error("conversion failed");
+        bodies.push_back(r.front().first);
+    }
+}
+
+double library_round(solids const& s, bool mesh) {
     std::vector<BODY*> bodies;
     bodies.reserve(kSolids);
     double t = gvxkrv_bench::timed([&] {
-        for (auto const& solid : s.objects) {
-            GVX::ProceduralResult r = GVX::ProceduralSolidConversionUtil::ProceduralSolidToKRV(solid.get(), false,
-                                                                                             nullptr, nullptr);
-            if (r.size() != 1) throw std::runtime_error("conversion failed");
-            bodies.push_back(r.front().first);
+        convert(s, bodies);
+        if (!mesh) return;
+        long facets = 0;
+        for (BODY* b : bodies) {
+            ZKI_FACET_ENTITY facet(1, &b);
+            facet.set_tol(kTol);
+            facet.set_normal_tol(kAngle * 180.0 / M_PI);
+            if (!facet.compute().ok()) throw std::runtime_error("faceting failed");
+            count_output out;
+            facet.get_face_results(nullptr, out);
+            facets += out.facets;
         }
+        benchmark::DoNotOptimize(facets);
     });
     GVX::KRVBodyHistoryStreamDeleter release;
     for (BODY* b : bodies) release(b);
     return t;
 }
 
-double bare_round() {
+double bare_round(bool mesh) {
     std::vector<TopoDS_Shape> prisms;
     prisms.reserve(kSolids);
     double t = gvxkrv_bench::timed([&] {
@@ -86,6 +122,19 @@ double bare_round() {
             face.Add(hole);
             BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(0, 0, 4));
             prisms.push_back(prism.Shape());
+            if (!mesh) continue;
+            IMeshTools_Parameters p;
+            p.Deflection = kTol;
+            p.Angle = kAngle;
+            p.InParallel = Standard_False;
+            BRepMesh_IncrementalMesh mesher(prisms.back(), p);
+            long triangles = 0;
+            for (TopExp_Explorer ex(prisms.back(), TopAbs_FACE); ex.More(); ex.Next()) {
+                TopLoc_Location loc;
+                Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
+                if (!tri.IsNull()) triangles += tri->NbTriangles();
+            }
+            benchmark::DoNotOptimize(triangles);
         }
     });
     benchmark::DoNotOptimize(prisms.data());
@@ -95,9 +144,15 @@ double bare_round() {
 void BM_ExtrudedSolidsWithHoles(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     solids s;
-    gvxkrv_bench::compare(state, [&] { return library_round(s); }, [] { return bare_round(); }, 1.10,
-                          {"library_ms", "bare_ms"});
+    gvxkrv_bench::compare(state, [&] { return library_round(s, false); }, [] { return bare_round(false); }, 1.10);
 }
 BENCHMARK(BM_ExtrudedSolidsWithHoles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExtrudedSolidsWithHolesToMeshes(benchmark::State& state) {
+    gvxkrv_bench::kernel_stream stream;
+    solids s;
+    gvxkrv_bench::compare(state, [&] { return library_round(s, true); }, [] { return bare_round(true); }, 0.066);
+}
+BENCHMARK(BM_ExtrudedSolidsWithHolesToMeshes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

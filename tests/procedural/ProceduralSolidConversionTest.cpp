@@ -305,3 +305,67 @@ TEST_F(DerivedProfileExtrusionTest, DerivedProfileIsExtrudedWhereItsOperatorPuts
 }
 
 }  // namespace
+
+#include <gvxkrv/KRVBrep.h>
+#include <gvxkrv/TessellationUtil.h>
+
+#include "mesh/tessellation/TessellationContext.h"
+
+#include <gvx/KRVTessellationSettings.h>
+#include <gvx/Polygon.h>
+#include <gvx/PolygonMesh.h>
+
+namespace {
+
+// Signed volume enclosed by a polygon mesh (fan-triangulated polygons).
+double MeshVolume(GVX::PolygonMesh const& mesh) {
+    double six = 0;
+    for (std::uint32_t p = 0; p < mesh.PolygonCount(); ++p) {
+        GVX::IPolygon const* poly = nullptr;
+        mesh.Polygon(p, poly);
+        std::uint32_t const* c = poly->VertexIndices();
+        GVX::PolygonVertex a, b, d;
+        mesh.Vertex(c[0], a);
+        for (std::uint32_t k = 1; k + 1 < poly->CornerCount(); ++k) {
+            mesh.Vertex(c[k], b);
+            mesh.Vertex(c[k + 1], d);
+            six += a.X() * (b.Y() * d.Z() - b.Z() * d.Y()) - a.Y() * (b.X() * d.Z() - b.Z() * d.X()) +
+                   a.Z() * (b.X() * d.Y() - b.Y() * d.X());
+        }
+    }
+    return six / 6;
+}
+
+class ProceduralMeshTest : public ProceduralTest {
+protected:
+    ProceduralData::Store m_data;
+};
+
+TEST_F(ProceduralMeshTest, ExtrudedSolidTessellatesToItsVolume) {
+    auto* plate = m_data.Profile(m_data.Rectangle(0, 0, 10, 6), {m_data.Circle(5, 3, 1)});
+    GVX::EditableProceduralSolid solid(m_data.Extrusion(plate, GVX::Vector(0, 0, 4),
+                                                        GVX::Matrix3d(GVX::Transf::MakeTranslation(GVX::Vector(30, 0, 0)))));
+    solid.SetLengthUnit(GVX::kUnitKernelModel);
+    GVX::ProceduralResult r = GVX::ProceduralSolidConversionUtil::ProceduralSolidToKRV(&solid, false, nullptr, &m_events);
+    ASSERT_EQ(r.size(), 1u);
+    GVX::KRVBrep brep("extrusion", GVX::UTF16String(), r[0].first, static_cast<GVX::IBrep::ProducerGeometryTypeEnum>(0));
+    GVX::EditableKRVTessellationSettings settings;
+    settings.SetSurfaceTolerance(0.001, false);
+    // The library's faceting of kernel bodies (TessellationUtil reaches it once KRVBrep is in its build).
+    GVX::TessellationContext context;
+    context.brep = &brep;
+    context.body = r[0].first;
+    context.settings = &settings;
+    context.eventManager = &m_events;
+    std::unique_ptr<GVX::PolygonMesh, void (*)(GVX::PolygonMesh*)> mesh(
+        GVX::FacetKRVBody<GVX::PolygonMesh>(context, &brep, r[0].first, &settings, false),
+        [](GVX::PolygonMesh* m) { if (m) m->Destroy(); });
+    ASSERT_NE(mesh, nullptr);
+    // The hole is a polygon inscribed in the circle: the mesh holds slightly more.
+    double volume = MeshVolume(*mesh);
+    EXPECT_NEAR(volume, 4 * (60 - kPi), 4 * 2 * kPi * 0.001);
+    EXPECT_GT(volume, 4 * (60 - kPi));
+    Release(r[0].first);
+}
+
+}  // namespace
