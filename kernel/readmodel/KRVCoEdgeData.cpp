@@ -137,7 +137,7 @@ DataReturnCodeEnum KRVCoEdgeData::GetParameterSpaceCurve(IBaseData const* owner,
     }
 
     ISurfaceData* surface = nullptr;
-    if (faceData && faceData->Surface(surface) == kDataSuccess && surface && faceData->IsSurfaceUReversed()) {
+    if (faceData && faceData->IsSurfaceUReversed() && faceData->Surface(surface) == kDataSuccess && surface) {
         double u0 = 0.0, u1 = 1.0;
         SurfaceURange(surface, u0, u1);
         KRV::bs2_curve_xs(curve) *= KRV::par_transf(-1.0, 1.0, u0 + u1, 0.0);

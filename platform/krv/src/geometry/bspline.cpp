@@ -326,6 +326,7 @@ bs2_curve_xs& bs2_curve_xs::operator*=(par_transf const& t) {
 outcome bs2_curve_xs::remove_redundant_knots() {
     KRV_ENTRY("bs2_curve_xs::remove_redundant_knots", get());
     if (!get()) return outcome(err::null_argument);
+    if (get()->geom->NbKnots() <= 2) return {};  // no interior knot: nothing to copy or remove
     return occt_guarded([&]() -> outcome {
         Handle(Geom2d_BSplineCurve) g = Handle(Geom2d_BSplineCurve)::DownCast(get()->geom->Copy());
         // A knot is redundant when removing it moves the curve by nothing.
