@@ -1,14 +1,19 @@
-// KRVProfileDataUtil: profile records of framework curve data as planar kernel faces.
+// KRVProfileDataUtil: profile records of framework curve data as planar kernel faces, and
+// framework surface data as kernel surfaces.
 #include <gvxkrv/KRVConversionDataUtility.h>
 #include <gvxkrv/KRVHistoryUtil.h>
 #include <gvxkrv/KRVProfileDataUtil.h>
+#include <gvxkrv/KRVErrorChecker.h>
 #include <gvxkrv/KRVUtil.h>
+
+#include <gvx/Exception.h>
 
 #include <gvx/MathUtil.h>
 #include <krv/import.h>
 #include <krv/import_data.h>
 #include <krv/krv.h>
 
+#include "kernel/KRVWarnings.h"
 #include "procedural/ProfileSheetRoad.h"
 
 namespace GVX {
@@ -77,6 +82,22 @@ std::vector<KRVProfileDataUtil::FaceWithProfile> KRVProfileDataUtil::ConvertProf
         out.emplace_back(face, record.Profile);
     }
     return out;
+}
+
+bool KRVProfileDataUtil::ConvertSurfaceDataToKRVSurface(ISurfaceData* surfaceData, EventManager const* eventManager,
+                                                        Import::ImportSettings* importSettings, surface*& out) {
+    KRVErrorChecker checker(kProfileUtilRole);
+    checker.SetReportPolicy(KRVErrorChecker::kAssertOnly);
+    std::unique_ptr<SurfaceDataInterface> adapter(KRVConversionDataUtility::CreateSurfaceDI(surfaceData, nullptr));
+    try {
+        checker = Import::make_surface_from_data_interface(adapter.get(), out, importSettings);
+    } catch (KRVException const& failure) {
+        ReportKRVExceptionWarning(
+            "KRVProfileDataUtil::ConvertSurfaceDataToKRVSurface issue with converting GVX curve data into KRV curve.",
+            eventManager, failure, kProfileUtilRole);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace GVX

@@ -75,6 +75,11 @@ public:
     // the edges over throws GVX::KRVException; a failed wire is posted and answers null.
     static BODY* CreateWireBodyFromCurves(std::vector<EDGE*> const& edges, HISTORY_STREAM* stream, double tolerance,
                                           EventManager const* eventManager);
+    // A kernel surface of the surface data in `out` (the caller destroys it). A failed
+    // import only raises the assertion hook and answers true with `out` as the importer
+    // left it (null): callers test `out`. A kernel exception is posted and answers false.
+    static bool ConvertSurfaceDataToKRVSurface(ISurfaceData* surfaceData, EventManager const* eventManager,
+                                               Import::ImportSettings* importSettings, surface*& out);
     // Destroys every curve of the array.
     static void DestroyKRVCurves(KRV::krv_array<curve*> const& curves);
 };

@@ -120,3 +120,27 @@ TEST_F(KRVProfileDataUtilTest, EdgesFromCurvesCountTheFailures) {
 }
 
 }  // namespace
+
+#include <gvx/EditableSurfaceData.h>
+
+namespace {
+
+TEST_F(KRVProfileDataUtilTest, SurfaceDataBecomesAKernelSurfaceAndAFailedImportAnswersTrueWithoutOne) {
+    GVX::EditablePlaneData plane(GVX::Position(0, 0, 2), GVX::Vector(0, 0, 1), GVX::Vector(1, 0, 0));
+    Import::ImportSettings import;
+    surface* out = nullptr;
+    EXPECT_TRUE(KRVProfileDataUtil::ConvertSurfaceDataToKRVSurface(&plane, &m_events, &import, out));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(KRV::surface_const_xs(out).get_type(), KRV::surface_plane);
+    KRV::position p;
+    KRV::surface_const_xs(out).evaluate(KRV::par_pos(0, 0), p);
+    EXPECT_NEAR(p.z(), 2.0, 1e-12);
+    EXPECT_TRUE(KRV::surface_xs::destroy(out).ok());
+
+    surface* none = nullptr;
+    EXPECT_TRUE(KRVProfileDataUtil::ConvertSurfaceDataToKRVSurface(nullptr, &m_events, &import, none));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_TRUE(m_events.Warnings().empty());
+}
+
+}  // namespace
