@@ -5,12 +5,15 @@
 
 #include <gvxkrv/Export.h>
 
+#include <cstdio>
+
 #include <gvx/GeomProcessMessage.h>
 #include <gvx/Interval.h>
 #include <gvx/Matrix.h>
 #include <gvx/Matrix3d.h>
 #include <gvx/String.h>
 #include <gvx/Transf.h>
+#include <gvx/Units.h>
 #include <krv/containers.h>
 #include <krv/import_result.h>
 #include <krv/values.h>
@@ -22,6 +25,7 @@ class outcome;
 namespace GVX {
 
 class EventManager;
+class IBrep;
 class IProceduralSolid;
 class KRVConversionSettings;
 
@@ -98,6 +102,21 @@ public:
     // Splits the entity's edges on composite curves into one edge per component, inside
     // a scope with the entity's stream as default; false (after a warning) on failure.
     static bool DecomposeCompositeCurves(ENTITY* entity, EventManager const* eventManager);
+
+    // ---- model files (kernel/KRVUtilFiles.cpp) ----------------------------------------------
+
+    // Writes the body, in `bodyUnit`, to a kernel model file in `targetUnit` (0: unit 13),
+    // text (".kvt", ".zkt") or binary (".kvb", ".zkb"); `version` falls back to the
+    // kernel's major version when the kernel does not support it. False, with a warning
+    // for a wrong extension, a failed scaling or a failed save.
+    static bool SaveToKRVFile(BODY* body, UTF8String const& path, EventManager const* eventManager,
+                              UnitTypeEnum bodyUnit, bool asText, UnitTypeEnum targetUnit, int version);
+    // The same for the body of a KRVBrep, in the brep's length unit.
+    static bool SaveToKRVFile(IBrep const* brep, UTF8String const& path, EventManager const* eventManager,
+                              bool asText, UnitTypeEnum targetUnit, int version);
+    // Opens a file through the kernel with a UTF-16 path; null when it cannot be opened.
+    static FILE* OpenKrvFile(UTF8String const& path, UTF8String const& mode);
+    static void CloseKrvFile(FILE* file);
 
     // ---- forwarders to other subsystems --------------------------------------------------
 

@@ -165,7 +165,9 @@ TEST_F(SaveRestoreTest, BodiesComeBackWithTopologyGeometryAndAttributes) {
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(count(r), count(b));
         double v = KRV::testing::volume(b);
-        if (!std::isnan(v) && v > 0) EXPECT_NEAR(KRV::testing::volume(r), v, 1e-9 * v);
+        if (!std::isnan(v) && v > 0) {
+            EXPECT_NEAR(KRV::testing::volume(r), v, 1e-9 * v);
+        }
         EXPECT_NEAR(KRV::testing::area(r), KRV::testing::area(b), 1e-9 * (1 + KRV::testing::area(b)));
         EXPECT_EQ(attribute_texts(r), attribute_texts(b));
         HISTORY_STREAM* home = nullptr;
