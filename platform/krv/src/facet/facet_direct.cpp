@@ -105,18 +105,33 @@ bool is_ruling(EDGE const* e, Handle(Geom_Surface) const& g) {
     return line->Lin().Distance(apex) <= 1e-7 * std::max(1.0, apex.Distance(to_gp(e->start()->point())));
 }
 
+// Walks the loop's ring without copying it; stops when f answers false.
+template <class F>
+bool all_coedges(LOOP const* loop, F&& f) {
+    COEDGE* first = loop->start();
+    COEDGE* c = first;
+    std::size_t guard = 0;
+    do {
+        if (!c || !f(c)) return false;
+        c = c->next();
+    } while (c != first && ++guard < 1000000);
+    return true;
+}
+
 bool edges_usable(LOOP const* loop) {
-    for (COEDGE* c : loop->coedges()) {
-        EDGE* e = c->edge();
-        if (!e || !e->geometry() || !e->start() || !e->end() || !e->bounds().finite()) return false;
-    }
-    return !loop->coedges().empty();
+    return loop->start() && all_coedges(loop, [](COEDGE* c) {
+               EDGE* e = c->edge();
+               return e && e->geometry() && e->start() && e->end() && e->bounds().finite();
+           });
 }
 
 // Total turn of a loop of arcs about the axis (2 pi when it runs once around).
 double arc_span(LOOP const* loop) {
     double span = 0;
-    for (COEDGE* c : loop->coedges()) span += c->edge()->bounds().length();
+    all_coedges(loop, [&](COEDGE* c) {
+        span += c->edge()->bounds().length();
+        return true;
+    });
     return span;
 }
 
@@ -131,9 +146,8 @@ band_kind classify_band(FACE const* face) {
     for (LOOP* l : loops)
         if (!edges_usable(l)) return band_kind::none;
     auto all_arcs = [&](LOOP const* l) {
-        for (COEDGE* c : l->coedges())
-            if (!is_iso_arc(c->edge(), axis)) return false;
-        return std::abs(arc_span(l) - 2 * M_PI) < 1e-9;
+        return all_coedges(l, [&](COEDGE* c) { return is_iso_arc(c->edge(), axis); }) &&
+               std::abs(arc_span(l) - 2 * M_PI) < 1e-9;
     };
     if (loops.size() == 2 && all_arcs(loops[0]) && all_arcs(loops[1])) return band_kind::rings;
     bool cone = !Handle(Geom_ConicalSurface)::DownCast(g).IsNull();
