@@ -64,6 +64,11 @@ public:
     // edges for the test are made in the current default stream.
     static bool CurveLiesInPlane(std::vector<curve*> const& curves, std::pair<Position, UnitVector> const& plane,
                                  EventManager const* eventManager);
+    // The curve data through its import adapter and the importer into `out` (appended,
+    // the caller destroys them). A kind without adapter or a kernel failure posts a
+    // warning and answers false. Implemented in curves/KRVProfileDataUtilCurveConversion.cpp.
+    static bool ConvertCurveDataToKRVCurve(ICurveData const* data, EventManager const* eventManager,
+                                           Import::ImportSettings& settings, KRV::krv_array<curve*>& out);
     // Kernel curves of the adapters in order (the caller destroys them); empty on a failure.
     static std::vector<curve*> ConvertCurveDataInterfacesToKRVCurves(std::vector<CurveDataInterface*> const& adapters,
                                                                      Import::ImportSettings* importSettings,

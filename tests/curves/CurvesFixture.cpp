@@ -9,6 +9,8 @@
 #include <gvx/Matrix.h>
 #include <gvx/Transf.h>
 #include <gvxkrv/GVXNurbsCurve.h>
+#include <krv/bspline.h>
+#include <krv/geometry.h>
 #include <krv/modeler.h>
 #include <krv/testing.h>
 
@@ -90,3 +92,12 @@ Range RangeOf(GVX::GVXCurve const& c) {
 }
 
 GVX::GVXNurbsCurve Arch() { return GVX::GVXNurbsCurve(2, {{0, 0, 0}, {1, 2, 0}, {2, 0, 0}}, {}, {0, 0, 0, 1, 1, 1}); }
+
+curve* KernelCubicArch() {
+    KRV::position poles[4] = {{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}};
+    double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    bs3_curve_def* bs = KRV::bs3_curve_xs::make(3, false, 4, poles, nullptr, 8, knots);
+    curve* c = KRV::intcurve_xs::make(bs);
+    KRV::bs3_curve_xs::destroy(bs);
+    return c;
+}

@@ -1,6 +1,7 @@
-// ZKI_ICC: crossing, touching, overlapping, parallel and skew curves, and its failures.
+// ZKI_ICC: crossing, touching, overlapping, parallel and skew curves, splines and arcs, and its failures.
 #include "geometry_fixture.h"
 
+#include "krv/bspline.h"
 #include "krv/intersect.h"
 
 using KRV::position;
@@ -81,4 +82,41 @@ TEST_F(KrvGeometry, IntersectionOfUnboundedStraightAndCircleHonoursTolerance) {
     KRV::curve_xs::destroy(line);
     KRV::curve_xs::destroy(near);
     KRV::curve_xs::destroy(circle);
+}
+
+TEST_F(KrvGeometry, IntersectionOfBoundedCurvesFindsEveryCrossingAndOverlap) {
+    // The cubic Bezier (0,0) (1,2) (2,2) (3,0) (x = 3t, y = 6t(1-t)) crosses y = 1 twice.
+    position poles[4] = {{0, 0, 0}, {1, 2, 0}, {2, 2, 0}, {3, 0, 0}};
+    double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    bs3_curve_def* bs = KRV::bs3_curve_xs::make(3, false, 4, poles, nullptr, 8, knots);
+    curve* arch = KRV::intcurve_xs::make(bs);
+    KRV::bs3_curve_xs::destroy(bs);
+    straight* level = segment(position(-1, 1, 0), position(4, 1, 0));
+    ZKI_ICC icc(arch, level);
+    ASSERT_TRUE(icc.compute().ok());
+    KRV::krv_array<KRV::curve_curve_int> hits;
+    ASSERT_EQ(icc.get_intersections(hits), 2);
+    double const r = std::sqrt(1.0 / 3.0);
+    std::vector<double> const t = {0.5 * (1 - r), 0.5 * (1 + r)};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(KRV::same_point(hits[i].point, position(3 * t[i], 1, 0))) << i;
+        EXPECT_NEAR(hits[i].param1, t[i], 1e-7);
+        EXPECT_NEAR(hits[i].param2, 3 * t[i] + 1, 1e-7) << "a straight's parameter is its length";
+    }
+
+    // Two arcs of one circle overlapping over [1, 2]: the ends of the overlap.
+    ellipse* first = KRV::ellipse_xs::make(position(0, 0, 0), KRV::unit_vector(0, 0, 1), vector(2, 0, 0), 1.0);
+    ellipse* second = KRV::ellipse_xs::make(position(0, 0, 0), KRV::unit_vector(0, 0, 1), vector(2, 0, 0), 1.0);
+    ASSERT_TRUE(KRV::curve_xs(first).limit(KRV::interval(0.0, 2.0)).ok());
+    ASSERT_TRUE(KRV::curve_xs(second).limit(KRV::interval(1.0, 3.0)).ok());
+    ZKI_ICC arcs(first, second);
+    ASSERT_TRUE(arcs.compute().ok());
+    ASSERT_EQ(arcs.get_intersections(hits), 2);
+    EXPECT_NEAR(hits[0].param1, 1.0, 1e-7);
+    EXPECT_NEAR(hits[1].param1, 2.0, 1e-7);
+    EXPECT_NEAR(hits[1].param2, 2.0, 1e-7);
+    KRV::curve_xs::destroy(arch);
+    KRV::curve_xs::destroy(level);
+    KRV::curve_xs::destroy(first);
+    KRV::curve_xs::destroy(second);
 }

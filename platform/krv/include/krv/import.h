@@ -20,7 +20,9 @@
 //   (not_provided: the identity), limited and reversed.
 // - intersection curve: its model-space curve.
 // Every length (points, vectors of length, offset distances) is multiplied by the
-// scale factor; parameters are kept, except that a straight's parameter is its length.
+// scale factor; parameters are kept, except that a straight's parameter is its length
+// and a parabola's is multiplied by the scale factor (ranges, also of composite
+// components, are mapped the same way).
 // The interfaces are asked counts first and indices below the counts only.
 //
 // Failures answer an outcome and leave `out` as it was (curves made so far are freed):

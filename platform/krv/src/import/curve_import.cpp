@@ -50,6 +50,8 @@ struct piece {
     Handle(Geom_Curve) geom;
     bool negated = false;
     std::optional<interval> limits;
+    // Kernel parameter per framework parameter (a straight's kernel parameter is its length).
+    double speed = 1.0;
 };
 using pieces = std::vector<piece>;
 
@@ -108,7 +110,9 @@ private:
         return {p};
     }
 
-    void limit(piece& p, interval const& r) const {
+    // Limits to a range in framework parameters.
+    void limit(piece& p, interval const& framework) const {
+        interval const r(framework.start_pt() * p.speed, framework.end_pt() * p.speed);
         Handle(Geom_Curve) const& g = p.geom;
         if (!g->IsPeriodic()) {
             // Limits must lie on the engine curve (engine parameters of the kernel range).
@@ -134,7 +138,7 @@ private:
         gp_Vec t(tx, ty, tz);
         double speed = length(t) * scale_;
         require(length(t) > gp::Resolution() && speed > gp::Resolution());
-        piece p{new Geom_Line(point(x, y, z), gp_Dir(t)), false, std::nullopt};
+        piece p{new Geom_Line(point(x, y, z), gp_Dir(t)), false, std::nullopt, speed};
         // The engine's parameter is the length along the line.
         if (auto r = range_of(di)) p.limits = interval(r->start_pt() * speed, r->end_pt() * speed);
         return p;
@@ -175,7 +179,8 @@ private:
         double size = length(major) * scale_;
         switch (type) {
         case ConicDataInterface::conic_circle: return {new Geom_Circle(ax, size), false, std::nullopt};
-        case ConicDataInterface::conic_parabola: return {new Geom_Parabola(ax, size), false, std::nullopt};
+        // The engine's parabola parameter is a length: it scales with the curve.
+        case ConicDataInterface::conic_parabola: return {new Geom_Parabola(ax, size), false, std::nullopt, scale_};
         case ConicDataInterface::conic_hyperbola:
             require(di.EllipticRatio(ratio));
             require(std::isfinite(ratio) && ratio > 0.0);
@@ -527,6 +532,7 @@ private:
         piece out = approximated(f, interval(lo, hi), {});
         out.negated = p.negated;
         out.limits = p.limits;
+        out.speed = p.speed;
         p = out;
     }
 

@@ -3,7 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
 #include <ElCLib.hxx>
+#include <IntTools_CommonPrt.hxx>
+#include <IntTools_EdgeEdge.hxx>
+#include <TopoDS_Edge.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Line.hxx>
@@ -100,6 +105,58 @@ void end_on_other(piece const& from, piece const& onto, bool from_is_first, doub
     }
 }
 
+// Bounded curves through the engine's edge-edge intersection: extrema alone miss
+// crossings of a spline that has several near one line. Overlaps give their ends.
+void bounded_pair(piece const& a, piece const& b, double tol, std::vector<hit>& hits) {
+    if (!a.lo_finite || !a.hi_finite || !b.lo_finite || !b.hi_finite) return;
+    BRepBuilderAPI_MakeEdge ma(a.c->geom, a.lo, a.hi);
+    BRepBuilderAPI_MakeEdge mb(b.c->geom, b.lo, b.hi);
+    if (!ma.IsDone() || !mb.IsDone()) return;
+    TopoDS_Edge ea = ma.Edge();
+    TopoDS_Edge eb = mb.Edge();
+    BRep_Builder builder;
+    builder.UpdateEdge(ea, tol / 2);
+    builder.UpdateEdge(eb, tol / 2);
+    IntTools_EdgeEdge ee(ea, eb);
+    ee.Perform();
+    if (!ee.IsDone()) return;
+    for (int i = 1; i <= ee.CommonParts().Length(); ++i) {
+        IntTools_CommonPrt const& part = ee.CommonParts()(i);
+        if (part.Type() == TopAbs_VERTEX) {
+            add_hit(hits, part.VertexParameter1(), part.VertexParameter2());
+            continue;
+        }
+        for (double u : {part.Range1().First(), part.Range1().Last()}) {
+            GeomAPI_ProjectPointOnCurve proj(a.at(u), b.c->geom, b.lo, b.hi);
+            if (proj.NbPoints() > 0 && proj.LowerDistance() <= tol) add_hit(hits, u, proj.LowerDistanceParameter());
+        }
+    }
+}
+
+// Whether the first curve runs on the second between two parameters.
+bool runs_on(piece const& a, piece const& b, double u0, double u1, double tol) {
+    for (double f : {0.25, 0.5, 0.75}) {
+        GeomAPI_ProjectPointOnCurve proj(a.at(u0 + f * (u1 - u0)), b.c->geom, b.lo, b.hi);
+        if (proj.NbPoints() == 0 || proj.LowerDistance() > tol) return false;
+    }
+    return true;
+}
+
+// Inside an overlap only its ends count: a hit with the curves running together on
+// both sides of it is dropped.
+void drop_inside_overlaps(piece const& a, piece const& b, double tol, std::vector<hit>& hits) {
+    if (hits.size() < 3) return;
+    std::sort(hits.begin(), hits.end(), [](hit const& x, hit const& y) { return x.u1 < y.u1; });
+    std::vector<hit> kept{hits.front()};
+    for (std::size_t i = 1; i + 1 < hits.size(); ++i) {
+        bool const inside = runs_on(a, b, kept.back().u1, hits[i].u1, tol) &&
+                            runs_on(a, b, hits[i].u1, hits[i + 1].u1, tol);
+        if (!inside) kept.push_back(hits[i]);
+    }
+    kept.push_back(hits.back());
+    hits.swap(kept);
+}
+
 }  // namespace
 
 outcome ZKI_ICC::compute() {
@@ -127,8 +184,10 @@ outcome ZKI_ICC::compute() {
                     add_hit(hits, u1, u2);
                 }
             }
+            bounded_pair(a, b, tol, hits);
             end_on_other(a, b, true, tol, hits);
             end_on_other(b, a, false, tol, hits);
+            drop_inside_overlaps(a, b, tol, hits);
         }
         // One hit per place, ordered along the first curve in kernel parameters.
         std::vector<curve_curve_int> out;
