@@ -197,6 +197,19 @@ TEST_F(BodyImport, RefusedTreesKeepNothing) {
              static_cast<GVX::EditableShellData*>(shell)->SetStatus("NumberOfFaces", GVX::kDataFailure);
          },
          KRV::err::bad_geometry},
+        {"a vertex whose point fails after its edges began",
+         [](GVX::EditableBodyData& b) {
+             BodyBuilders::BoxWithHole(b, 10, 2);
+             // The hole's seam meets a vertex no other edge made before.
+             GVX::IEdgeData* edge = nullptr;
+             int edges = 0;
+             b.NumEdges_ex(edges);
+             b.Edge_ex(edges - 1, edge);
+             GVX::IVertexData* top = nullptr;
+             edge->EndVertex(top);
+             static_cast<GVX::EditableVertexData*>(top)->SetStatus("Point", GVX::kDataFailure);
+         },
+         KRV::err::bad_geometry},
         {"a degenerate sphere",
          [](GVX::EditableBodyData& b) { BodyBuilders::Sphere(b, GVX::Position(0, 0, 0), 0); },
          KRV::err::bad_geometry},

@@ -1,5 +1,6 @@
 // The body importer: pulls a whole topology tree through the topology interfaces and
 // builds a kernel BODY, sharing edges and vertices by their ids.
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -128,10 +129,8 @@ private:
             }
             LOOP* loop = new LOOP;
             face->add_loop(loop);
-            if (turned)
-                for (auto it = ring.rbegin(); it != ring.rend(); ++it) loop->add_coedge(*it);
-            else
-                for (COEDGE* c : ring) loop->add_coedge(c);
+            if (turned) std::reverse(ring.begin(), ring.end());
+            for (COEDGE* c : ring) loop->add_coedge(c);
         }
     }
 
@@ -173,8 +172,10 @@ private:
 
     COEDGE* make_coedge(CoEdgeDataInterface const& cd, bool turned) {
         auto* ed = child_of<EdgeDataInterface>([&](EdgeDataInterface*& e) { return cd.Edge(e); });
+        EDGE* edge = edge_for(*ed);
         COEDGE* coedge = new COEDGE;
-        coedge->set_edge(edge_for(*ed));
+        made_coedges_.push_back(coedge);
+        coedge->set_edge(edge);
         coedge->set_reversed(cd.Reversed() != turned);
         return coedge;
     }
@@ -185,10 +186,11 @@ private:
             auto found = edges_.find(id);
             if (found != edges_.end()) return found->second;
         }
-        EDGE* edge = new EDGE;
-        if (id != 0) edges_.emplace(id, edge);
         VERTEX* start = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.StartVertex(v); }));
         VERTEX* end = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.EndVertex(v); }));
+        EDGE* edge = new EDGE;
+        made_edges_.push_back(edge);
+        if (id != 0) edges_.emplace(id, edge);
         edge->set_start(start);
         edge->set_end(end);
         auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
@@ -225,9 +227,34 @@ private:
         require(vd.Point(x, y, z));
         require(std::isfinite(x) && std::isfinite(y) && std::isfinite(z));
         VERTEX* v = new VERTEX(position(x * scale_, y * scale_, z * scale_));
+        made_vertices_.push_back(v);
         if (id != 0) vertices_.emplace(id, v);
         return v;
     }
+
+public:
+    // After a failure: deletes what never got linked into the body (before the body
+    // itself goes, while every pointer is still good).
+    void delete_loose() {
+        for (COEDGE* c : made_coedges_)
+            if (!c->loop() && !c->wire()) {
+                c->set_edge(nullptr);
+                KRV::delete_entity_tree(c);
+            }
+        for (EDGE* e : made_edges_)
+            if (!e->coedge()) {
+                e->set_start(nullptr);
+                e->set_end(nullptr);
+                KRV::delete_entity_tree(e);
+            }
+        for (VERTEX* v : made_vertices_)
+            if (!v->edge()) KRV::delete_entity_tree(v);
+    }
+
+private:
+    std::vector<COEDGE*> made_coedges_;
+    std::vector<EDGE*> made_edges_;
+    std::vector<VERTEX*> made_vertices_;
 
     Import::ImportSettings const& s_;
     double scale_;
@@ -247,17 +274,18 @@ outcome make_body_from_data_interface(BodyDataInterface const* di, BODY*& out, I
     if (!di) return outcome(err::null_argument);
     if (!std::isfinite(s.get_scale_factor()) || s.get_scale_factor() <= 0.0) return outcome(err::bad_argument);
     BODY* body = new BODY;
-    // Entities not yet linked into the body are found through their links: a failure
-    // deletes the whole tree, loose edges and vertices with it.
+    body_importer importer(s);
     outcome result = KRV::detail::occt_guarded([&]() -> outcome {
         try {
-            body_importer(s).build(*di, body);
+            importer.build(*di, body);
         } catch (bad_data const& failure) {
             return failure.why;
         }
         return outcome();
     });
     if (!result.ok()) {
+        // A failure keeps nothing: the loose pieces, then the tree.
+        importer.delete_loose();
         KRV::delete_entity_tree(body);
         return result;
     }
