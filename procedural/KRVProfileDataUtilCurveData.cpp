@@ -100,4 +100,33 @@ bool KRVProfileDataUtil::ConvertSurfaceDataToKRVSurface(ISurfaceData* surfaceDat
     return true;
 }
 
+bool KRVProfileDataUtil::ConvertCurveDataToKRVCurve(ICurveData const* curveData, EventManager const* eventManager,
+                                                    Import::ImportSettings const& importSettings,
+                                                    KRV::krv_array<curve*>& out) {
+    std::unique_ptr<CurveDataInterface> adapter(
+        KRVConversionDataUtility::CreateCurveDI(const_cast<ICurveData*>(curveData), nullptr, nullptr));
+    Import::ImportSettings settings = importSettings;
+    KRVErrorChecker checker;
+    try {
+        checker = Import::make_curves_from_data_interface(adapter.get(), out, &settings);
+    } catch (KRVException const& failure) {
+        ReportKRVExceptionWarning(
+            "KRVProfileDataUtil::ConvertCurveDataToKRVCurve issue with converting GVX curve data into KRV curve.",
+            eventManager, failure, kProfileUtilRole);
+        return false;
+    }
+    return true;
+}
+
+bool KRVProfileDataUtil::ConvertCurveDataToKRVCurves(ICurveData const* curveData, EventManager const* eventManager,
+                                                     Import::ImportSettings* importSettings,
+                                                     KRV::krv_array<curve*>& out) {
+    KRV::krv_array<curve*> made;
+    Import::ImportSettings defaults;
+    if (!ConvertCurveDataToKRVCurve(curveData, eventManager, importSettings ? *importSettings : defaults, made))
+        return false;
+    for (std::size_t i = 0; i < made.size(); ++i) out.push_back(made[i]);
+    return true;
+}
+
 }  // namespace GVX

@@ -73,6 +73,14 @@ public:
     static std::vector<curve*> ConvertCurveDataInterfacesToKRVCurves(std::vector<CurveDataInterface*> const& adapters,
                                                                      Import::ImportSettings* importSettings,
                                                                      EventManager const* eventManager);
+    // The kernel curves of the curve data appended to `out` (the caller destroys them);
+    // a kernel failure is posted and answers false.
+    static bool ConvertCurveDataToKRVCurve(ICurveData const* curveData, EventManager const* eventManager,
+                                           Import::ImportSettings const& importSettings,
+                                           KRV::krv_array<curve*>& out);
+    // The same through a temporary array: `out` is unchanged on failure.
+    static bool ConvertCurveDataToKRVCurves(ICurveData const* curveData, EventManager const* eventManager,
+                                            Import::ImportSettings* importSettings, KRV::krv_array<curve*>& out);
     // One edge per curve in `stream`; `failures` counts the curves that gave none. Always true.
     static bool ConvertKRVCurveToKRVEdge(KRV::krv_array<curve*> const& curves, HISTORY_STREAM* stream,
                                          EventManager const* eventManager, std::vector<EDGE*>& out, int& failures);

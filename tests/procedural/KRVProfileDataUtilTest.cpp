@@ -144,3 +144,24 @@ TEST_F(KRVProfileDataUtilTest, SurfaceDataBecomesAKernelSurfaceAndAFailedImportA
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KRVProfileDataUtilTest, CurveDataBecomeKernelCurvesAppendedOnlyOnSuccess) {
+    Import::ImportSettings import;
+    KRV::krv_array<curve*> out;
+    EXPECT_TRUE(KRVProfileDataUtil::ConvertCurveDataToKRVCurves(m_data.Circle(0, 0, 2), &m_events, &import, out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(KRV::curve_const_xs(out[0]).get_type(), KRV::curve_ellipse);
+    // A curve the importer refuses leaves the list as it was and posts the kernel's text.
+    GVX::EditablePolyLineData single(std::vector<GVX::Position>{{0, 0, 0}});
+    EXPECT_FALSE(KRVProfileDataUtil::ConvertCurveDataToKRVCurves(&single, &m_events, &import, out));
+    EXPECT_EQ(out.size(), 1u);
+    ASSERT_EQ(m_events.Warnings().size(), 1u);
+    EXPECT_EQ(m_events.WarningTexts()[0].rfind("KRVProfileDataUtil::ConvertCurveDataToKRVCurve issue with converting "
+                                               "GVX curve data into KRV curve.", 0),
+              0u);
+    KRVProfileDataUtil::DestroyKRVCurves(out);
+}
+
+}  // namespace
