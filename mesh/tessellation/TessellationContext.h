@@ -21,6 +21,7 @@ class EventManager;
 class GVXCurve;
 class KRVException;
 class ICurve;
+class KRVCurve;
 class PolygonMesh;
 class PolygonMeshWithSrcBrepInfo;
 
@@ -30,7 +31,7 @@ struct TessellationContext {
     // The kernel body of a kernel-backed brep (its whole body, also while one lump is
     // faceted): relative tolerances are scaled by its box. Null for other breps.
     BODY* body = nullptr;
-    ICurve const* curve = nullptr;
+    KRVCurve const* curve = nullptr;  // a kernel-backed curve
     KRVTessellationSettings const* settings = nullptr;  // may be null
     EventManager const* eventManager = nullptr;         // may be null
 };

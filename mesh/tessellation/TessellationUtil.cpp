@@ -11,6 +11,7 @@
 #include <gvxkrv/Curve.h>
 
 #include <gvxkrv/KRVBrep.h>
+#include <gvxkrv/KRVCurve.h>
 
 namespace GVX {
 
@@ -46,8 +47,14 @@ bool IsWireBrep(IBrep const& brep) {
 }
 
 IGeometry* DispatchTessellation(TessellationContext const& context, bool planarFaceBoundaries) {
-    // Kernel-backed curves are not part of this build: a curve request answers null.
-    if (context.curve || !context.brep) return nullptr;
+    if (context.curve) {
+        // The curves stay the kernel-backed curve's.
+        KRV::krv_array<curve*> curves;
+        context.curve->Curves(curves);
+        if (curves.size() == 0) return nullptr;
+        return MakePolylineCurve(curves, *context.curve, context.settings);
+    }
+    if (!context.brep) return nullptr;
     IBrep const& brep = *context.brep;
     // A wire never goes to the faceting paths.
     if (IsWireBrep(brep)) return context.body ? TessellateWireBody(context.brep, context.body, context.settings) : nullptr;
@@ -103,7 +110,7 @@ IGeometry* TessellationUtil::TessellateBrep(IBrep const* brep) {
 
 ICurve* TessellationUtil::TessellateCurve(ICurve const* curve) {
     ICurve* result = TessellationUtilInternal::TessellateCurve(curve, m_impl->settings, m_impl->eventManager);
-    m_impl->results.push_back(nullptr);  // see TessellateCurve: always null in this build
+    m_impl->results.push_back(result);
     return result;
 }
 
@@ -116,9 +123,15 @@ IGeometry* TessellationUtilInternal::TessellateBrep(IBrep const* brep, KRVTessel
     return DispatchTessellation(BrepContext(brep, settings, eventManager), planarFaceBoundaries);
 }
 
-ICurve* TessellationUtilInternal::TessellateCurve(ICurve const*, KRVTessellationSettings const*, EventManager const*) {
-    // Only kernel-backed curves are tessellated, and they are not part of this build.
-    return nullptr;
+ICurve* TessellationUtilInternal::TessellateCurve(ICurve const* curve, KRVTessellationSettings const* settings,
+                                                  EventManager const* eventManager) {
+    auto const* kernelCurve = dynamic_cast<KRVCurve const*>(curve);
+    if (!kernelCurve) return nullptr;
+    TessellationContext context;
+    context.curve = kernelCurve;
+    context.settings = settings;
+    context.eventManager = eventManager;
+    return dynamic_cast<ICurve*>(DispatchTessellation(context, false));
 }
 
 std::vector<std::unique_ptr<IGeometry>> TessellationUtilInternal::TessellateKrvBrepForEachLump(

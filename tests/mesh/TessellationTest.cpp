@@ -3,6 +3,7 @@
 // tolerances, ids, failures, planar boundaries and the per-lump path.
 #include "TessellationFixture.h"
 #include "support/RecordingEventManager.h"
+#include "curves/ConcreteKRVCurve.h"
 
 #include <gvxkrv/Curve.h>
 #include <gvxkrv/KRVBrep.h>
@@ -17,6 +18,7 @@
 #include <krv/attributes.h>
 #include <krv/bspline.h>
 #include <krv/construct.h>
+#include <krv/geometry.h>
 #include <krv/operations.h>
 #include <krv/testing.h>
 #include <krv/testing_geometry.h>
@@ -602,6 +604,37 @@ TEST_F(Tessellation, KernelBackedBrepsThroughTheEntries) {
     EXPECT_EQ(dynamic_cast<GVX::PolygonMeshWithSrcBrepInfo*>(lumps[0].get())->SourceIBrepType(),
               GVX::IBrep::kBrepTypeClosedSolid);
     EXPECT_TRUE(GVX::TessellationUtilInternal::TessellateKrvBrepForEachLump(&path, &settings, nullptr, false).empty());
+}
+
+TEST_F(Tessellation, KernelBackedCurveBecomesPolylinesWithinTheCurveTolerance) {
+    // A full circle of radius 2 held by a kernel-backed curve.
+    KRV::krv_array<curve*> curves;
+    curves.push_back(KRV::ellipse_xs::make({1, 1, 0}, KRV::unit_vector(0, 0, 1), KRV::vector(2, 0, 0), 1.0));
+    ASSERT_NE(curves[0], nullptr);
+    GVX::ConcreteKRVCurve source("circle", u"Circle");
+    source.SetCurves(curves);
+    GVX::EditableKRVTessellationSettings settings;
+    settings.SetCurveTolerance(0.005, false);
+    GVX::TessellationUtil util(&settings);
+    auto* polyline = dynamic_cast<GVX::Curve*>(util.TessellateCurve(&source));
+    ASSERT_NE(polyline, nullptr);  // owned by util
+    EXPECT_EQ(polyline->Id().Str(), "circle");
+    auto lines = Polylines(*polyline);
+    ASSERT_EQ(lines.size(), 1u);
+    int n = lines[0]->NumberOfPoints();
+    ASSERT_GT(n, 8);
+    for (int i = 0; i + 1 < n; ++i) {
+        GVX::GVXPoint p = lines[0]->PointAt(i), q = lines[0]->PointAt(i + 1);
+        EXPECT_NEAR(std::hypot(p.x - 1, p.y - 1), 2.0, 1e-6);
+        EXPECT_LE(2.0 - std::hypot((p.x + q.x) / 2 - 1, (p.y + q.y) / 2 - 1), 0.005 + 1e-9);
+    }
+    // Curves that are not kernel-backed, and a kernel-backed one without curves, give null.
+    GVX::Curve* plain = GVX::Curve::Create("plain", u"Plain");
+    EXPECT_EQ(util.TessellateCurve(plain), nullptr);
+    plain->Destroy();
+    GVX::ConcreteKRVCurve empty("empty", u"Empty");
+    EXPECT_EQ(GVX::TessellationUtilInternal::TessellateCurve(&empty, &settings, nullptr), nullptr);
+    EXPECT_EQ(GVX::TessellationUtilInternal::TessellateCurve(nullptr, &settings, nullptr), nullptr);
 }
 
 }  // namespace
