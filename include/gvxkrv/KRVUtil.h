@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <gvx/GeomProcessMessage.h>
+#include <gvx/IdSet.h>
 #include <gvx/Interval.h>
 #include <gvx/Matrix.h>
 #include <gvx/Matrix3d.h>
@@ -82,6 +83,29 @@ public:
     static BODY* EntityToBody(ENTITY* entity);
     // The id of the entity's first data-exchange id; empty when it has none or is null.
     static UTF8String EntityDxid(ENTITY* entity);
+
+    // ---- entity ids, named attributes and shell tags (kernel/KRVUtilAttributes.cpp) -----
+    // Writers run with the entity's stream as the default (a refused switch throws
+    // KRVException); readers answer empty or false for a null entity or a failed query.
+
+    // Appends the entry (name "KRV ENTITY" when empty); nothing for an empty id.
+    static void AttachDxidToKRVEntity(ENTITY* entity, UTF8String const& id, UTF8String const& name);
+    // The first entry's name and id.
+    static bool EntityDxid(ENTITY* entity, UTF8String& name, UTF8String& id);
+    // Every entry's id in order (duplicates kept, entries without an id skipped).
+    static IdSet EntityDxids(ENTITY* entity);
+    static bool FindEntityDxid(ENTITY* entity, UTF8String const& name);
+    // The id of the first entry with that name (id untouched when none has it).
+    static bool FindEntityDxid(ENTITY* entity, UTF8String const& name, UTF8String& id);
+    // Replaces the id of the first entry with oldId; every other entry stays as it was.
+    static bool ReplaceEntityDxid(ENTITY* entity, UTF8String const& oldId, UTF8String const& newId);
+    static void RemoveDxid(ENTITY* entity);
+    // The entries of the body and of its faces, edges and vertices.
+    static void RemoveBodyDxid(BODY* body);
+    static void AttachGenericAttributeToKRVEntity(ENTITY* entity, UTF8String const& name, UTF8String const& value);
+    // "GVX_ExternalShell" or "GVX_InternalShell" = "true" on each shell (a lone shell
+    // is external without asking the kernel).
+    static void TagShells(BODY* body);
     // One body per lump of `body`, each in a history stream of its own (the caller
     // releases them, e.g. with KRVBodyHistoryStreamDeleter); the body itself is left as
     // it is. A kernel failure is posted as a warning (when an event manager is given)
