@@ -70,28 +70,35 @@ KRVBodyRestoreFromBuffer::KRVBodyRestoreFromBuffer(char const* data, std::size_t
     : m_impl(std::make_unique<KRVBodyRestoreFromBufferImpl>()) {
     // An empty buffer is no data: restoring it would only read past its end.
     if (!data || length == 0) return;
-    KRVGlobalDataSaveRestore scope;
     HISTORY_STREAM* stream = nullptr;
-    KRVHistoryUtil::CreateHistoryStream(stream);
-    KRVHistoryUtil::SetActiveHistoryStream(stream);
-    KRVEntitySerializer serializer(UTF8String(data, length));
-    ZKI_RESTORE restore(&serializer, -1);
-    if (allowInsecure) {
-        outcome insecure = restore.set_allow_insecure_restore(1);
-        insecure.set_checked();
+    {
+        KRVGlobalDataSaveRestore scope;
+        KRVHistoryUtil::CreateHistoryStream(stream);
+        KRVHistoryUtil::SetActiveHistoryStream(stream);
+        KRVEntitySerializer serializer(UTF8String(data, length));
+        ZKI_RESTORE restore(&serializer, -1);
+        if (allowInsecure) {
+            outcome insecure = restore.set_allow_insecure_restore(1);
+            insecure.set_checked();
+        }
+        outcome result = restore.execute_restore(m_impl->entities);
+        result.set_checked();
+        if (!result.ok()) {
+            m_impl->error = UTF8String(find_err_ident(result.error_number())) + " (" +
+                            find_err_mess(result.error_number()) + ")";
+        } else {
+            m_impl->count = static_cast<std::size_t>(m_impl->entities.count());
+        }
+        double major = 0, minor = 0, point = 0;
+        outcome version = restore.get_restore_file_version(major, minor, point);
+        version.set_checked();
+        m_impl->major = NumericConverter::DoubleToInt(major);
     }
-    outcome result = restore.execute_restore(m_impl->entities);
-    result.set_checked();
-    if (!result.ok()) {
-        m_impl->error = UTF8String(find_err_ident(result.error_number())) + " (" +
-                        find_err_mess(result.error_number()) + ")";
-    } else {
-        m_impl->count = static_cast<std::size_t>(m_impl->entities.count());
+    // A stream without bodies would be out of the caller's reach: it goes at once.
+    if (m_impl->count == 0 && stream) {
+        outcome cleared = ZKI_HISTORY::clear(stream, true);
+        cleared.set_checked();
     }
-    double major = 0, minor = 0, point = 0;
-    outcome version = restore.get_restore_file_version(major, minor, point);
-    version.set_checked();
-    m_impl->major = NumericConverter::DoubleToInt(major);
 }
 
 KRVBodyRestoreFromBuffer::~KRVBodyRestoreFromBuffer() = default;

@@ -127,6 +127,21 @@ public:
     // a scope with the entity's stream as default; false (after a warning) on failure.
     static bool DecomposeCompositeCurves(ENTITY* entity, EventManager const* eventManager);
 
+    // ---- body transforms (kernel/KRVUtilBodyOperations.cpp) ----------------------------
+
+    // A rigid transform of the body; nothing for the identity; a kernel failure throws
+    // KRVException.
+    static void ApplyEuclideanTransformToBody(BODY* body, KRV::transf const& transform);
+    // The placement applied to the body: rigidly when it neither scales nor shears, else
+    // as a general transform (keepFlags reaches the kernel inverted). A failure is
+    // posted as a warning.
+    static void ApplyTransformToBody(BODY* body, Matrix3d const& placement, EventManager const* eventManager,
+                                     bool keepFlags);
+    // Rescales the body from one length unit to another (nothing for unit 0 or equal
+    // factors); a failure is posted as a warning.
+    static void UnitScaleKRVBodyToTargetUnit(UnitTypeEnum from, UnitTypeEnum to, BODY* body,
+                                             EventManager const* eventManager);
+
     // ---- model files (kernel/KRVUtilFiles.cpp) ----------------------------------------------
 
     // Writes the body, in `bodyUnit`, to a kernel model file in `targetUnit` (0: unit 13),

@@ -204,8 +204,8 @@ TEST_F(KRVBodyBuffersTest, HostileBuffersRestoreNothing) {
     KRVBodyRestoreFromBuffer allowed(other.Value(), other.Length(), true);
     Adopt(allowed);
     EXPECT_EQ(allowed.BodyCount(), 1u);
-    // Failed restores leave only their empty streams behind.
-    EXPECT_GE(KRV::testing::live_stream_count(), streams);
+    // Failed restores leave no stream behind.
+    EXPECT_EQ(KRV::testing::live_stream_count(), streams + 1);  // the one of the allowed restore
 
     struct empty_case {
         char const* data;
