@@ -31,9 +31,11 @@ outcome point_test(KRV::position const& point, FACE* face, KRV::point_containmen
 
 // Intersects two curves over their kernel ranges (unbounded straights over their
 // whole length). Points closer than the tolerance (default get_resabs()) count as
-// hits; curves that touch at an end count too. Two straights along one line that
-// overlap answer the ends of the overlap (one hit when it is a single point);
-// parallel straights apart answer none. Hits come ordered along the first curve.
+// hits; curves that touch at an end count too. Curves that run together over a
+// stretch (straights along one line, arcs of one circle, a spline on another) answer
+// the ends of the overlap (one hit when it is a single point); parallel straights
+// apart answer none. Bounded curves other than lines and conics are also intersected
+// as edges, so that every crossing is found. Hits come ordered along the first curve.
 class ZKI_ICC {
 public:
     ZKI_ICC(curve const* first, curve const* second) : first_(first), second_(second) {}

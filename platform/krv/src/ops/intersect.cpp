@@ -11,6 +11,8 @@
 #include <TopoDS_Edge.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Conic.hxx>
 #include <Geom_Line.hxx>
 #include <gp_Lin.hxx>
 
@@ -107,8 +109,19 @@ void end_on_other(piece const& from, piece const& onto, bool from_is_first, doub
 
 // Bounded curves through the engine's edge-edge intersection: extrema alone miss
 // crossings of a spline that has several near one line. Overlaps give their ends.
+// Pairs whose extrema the engine solves in closed form (a line with a line or a
+// conic, two circles): every hit is among them, the edge-edge pass is not needed.
+bool closed_form(piece const& a, piece const& b) {
+    bool const line_a = a.c->geom->IsKind(STANDARD_TYPE(Geom_Line));
+    bool const line_b = b.c->geom->IsKind(STANDARD_TYPE(Geom_Line));
+    bool const conic_a = a.c->geom->IsKind(STANDARD_TYPE(Geom_Conic));
+    bool const conic_b = b.c->geom->IsKind(STANDARD_TYPE(Geom_Conic));
+    if ((line_a && (line_b || conic_b)) || (line_b && conic_a)) return true;
+    return a.c->geom->IsKind(STANDARD_TYPE(Geom_Circle)) && b.c->geom->IsKind(STANDARD_TYPE(Geom_Circle));
+}
+
 void bounded_pair(piece const& a, piece const& b, double tol, std::vector<hit>& hits) {
-    if (!a.lo_finite || !a.hi_finite || !b.lo_finite || !b.hi_finite) return;
+    if (!a.lo_finite || !a.hi_finite || !b.lo_finite || !b.hi_finite || closed_form(a, b)) return;
     BRepBuilderAPI_MakeEdge ma(a.c->geom, a.lo, a.hi);
     BRepBuilderAPI_MakeEdge mb(b.c->geom, b.lo, b.hi);
     if (!ma.IsDone() || !mb.IsDone()) return;
