@@ -57,7 +57,9 @@ TEST_F(KRVUtilBodyOperationsTest, PlacementsChooseTheRigidOrTheGeneralForm) {
         int rigid = KRV::testing::call_count("ZKI_EUCLIDEAN_TRANSFORM::apply_transform");
         auto affine = KRV::testing::calls_of("ZKI_AFFINE_TRANSFORM::apply_transform");
         EXPECT_EQ(rigid + static_cast<int>(affine.size()), k.operation ? 1 : 0);
-        if (k.operation) EXPECT_EQ(KRV::testing::call_count(k.operation), 1);
+        if (k.operation) {
+            EXPECT_EQ(KRV::testing::call_count(k.operation), 1);
+        }
         if (k.flagArgument) {
             ASSERT_EQ(affine.size(), 1u);
             EXPECT_NE(affine[0].args.find(k.flagArgument), std::string::npos) << affine[0].args;
