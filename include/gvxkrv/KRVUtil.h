@@ -126,6 +126,9 @@ public:
     // Splits the entity's edges on composite curves into one edge per component, inside
     // a scope with the entity's stream as default; false (after a warning) on failure.
     static bool DecomposeCompositeCurves(ENTITY* entity, EventManager const* eventManager);
+    // Removes the body's sliver lumps (thinner than `tolerance`); true when any went,
+    // false (after a warning) on failure.
+    static bool RepairSliverVolumes(BODY* body, double tolerance, EventManager const* eventManager);
 
     // ---- body transforms (kernel/KRVUtilBodyOperations.cpp) ----------------------------
 

@@ -110,4 +110,26 @@ TEST_F(KRVUtilBodyOperationsTest, UnitScalingRescalesTheBody) {
     }
 }
 
+TEST_F(KRVUtilBodyOperationsTest, SliverLumpsAreRemovedAndFailuresWarn) {
+    BODY* body = MakeBlock(1, 1, 1);
+    BODY* thin = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_block(KRV::position(3, 0, 0), KRV::position(4, 1, 0.001), thin).ok());
+    LUMP* sliver = thin->lumps().front();
+    thin->remove_lump(sliver);
+    body->add_lump(sliver);
+    ASSERT_EQ(body->lumps().size(), 2u);
+    EXPECT_FALSE(KRVUtil::RepairSliverVolumes(body, 1e-4, &m_manager));  // thicker than that: kept
+    EXPECT_EQ(body->lumps().size(), 2u);
+    EXPECT_TRUE(KRVUtil::RepairSliverVolumes(body, 0.01, &m_manager));
+    EXPECT_EQ(body->lumps().size(), 1u);
+    EXPECT_NEAR(KRV::testing::volume(body), 1.0, 1e-9);
+    EXPECT_TRUE(m_manager.WarningTexts().empty());
+
+    KRV::testing::inject_fault("ZKI_HEAL::repair_sliver_volumes");
+    EXPECT_FALSE(KRVUtil::RepairSliverVolumes(body, 0.01, &m_manager));
+    EXPECT_EQ(m_manager.WarningTexts(),
+              std::vector<std::string>{"KRVUtil::RepairSliverVolumes: ZKI_HEAL::repair_sliver_volumes failed!"});
+    EXPECT_FALSE(KRVUtil::RepairSliverVolumes(nullptr, 0.01, &m_manager));
+}
+
 }  // namespace

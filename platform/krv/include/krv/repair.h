@@ -55,4 +55,8 @@ namespace ZKI_HEAL {
 // full multiplicity inside the edge: polylines and composites made as one curve) into
 // one edge per smooth piece, each on its own curve. "ZKI_HEAL::decompose_composite_curves"
 outcome decompose_composite_curves(ENTITY* entity);
+// Removes the body's solid lumps whose mean thickness (volume over half the boundary
+// area) is below the tolerance; `changed` tells whether any went.
+// "ZKI_HEAL::repair_sliver_volumes"
+outcome repair_sliver_volumes(BODY* body, double tolerance, bool& changed);
 }  // namespace ZKI_HEAL
