@@ -1,6 +1,11 @@
 // Curves and surfaces: kinds, the kernel's parameter convention on reversal, limits,
 // evaluation, copies, handedness and the injected evaluation failures.
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "geometry_fixture.h"
+#include "krv/curve_transform.h"
 
 using KRV::position;
 using KRV::vector;
@@ -47,6 +52,48 @@ TEST_F(KrvGeometry, StraightsEvaluateAndNegateInTheKernelConvention) {
 
     EXPECT_EQ(KRV::straight_xs::make(position(1, 1, 1), position(1, 1, 1)), nullptr);
     ASSERT_TRUE(KRV::curve_xs::destroy(line).ok());
+}
+
+// The disarmed fast path of a straight reads a copy of the engine line: it must follow
+// every way the line changes (negation, limits, transforms, copies) exactly as the
+// armed path through the engine does.
+TEST_F(KrvGeometry, StraightsEvaluateAlikeWithTheHooksArmedOrNot) {
+    auto fresh = [] { return KRV::straight_xs::make(position(1, 2, 3), KRV::unit_vector(0, 0.6, 0.8)); };
+    auto negated = [&] { return KRV::curve_xs(fresh()).negate(); };
+    auto moved = [&] {
+        curve* c = negated();
+        KRV::curve_xs xs(c);
+        xs *= KRV::rotate_transf(0.7, vector(1, 1, 0)) * KRV::translate_transf(vector(5, -1, 2));
+        return c;
+    };
+    auto copied = [&] {
+        curve* source = moved();
+        curve* c = KRV::curve_const_xs(source).make_copy();
+        EXPECT_TRUE(KRV::curve_xs::destroy(source).ok());
+        return c;
+    };
+    auto limited = [&] {
+        curve* c = fresh();
+        EXPECT_TRUE(KRV::curve_xs(c).limit(KRV::interval(-1.0, 3.0)).ok());
+        return KRV::curve_xs(c).negate();
+    };
+    std::vector<std::pair<char const*, std::function<curve*()>>> const cases = {
+        {"fresh", fresh}, {"negated", negated}, {"moved", moved}, {"copied", copied}, {"limited", limited}};
+    for (auto const& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        curve* c = make();
+        ASSERT_NE(c, nullptr);
+        for (double t : {-2.5, 0.0, 1.25}) {
+            vector fast_d1, slow_d1;
+            position fast = at(c, t, &fast_d1);
+            KRV::testing::set_call_log_enabled(true);
+            position slow = at(c, t, &slow_d1);
+            KRV::testing::set_call_log_enabled(false);
+            EXPECT_NEAR((fast - slow).len(), 0.0, 1e-12) << "t " << t;
+            EXPECT_NEAR((fast_d1 - slow_d1).len(), 0.0, 1e-12) << "t " << t;
+        }
+        EXPECT_TRUE(KRV::curve_xs::destroy(c).ok());
+    }
 }
 
 TEST_F(KrvGeometry, EllipsesArePeriodicAndCheckTheirAxes) {

@@ -34,7 +34,6 @@
 //   body instead of a new one.
 
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeShape.hxx>
@@ -44,6 +43,7 @@
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
+#include "address_set.h"
 #include "krv/outcome.h"
 #include "krv/topology.h"
 
@@ -57,7 +57,7 @@ struct edge_origin {
 struct materialised {
     TopoDS_Shape shape;
     // Every materialised entity and its shape, oriented as it is used.
-    std::unordered_map<ENTITY const*, TopoDS_Shape> shape_of;
+    KRV::detail::address_map<ENTITY const*, TopoDS_Shape> shape_of;
     // Engine edges and faces back to the kernel entities they were made from.
     NCollection_DataMap<TopoDS_Shape, edge_origin, TopTools_ShapeMapHasher> edges;
     NCollection_DataMap<TopoDS_Shape, FACE const*, TopTools_ShapeMapHasher> faces;
@@ -116,7 +116,7 @@ private:
     NCollection_DataMap<TopoDS_Shape, std::vector<ENTITY const*>, TopTools_ShapeMapHasher> sources_;
     NCollection_DataMap<TopoDS_Shape, std::vector<ENTITY const*>, TopTools_ShapeMapHasher> generated_;
     NCollection_DataMap<TopoDS_Shape, std::vector<use_entry>, TopTools_ShapeMapHasher> uses_;
-    std::unordered_map<ENTITY const*, std::vector<TopoDS_Shape>> results_;
+    KRV::detail::address_map<ENTITY const*, std::vector<TopoDS_Shape>> results_;
 };
 
 struct rebuild_options {

@@ -662,11 +662,10 @@ private:
     }
 
     void finish(TopoDS_Shape const& shape) {
-        // Only what was made here needs its parameters and tolerances settled; shapes
-        // kept from the engine are settled already.
+        // Only edges given p-curves here need their parameters settled: a fresh edge
+        // without one lies on its curve exactly, and shapes kept from the engine are
+        // settled already. Tolerances change only where fresh faces came in.
         for (TopoDS_Edge const& e : fresh_edges_) BRepLib::SameParameter(e, Precision::Confusion());
-        for (auto const& [e, es] : edges_)
-            if (es.fresh && !es.degenerate) BRepLib::SameParameter(es.edge, Precision::Confusion());
         if (fresh_faces_) BRepLib::UpdateTolerances(shape);
         out_.shape = shape;
     }
@@ -702,7 +701,7 @@ private:
 
     template <class Algorithm>
     void remap(Algorithm& algo) {
-        std::unordered_map<ENTITY const*, TopoDS_Shape> before = out_.shape_of;
+        address_map<ENTITY const*, TopoDS_Shape> before = out_.shape_of;
         for (auto& [e, s] : out_.shape_of) s = image(algo, s);
         // A use of an edge is met through its face: where the transform turned the face
         // round (a reflection), the use runs the other way in the image.
@@ -737,8 +736,8 @@ private:
     BRep_Builder bb_;
     bool fresh_faces_ = false;
     std::vector<TopoDS_Edge> fresh_edges_;
-    std::unordered_map<VERTEX const*, TopoDS_Vertex> vertices_;
-    std::unordered_map<EDGE const*, edge_shape> edges_;
+    address_map<VERTEX const*, TopoDS_Vertex> vertices_;
+    address_map<EDGE const*, edge_shape> edges_;
 };
 
 }  // namespace

@@ -59,6 +59,18 @@ interval curve::impl::engine_range() const {
     return r;
 }
 
+void curve::impl::cache_line() {
+    line_of = nullptr;
+    Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(geom);
+    if (line.IsNull()) return;
+    gp_Ax1 const& ax = line->Position();
+    for (int i = 0; i < 3; ++i) {
+        line_root[i] = ax.Location().Coord(i + 1);
+        line_dir[i] = ax.Direction().Coord(i + 1);
+    }
+    line_of = line.get();
+}
+
 // ---- factories --------------------------------------------------------------------
 
 namespace KRV::detail {
@@ -97,6 +109,7 @@ curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) 
         if (negated) trim->negate();
         data->limits = trim;
     }
+    data->cache_line();
     int kind = curve_kind(data->geom);
     return make_kind(std::move(data), free_standing, kind);
 }
@@ -104,6 +117,7 @@ curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) 
 curve* copy_curve(curve const& source, bool free_standing) {
     curve::impl_ptr data(new curve::impl(source.data()));
     if (!data->geom.IsNull()) data->geom = Handle(Geom_Curve)::DownCast(data->geom->Copy());
+    data->cache_line();
     return make_kind(std::move(data), free_standing, source.type());
 }
 
@@ -196,8 +210,18 @@ int engine_curve_derivs(Handle(Geom_Curve) const& g, double u, int levels, int s
 
 int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, int side) const {
     if (!c_ || nd < 0 || (nd > 0 && !derivs)) return -1;
-    if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
     curve::impl const& d = c_->data();
+    if (nd <= 1 && d.line_of && d.line_of == d.geom.get() && testing::armed() == 0) {
+        // A straight with the hooks disarmed: the kernel point at t is the engine's at -t
+        // on a negated curve, its derivative the engine direction negated.
+        double const u = d.negated ? -t : t;
+        double const* r = d.line_root;
+        double const* v = d.line_dir;
+        pos = position(r[0] + u * v[0], r[1] + u * v[1], r[2] + u * v[2]);
+        if (nd == 1) derivs[0] = d.negated ? vector(-v[0], -v[1], -v[2]) : vector(v[0], v[1], v[2]);
+        return nd;
+    }
+    if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
     try {
         double u = d.to_engine(t);
         int levels = nd > 3 ? 3 : nd;

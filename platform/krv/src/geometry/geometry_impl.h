@@ -21,6 +21,13 @@ struct curve::impl {
     Handle(Geom_Curve) geom;              // unbounded basis, never a trimmed curve
     bool negated = false;                 // kernel t is engine -t
     std::optional<KRV::interval> limits;  // kernel parameters
+    // A straight's engine root and direction, read by evaluation without an engine
+    // call; valid while `line_of` is the engine curve (cache_line() after changing it
+    // in place).
+    Geom_Curve const* line_of = nullptr;
+    double line_root[3] = {0, 0, 0};
+    double line_dir[3] = {0, 0, 0};
+    void cache_line();
 
     double to_engine(double t) const { return negated ? -t : t; }
     double to_kernel(double u) const { return negated ? -u : u; }

@@ -16,7 +16,10 @@ outcome ZKI_COPY::copy(ENTITY* entity, ENTITY*& out, bool deep, ZKI_ATTRIB::filt
         // A shallow copy shares the engine geometry of its source.
         for (ENTITY* source : KRV::collect_tree(entity)) {
             ENTITY* copy = map.find(source);
-            if (auto c = dynamic_cast<curve*>(copy)) c->data().geom = static_cast<curve*>(source)->data().geom;
+            if (auto c = dynamic_cast<curve*>(copy)) {
+                c->data().geom = static_cast<curve*>(source)->data().geom;
+                c->data().cache_line();
+            }
             if (auto s = dynamic_cast<surface*>(copy)) s->data().geom = static_cast<surface*>(source)->data().geom;
         }
     }

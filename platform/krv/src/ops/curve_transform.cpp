@@ -110,6 +110,7 @@ outcome transform_data(curve::impl& d, transf const& t) {
             d.limits = interval(std::min(a, b), std::max(a, b));
         }
         d.geom = m.geom;
+        d.cache_line();
         return outcome();
     });
 }

@@ -117,7 +117,10 @@ private:
         if (!fresh) return it->second;
         EDGE* copy = new EDGE();
         curve* c = copy_curve(*e->geometry(), false);
-        if (top) c->data().geom->Translate(to_gp(v_));
+        if (top) {
+            c->data().geom->Translate(to_gp(v_));
+            c->data().cache_line();
+        }
         copy->set_geometry(c);
         if (e->has_bounds()) copy->set_bounds(e->bounds());
         copy->set_reversed(e->reversed());

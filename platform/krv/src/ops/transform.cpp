@@ -74,6 +74,7 @@ outcome move_in_place(ENTITY* entity, KRV::transf const& t) {
                 v->set_point(v->point() * t);
             } else if (auto* c = dynamic_cast<curve*>(e)) {
                 c->data().geom = Handle(Geom_Curve)::DownCast(c->data().geom->Transformed(trsf));
+                c->data().cache_line();
                 if (auto* edge = dynamic_cast<EDGE*>(c->owner())) edge->drop_engine();
                 KRV::detail::graph_changed();
             } else if (auto* s = dynamic_cast<surface*>(e)) {
