@@ -144,6 +144,10 @@ public:
         return {iterator(&slots_[i], slots_.data() + slots_.size()), fresh};
     }
     Value& operator[](Key key) { return emplace(key, Value()).first->second; }
+    // Room for n entries without growing.
+    void reserve(std::size_t n) {
+        while (n * 2 > slots_.size()) grow();
+    }
 
 private:
     static constexpr std::size_t npos = ~std::size_t(0);

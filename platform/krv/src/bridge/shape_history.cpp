@@ -84,6 +84,7 @@ shape_history shape_history::identity(materialised const& input) {
     shape_history h;
     // Sized once: every entity stands for one shape.
     h.sources_.ReSize(static_cast<int>(input.shape_of.size()));
+    h.results_.reserve(input.shape_of.size());
     for (auto const& [entity, shape] : input.shape_of) {
         if (carried(entity, shape)) {
             h.add(entity, shape);
