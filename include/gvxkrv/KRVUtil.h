@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include <gvx/Enums.h>
 #include <gvx/GeomProcessMessage.h>
 #include <gvx/IdSet.h>
 #include <gvx/Interval.h>
@@ -21,12 +22,14 @@
 
 class BODY;
 class ENTITY;
+class HISTORY_STREAM;
 class outcome;
 
 namespace GVX {
 
 class EventManager;
 class IBrep;
+class ICurve;
 class IProceduralSolid;
 class KRVConversionSettings;
 
@@ -144,6 +147,12 @@ public:
     // factors); a failure is posted as a warning.
     static void UnitScaleKRVBodyToTargetUnit(UnitTypeEnum from, UnitTypeEnum to, BODY* body,
                                              EventManager const* eventManager);
+
+    // A wire body in `stream` from the kernel curves of a KRVCurve: 1 when made (or the
+    // object holds no curves, out null), 0 for another kind of curve, a null argument
+    // or when the kernel makes no wire (its edges are deleted then). A curve that
+    // cannot become an edge throws KRVException.
+    static IsValueSpecifiedEnum KRVCurveToKRVWireBody(ICurve const* curve, HISTORY_STREAM* stream, BODY*& out);
 
     // ---- model files (kernel/KRVUtilFiles.cpp) ----------------------------------------------
 

@@ -6,7 +6,12 @@
 
 #include <gvxkrv/KRVBodyBuffers.h>
 #include <gvxkrv/KRVCurveBuffers.h>
+#include <gvxkrv/KRVUtil.h>
 #include <gvxkrv/LightKRVCurve.h>
+#include <gvx/Exception.h>
+#include <krv/entity.h>
+#include <krv/history.h>
+#include <krv/topology.h>
 #include <krv/geometry.h>
 
 #include "KernelTestFixture.h"
@@ -130,6 +135,35 @@ TEST_F(KRVCurveBuffersTest, CurvesThatCannotBecomeEdgesAreReportedAndTheOthersKe
     EXPECT_TRUE(KRVCurveSaveToBuffer(object.get(), 232, 0).Buffer().IsEmpty());
     EXPECT_TRUE(KRVCurveSaveToBuffer(nullptr, 232, 0).Buffer().IsEmpty());
     EXPECT_TRUE(KRVCurveSaveToBuffer(Object({}).get(), 232, 0).Buffer().IsEmpty());
+}
+
+TEST_F(KRVCurveBuffersTest, KernelCurvesBecomeWireBodiesAndAFailedWireLeavesNoEdges) {
+    HISTORY_STREAM* stream = nullptr;
+    ASSERT_TRUE(ZKI_HISTORY::create(stream).ok());
+    BODY* out = nullptr;
+    auto object = Object({Segment(2.0), Arc()});
+    EXPECT_EQ(GVX::KRVUtil::KRVCurveToKRVWireBody(object.get(), stream, out), GVX::kValueSpecified);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(KRV::testing::stream_of(out), stream);
+    std::size_t edges = 0;
+    for (ENTITY* e : KRV::collect_tree(out)) edges += dynamic_cast<EDGE*>(e) != nullptr;
+    EXPECT_EQ(edges, 2u);
+
+    std::size_t before = KRV::testing::entity_count(stream);
+    KRV::testing::inject_fault("ZKI_MAKE_WIRE_FROM_EDGES::make_wire");
+    EXPECT_EQ(GVX::KRVUtil::KRVCurveToKRVWireBody(object.get(), stream, out), GVX::kValueNotSpecified);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(KRV::testing::entity_count(stream), before);
+    KRV::testing::clear_faults();
+
+    EXPECT_EQ(GVX::KRVUtil::KRVCurveToKRVWireBody(Object({}).get(), stream, out), GVX::kValueSpecified);
+    EXPECT_EQ(out, nullptr);
+    HostCurve light;  // a KRVCurve without curves
+    EXPECT_EQ(GVX::KRVUtil::KRVCurveToKRVWireBody(&light, nullptr, out), GVX::kValueNotSpecified);
+    KRV::testing::inject_fault("ZKI_CONSTRUCT::edge_from_curve");
+    EXPECT_THROW(GVX::KRVUtil::KRVCurveToKRVWireBody(object.get(), stream, out), GVX::KRVException);
+    KRV::testing::clear_faults();
+    ZKI_HISTORY::clear(stream, true);
 }
 
 }  // namespace
