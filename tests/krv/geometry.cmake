@@ -1,10 +1,10 @@
 # Kernel stand-in: topology, geometry, the engine bridge, operations and primitives.
 set(KRV_GEOMETRY_TEST_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/geometry_bridge_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/geometry_curves_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/geometry_import_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/geometry_operations_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/geometry_primitives_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/BridgeRoundTripTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CurvesTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CurveImporterTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/OperationsTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/PrimitivesTest.cpp)
 gvxkrv_add_test(krv_geometry_tests SOURCES ${KRV_GEOMETRY_TEST_SOURCES}
   ${CMAKE_CURRENT_SOURCE_DIR}/TopologyTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SettersTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ProfileOpsTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/BooleanTest.cpp
