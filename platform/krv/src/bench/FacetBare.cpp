@@ -1,0 +1,2 @@
+// The bare engine side of bench/FacetBench.cpp, built only with the benchmarks.
+#include "FacetBare.h"

@@ -1,0 +1,2 @@
+// The bare engine side of bench/ReadModelBench.cpp, built only with the benchmarks.
+#include "ReadModelBare.h"
