@@ -2,17 +2,12 @@
 // cylindrical, conical, spherical, toroidal and a few spline faces) and 1,000 separate
 // extruded rectangles with a circular hole, each meshed at the same chordal and
 // angular tolerance, the walk over the result included on both sides.
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepTools.hxx>
-#include <BRep_Tool.hxx>
-#include <Poly_Triangulation.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "FacetBare.h"
 #include "FacetInputs.h"
 #include "krv/facet.h"
 
@@ -57,48 +52,11 @@ long facet_bodies(std::vector<BODY*>& bodies) {
     return facets;
 }
 
-long mesh_shapes(std::vector<TopoDS_Shape> const& shapes) {
-    long triangles = 0;
-    for (TopoDS_Shape const& s : shapes) {
-        IMeshTools_Parameters p;
-        p.Deflection = kTol;
-        p.Angle = kAngle;
-        p.Relative = Standard_False;
-        p.InParallel = Standard_False;
-        BRepMesh_IncrementalMesh mesher(s, p);
-        double sum = 0;
-        for (TopExp_Explorer ex(s, TopAbs_FACE); ex.More(); ex.Next()) {
-            TopLoc_Location loc;
-            Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
-            if (tri.IsNull()) continue;
-            for (int i = 1; i <= tri->NbNodes(); ++i) {
-                sum += tri->Node(i).Transformed(loc.Transformation()).X();
-                if (tri->HasUVNodes()) sum += tri->UVNode(i).X();
-            }
-            for (int i = 1; i <= tri->NbTriangles(); ++i) {
-                int a, b, c;
-                tri->Triangle(i).Get(a, b, c);
-                sum += c;
-            }
-            triangles += tri->NbTriangles();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    return triangles;
-}
-
-void clean(std::vector<TopoDS_Shape> const& shapes) {
-    for (TopoDS_Shape const& s : shapes) BRepTools::Clean(s);
-}
-
-void run(benchmark::State& state, std::vector<BODY*>& bodies, std::vector<TopoDS_Shape> const& shapes) {
+void run(benchmark::State& state, std::vector<BODY*>& bodies, bare_engine::facet_shapes& shapes) {
     long facets = 0, triangles = 0;
     gvxkrv_bench::compare(
         state, [&] { return gvxkrv_bench::timed([&] { facets = facet_bodies(bodies); }); },
-        [&] {
-            clean(shapes);
-            return gvxkrv_bench::timed([&] { triangles = mesh_shapes(shapes); });
-        },
+        [&] { return bare_engine::mesh_shapes(shapes, kTol, kAngle, triangles); },
         0.10, {"faceter_ms", "brepmesh_ms"});
     state.counters["faceter_facets"] = static_cast<double>(facets);
     state.counters["brepmesh_triangles"] = static_cast<double>(triangles);
@@ -107,10 +65,10 @@ void run(benchmark::State& state, std::vector<BODY*>& bodies, std::vector<TopoDS
 void BM_Facet_MixedBody_vs_BRepMesh(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     std::vector<BODY*> bodies;
-    std::vector<TopoDS_Shape> shapes;
     int faces = 0;
-    gvxkrv_bench::mixed_inputs(bodies, shapes, faces);
-    run(state, bodies, shapes);
+    gvxkrv_bench::mixed_bodies(bodies, faces);
+    bare_engine::facet_shapes_ptr shapes = bare_engine::mixed_shapes();
+    run(state, bodies, *shapes);
     state.counters["faces"] = faces;
 }
 BENCHMARK(BM_Facet_MixedBody_vs_BRepMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -118,9 +76,9 @@ BENCHMARK(BM_Facet_MixedBody_vs_BRepMesh)->UseManualTime()->Unit(benchmark::kMil
 void BM_Facet_1000Extrusions_vs_BRepMesh(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     std::vector<BODY*> bodies;
-    std::vector<TopoDS_Shape> shapes;
-    gvxkrv_bench::extrusion_inputs(bodies, shapes);
-    run(state, bodies, shapes);
+    gvxkrv_bench::extrusion_bodies(bodies);
+    bare_engine::facet_shapes_ptr shapes = bare_engine::extrusion_shapes();
+    run(state, bodies, *shapes);
 }
 BENCHMARK(BM_Facet_1000Extrusions_vs_BRepMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -116,9 +116,8 @@ void run(benchmark::State& state, std::vector<BODY*>& bodies) {
 void BM_Tessellation_MixedBody_vs_BareFaceter(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     std::vector<BODY*> bodies;
-    std::vector<TopoDS_Shape> shapes;
     int faces = 0;
-    gvxkrv_bench::mixed_inputs(bodies, shapes, faces);
+    gvxkrv_bench::mixed_bodies(bodies, faces);
     run(state, bodies);
     state.counters["faces"] = faces;
 }
@@ -127,8 +126,7 @@ BENCHMARK(BM_Tessellation_MixedBody_vs_BareFaceter)->UseManualTime()->Unit(bench
 void BM_Tessellation_1000Extrusions_vs_BareFaceter(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     std::vector<BODY*> bodies;
-    std::vector<TopoDS_Shape> shapes;
-    gvxkrv_bench::extrusion_inputs(bodies, shapes);
+    gvxkrv_bench::extrusion_bodies(bodies);
     run(state, bodies);
 }
 BENCHMARK(BM_Tessellation_1000Extrusions_vs_BareFaceter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
