@@ -1,18 +1,10 @@
 // A plate with 1,000 holes: ZKI_BBOX::get_box on the cached body against bare
 // BRepBndLib::AddOptimal, and ZKI_BOOLEAN subtracting one more hole against bare
 // BRepAlgoAPI_Cut, each on the same plate.
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Builder.hxx>
-#include <Bnd_Box.hxx>
-#include <TopoDS_Compound.hxx>
-#include <gp_Ax2.hxx>
-
 #include <vector>
 
 #include "BenchSupport.h"
+#include "PlateBare.h"
 #include "krv/boolean.h"
 #include "krv/construct.h"
 #include "krv/operations.h"
@@ -46,24 +38,16 @@ BODY* kernel_plate() {
 }
 
 // The same plate made by the engine alone.
-TopoDS_Shape bare_plate() {
-    TopoDS_Compound drills;
-    BRep_Builder bb;
-    bb.MakeCompound(drills);
-    for (int k = 0; k < columns * rows; ++k) {
-        KRV::position p = hole_centre(k);
-        bb.Add(drills, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(p.x(), p.y(), p.z()), gp_Dir(0, 0, 1)), radius,
-                                                thickness + 2)
-                           .Shape());
-    }
-    return BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(width, depth, thickness)).Shape(), drills)
-        .Shape();
+bare_engine::bare_plate_ptr bare_plate() {
+    std::vector<KRV::position> centres;
+    for (int k = 0; k < columns * rows; ++k) centres.push_back(hole_centre(k));
+    return bare_engine::make_plate(centres, radius, thickness + 2, width, depth, thickness);
 }
 
 void BM_PlateBox(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     BODY* plate = kernel_plate();
-    TopoDS_Shape shape = bare_plate();
+    bare_engine::bare_plate_ptr shape = bare_plate();
     if (!plate) {
         state.SkipWithError("the kernel plate failed");
         return;
@@ -79,13 +63,7 @@ void BM_PlateBox(benchmark::State& state) {
                 benchmark::DoNotOptimize(b);
             });
         },
-        [&] {
-            return gvxkrv_bench::timed([&] {
-                Bnd_Box b;
-                BRepBndLib::AddOptimal(shape, b, Standard_False, Standard_False);
-                benchmark::DoNotOptimize(b);
-            });
-        },
+        [&] { return bare_engine::time_plate_box(*shape); },
         1.5);
 }
 BENCHMARK(BM_PlateBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -93,7 +71,7 @@ BENCHMARK(BM_PlateBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteratio
 void BM_PlateBoolean(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     BODY* plate = kernel_plate();
-    TopoDS_Shape shape = bare_plate();
+    bare_engine::bare_plate_ptr shape = bare_plate();
     if (!plate) {
         state.SkipWithError("the kernel plate failed");
         return;
@@ -114,15 +92,7 @@ void BM_PlateBoolean(benchmark::State& state) {
             static_cast<void>(ZKI_DELETE::delete_all(copy));
             return s;
         },
-        [&] {
-            TopoDS_Shape drill = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(at.x(), at.y(), at.z()), gp_Dir(0, 0, 1)),
-                                                          radius, thickness + 2)
-                                     .Shape();
-            return gvxkrv_bench::timed([&] {
-                BRepAlgoAPI_Cut cut(shape, drill);
-                benchmark::DoNotOptimize(cut.Shape());
-            });
-        },
+        [&] { return bare_engine::time_plate_cut(*shape, at, radius, thickness + 2); },
         1.3);
 }
 BENCHMARK(BM_PlateBoolean)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -4,25 +4,13 @@
 // the same placed profile face and its prism. The second benchmark goes on to meshes:
 // the kernel's faceter on the converted bodies against the engine's mesher on the
 // bare prisms, building included on both sides.
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepBuilderAPI_MakeWire.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
-#include <BRep_Tool.hxx>
-#include <Poly_Triangulation.hxx>
-#include <TopExp_Explorer.hxx>
-#include <GC_MakeCircle.hxx>
-#include <TopoDS.hxx>
-#include <gp_Circ.hxx>
-#include <gp_Pln.hxx>
-
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ProceduralExtrusionBare.h"
 #include "gvx/EditableCurveData.h"
 #include "gvx/EditableProceduralData.h"
 #include "gvx/EditableProfileData.h"
@@ -108,38 +96,8 @@ double library_round(solids const& s, bool mesh) {
     return t;
 }
 
-double bare_round(bool mesh) {
-    std::vector<TopoDS_Shape> prisms;
-    prisms.reserve(kSolids);
-    double t = gvxkrv_bench::timed([&] {
-        for (int i = 0; i < kSolids; ++i) {
-            double x = i * kSpacing;
-            BRepBuilderAPI_MakePolygon outline(gp_Pnt(x, 0, 0), gp_Pnt(x + 10, 0, 0), gp_Pnt(x + 10, 6, 0),
-                                               gp_Pnt(x, 6, 0), Standard_True);
-            gp_Circ circle(gp_Ax2(gp_Pnt(x + 5, 3, 0), gp_Dir(0, 0, -1)), 1.0);
-            TopoDS_Wire hole = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(circle));
-            BRepBuilderAPI_MakeFace face(gp_Pln(gp_Pnt(x, 0, 0), gp_Dir(0, 0, 1)), outline.Wire());
-            face.Add(hole);
-            BRepPrimAPI_MakePrism prism(face.Face(), gp_Vec(0, 0, 4));
-            prisms.push_back(prism.Shape());
-            if (!mesh) continue;
-            IMeshTools_Parameters p;
-            p.Deflection = kTol;
-            p.Angle = kAngle;
-            p.InParallel = Standard_False;
-            BRepMesh_IncrementalMesh mesher(prisms.back(), p);
-            long triangles = 0;
-            for (TopExp_Explorer ex(prisms.back(), TopAbs_FACE); ex.More(); ex.Next()) {
-                TopLoc_Location loc;
-                Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(TopoDS::Face(ex.Current()), loc);
-                if (!tri.IsNull()) triangles += tri->NbTriangles();
-            }
-            benchmark::DoNotOptimize(triangles);
-        }
-    });
-    benchmark::DoNotOptimize(prisms.data());
-    return t;
-}
+// The same placed prisms made (and meshed) by the engine alone.
+double bare_round(bool mesh) { return bare_engine::time_extrusion_round(kSolids, kSpacing, kTol, kAngle, mesh); }
 
 void BM_ExtrudedSolidsWithHoles(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
