@@ -1,12 +1,9 @@
 // Deleting a copy: ZKI_DELETE::delete_all of a copied body against the engine
 // releasing its copy of the same shape (the last handle dropped).
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <TopoDS_Shape.hxx>
-
 #include <vector>
 
 #include "BenchSupport.h"
+#include "DeleteBare.h"
 #include "krv/construct.h"
 #include "krv/operations.h"
 
@@ -21,7 +18,7 @@ void BM_DeleteCopyOfBlock(benchmark::State& state) {
         state.SkipWithError("no block");
         return;
     }
-    TopoDS_Shape const box = BRepPrimAPI_MakeBox(2, 3, 4).Shape();
+    auto const box = bare_engine::make_engine_box(2, 3, 4);
     gvxkrv_bench::compare(
         state,
         [&] {
@@ -31,13 +28,7 @@ void BM_DeleteCopyOfBlock(benchmark::State& state) {
                 for (ENTITY* c : copies) static_cast<void>(ZKI_DELETE::delete_all(c));
             });
         },
-        [&] {
-            std::vector<TopoDS_Shape> copies(kCopies);
-            for (TopoDS_Shape& c : copies) c = BRepBuilderAPI_Copy(box).Shape();
-            return gvxkrv_bench::timed([&] {
-                for (TopoDS_Shape& c : copies) c.Nullify();
-            });
-        },
+        [&] { return bare_engine::release_copies(*box, kCopies); },
         0.0);
 }
 BENCHMARK(BM_DeleteCopyOfBlock)->UseManualTime()->Unit(benchmark::kMicrosecond);

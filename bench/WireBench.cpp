@@ -1,17 +1,10 @@
 // Open wires built, and built and rebuilt through the engine bridge: linear in the
 // edge count, and against the bare engine building and walking the same polyline.
-#include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepTools_WireExplorer.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Vertex.hxx>
-#include <TopoDS_Wire.hxx>
-
 #include <stdexcept>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "WireBare.h"
 #include "krv/testing_geometry.h"
 
 namespace {
@@ -43,24 +36,6 @@ double build_round(gvxkrv_bench::kernel_stream& stream, std::vector<KRV::positio
     return s;
 }
 
-// The bare engine's round: build the same wire from vertices and edges, then walk it
-// in order reading every vertex, as a rebuild does.
-double bare_round(std::vector<KRV::position> const& points) {
-    return gvxkrv_bench::timed([&] {
-        BRep_Builder builder;
-        TopoDS_Wire wire;
-        builder.MakeWire(wire);
-        std::vector<TopoDS_Vertex> vertices(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i)
-            builder.MakeVertex(vertices[i], gp_Pnt(points[i].x(), points[i].y(), points[i].z()), 1e-7);
-        for (std::size_t i = 0; i + 1 < points.size(); ++i)
-            builder.Add(wire, BRepBuilderAPI_MakeEdge(vertices[i], vertices[i + 1]).Edge());
-        double sum = 0;
-        for (BRepTools_WireExplorer it(wire); it.More(); it.Next()) sum += BRep_Tool::Pnt(it.CurrentVertex()).X();
-        benchmark::DoNotOptimize(sum);
-    });
-}
-
 // 16,000 edges against 1,000 through the bridge: linear building keeps this at most 20.
 void BM_WireBuildRebuild_16k_vs_1k(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
@@ -88,7 +63,7 @@ void BM_WireBuildRebuild_vs_Engine(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     auto const points = zig_zag(static_cast<int>(state.range(0)));
     gvxkrv_bench::compare(
-        state, [&] { return library_round(stream, points); }, [&] { return bare_round(points); }, 0.0);
+        state, [&] { return library_round(stream, points); }, [&] { return bare_engine::build_and_walk_wire(points); }, 0.0);
 }
 BENCHMARK(BM_WireBuildRebuild_vs_Engine)->Arg(1000)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
