@@ -1,24 +1,12 @@
 // Reading a whole body through KRVBrep::BodyDI (every face with its surface, loop, coedge with its
 // p-curve, edge with its curve, range and tolerance, vertex with its point) against a bare
 // TopExp_Explorer walk reading the same data from the engine's shape; 1,000 and 10,000 faces.
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
-#include <Geom2dConvert.hxx>
-#include <Geom2d_BSplineCurve.hxx>
-#include <Geom2d_TrimmedCurve.hxx>
-#include <Geom_Curve.hxx>
-#include <Geom_Surface.hxx>
-#include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
-
 #include <gvx/ITopologyData.h>
 #include <gvxkrv/BodyDataConversionUtil.h>
 #include <gvxkrv/KRVBrep.h>
 
 #include "BenchSupport.h"
+#include "ReadModelBare.h"
 #include "krv/testing_geometry.h"
 
 namespace {
@@ -98,56 +86,19 @@ Reading ReadThroughBodyData(KRVBrep const& brep) {
     return r;
 }
 
-// The same reading straight from the engine's shape; p-curves come out as B-splines, as the
-// framework reads them.
-Reading ReadShape(TopoDS_Shape const& shape) {
-    Reading r;
-    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
-        TopoDS_Face const& f = TopoDS::Face(faces.Current());
-        r.sum += BRep_Tool::Surface(f).IsNull() ? 0 : 1;
-        for (TopExp_Explorer wires(f, TopAbs_WIRE); wires.More(); wires.Next()) {
-            for (TopExp_Explorer edges(wires.Current(), TopAbs_EDGE); edges.More(); edges.Next()) {
-                TopoDS_Edge const& e = TopoDS::Edge(edges.Current());
-                double a = 0, b = 0, pa = 0, pb = 0;
-                Handle(Geom_Curve) c = BRep_Tool::Curve(e, a, b);
-                Handle(Geom2d_Curve) p = BRep_Tool::CurveOnSurface(e, f, pa, pb);
-                Handle(Geom2d_BSplineCurve) bs =
-                    p.IsNull() ? nullptr : Geom2dConvert::CurveToBSplineCurve(new Geom2d_TrimmedCurve(p, pa, pb));
-                r.sum += b - a + BRep_Tool::Tolerance(e) + (bs.IsNull() ? 0 : 1) + (c.IsNull() ? 0 : 1);
-                TopoDS_Vertex v1, v2;
-                TopExp::Vertices(e, v1, v2, Standard_True);
-                for (TopoDS_Vertex const& v : {v1, v2}) {
-                    r.sum += BRep_Tool::Pnt(v).X() + BRep_Tool::Tolerance(v);
-                    ++r.items;
-                }
-            }
-        }
-    }
-    return r;
-}
-
-// `cubes` unit cubes in a row, each a lump: 6 faces each.
-TopoDS_Shape EngineCubes(int cubes) {
-    BRep_Builder bb;
-    TopoDS_Compound all;
-    bb.MakeCompound(all);
-    for (int i = 0; i < cubes; ++i) bb.Add(all, BRepPrimAPI_MakeBox(gp_Pnt(2.0 * i, 0, 0), gp_Pnt(2.0 * i + 1, 1, 1)).Solid());
-    return all;
-}
-
 void BM_ReadWholeBody(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
     int const cubes = static_cast<int>(state.range(0));
     BODY* body = KRV::testing::build_block_row(cubes);
-    TopoDS_Shape shape = EngineCubes(cubes);
+    auto const shape = bare_engine::make_cubes(cubes);
     KRVBrep brep(UTF8String("row"), UTF16String(u"row"), body, IBrep::kProducerGeometrySolid);
-    if (ReadThroughBodyData(brep).items != ReadShape(shape).items) {
+    if (ReadThroughBodyData(brep).items != bare_engine::read_items(*shape)) {
         state.SkipWithError("the two reads differ");
         return;
     }
     gvxkrv_bench::compare(
         state, [&] { return gvxkrv_bench::timed([&] { benchmark::DoNotOptimize(ReadThroughBodyData(brep).sum); }); },
-        [&] { return gvxkrv_bench::timed([&] { benchmark::DoNotOptimize(ReadShape(shape).sum); }); }, 3.0);
+        [&] { return bare_engine::read_seconds(*shape); }, 3.0);
     state.counters["faces"] = 6.0 * cubes;
 }
 BENCHMARK(BM_ReadWholeBody)->Arg(167)->Arg(1667)->UseManualTime()->Unit(benchmark::kMillisecond);
