@@ -1,13 +1,15 @@
 // KRVUtil operations on whole bodies: transforms by kernel transform, by placement and
-// between length units, and wire bodies from kernel-side curves.
+// between length units, approximation, and wire bodies from kernel-side curves.
 #include <gvxkrv/KRVErrorChecker.h>
 #include <gvxkrv/KRVHistoryUtil.h>
 #include <gvxkrv/KRVUtil.h>
 
 #include <gvx/Exception.h>
+#include <gvx/KRVApproximationSettings.h>
 #include <gvx/MathUtil.h>
 #include <gvx/TransformUtil.h>
 #include <gvxkrv/KRVCurve.h>
+#include <krv/approx_body.h>
 #include <krv/construct.h>
 #include <krv/geometry.h>
 #include <krv/operations.h>
@@ -100,6 +102,17 @@ void KRVUtil::ApplyTransformToBody(BODY* body, Matrix3d const& placement, EventM
     if (!result.ok())
         ReportWarning("apply_transform failed in KRVUtil::ApplyTransformToBody!", eventManager,
                       kComponentRoleUnspecified);
+}
+
+void KRVUtil::ApproximateKRVBODY(BODY* body, KRVApproximationSettings* settings) {
+    if (!body || !settings) return;
+    KRVGlobalDataSaveRestore scope;
+    KRVHistoryUtil::SetActiveHistoryStream(BodyToEntity(body));
+    ZKI_APPROX_BODY approximation(body);
+    if (settings->IsApproxForKVTVersionSet())
+        approximation.set_approx_for_save_version(settings->ApproxForKVTVersion()).set_checked();
+    KRVErrorChecker checker(kComponentRoleReader);
+    checker = approximation.approx();
 }
 
 void KRVUtil::UnitScaleKRVBodyToTargetUnit(UnitTypeEnum from, UnitTypeEnum to, BODY* body,

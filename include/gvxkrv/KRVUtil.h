@@ -31,6 +31,7 @@ class EventManager;
 class IBrep;
 class ICurve;
 class IProceduralSolid;
+class KRVApproximationSettings;
 class KRVConversionSettings;
 
 class GVXKRV_EXPORT KRVUtil {
@@ -143,6 +144,10 @@ public:
     // posted as a warning.
     static void ApplyTransformToBody(BODY* body, Matrix3d const& placement, EventManager const* eventManager,
                                      bool keepFlags);
+    // Replaces the body's geometry by B-splines, for the save version the settings give
+    // (without one, for the current version); nothing when either argument is null. A
+    // kernel failure (an unknown version among them) throws KRVException.
+    static void ApproximateKRVBODY(BODY* body, KRVApproximationSettings* settings);
     // Rescales the body from one length unit to another (nothing for unit 0 or equal
     // factors); a failure is posted as a warning.
     static void UnitScaleKRVBodyToTargetUnit(UnitTypeEnum from, UnitTypeEnum to, BODY* body,

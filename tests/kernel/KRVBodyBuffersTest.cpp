@@ -25,25 +25,6 @@ using GVX::KRVBodySaveToBuffer;
 using GVX::KRVEntitySerializer;
 using GVX::UTF8String;
 
-template <class T>
-std::size_t count_of(ENTITY const* root) {
-    std::size_t n = 0;
-    for (ENTITY* e : KRV::collect_tree(root)) n += dynamic_cast<T*>(e) != nullptr;
-    return n;
-}
-
-std::vector<std::string> attributes_of(ENTITY const* root) {
-    std::vector<std::string> out;
-    for (ENTITY* e : KRV::collect_tree(root)) {
-        for (DXID_DATA const& d : e->attributes().dxids)
-            out.push_back(std::string(e->type_name()) + ":" + d.dx_name() + "=" + d.dx_id());
-        for (KRV::named_attribute const& a : e->attributes().named)
-            out.push_back(std::string(e->type_name()) + ":" + a.name + "=" + a.value);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 class KRVBodyBuffersTest : public KernelTest {
 protected:
     void SetUp() override {

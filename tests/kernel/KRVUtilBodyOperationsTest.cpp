@@ -1,12 +1,22 @@
-// KRVUtil body transforms: which kernel form runs, with which flag, and what the body
-// becomes.
+// KRVUtil body operations: which kernel transform form runs, with which flag, and what
+// the body becomes; approximation of a body's geometry by B-splines.
 #include <cmath>
 #include <string>
 
+#include <map>
+#include <optional>
+
+#include <gvx/Exception.h>
+#include <gvx/KRVApproximationSettings.h>
 #include <gvx/Matrix3d.h>
 #include <gvx/Transf.h>
 #include <gvx/Units.h>
 #include <gvxkrv/KRVUtil.h>
+#include <krv/approx_body.h>
+#include <krv/boolean.h>
+#include <krv/bspline.h>
+#include <krv/geometry.h>
+#include <krv/modeler.h>
 #include <krv/testing_geometry.h>
 #include <krv/topology.h>
 
@@ -130,6 +140,145 @@ TEST_F(KRVUtilBodyOperationsTest, SliverLumpsAreRemovedAndFailuresWarn) {
     EXPECT_EQ(m_manager.WarningTexts(),
               std::vector<std::string>{"KRVUtil::RepairSliverVolumes: ZKI_HEAL::repair_sliver_volumes failed!"});
     EXPECT_FALSE(KRVUtil::RepairSliverVolumes(nullptr, 0.01, &m_manager));
+}
+
+// A 4 x 4 x 2 block with a through hole of radius 1, an id on every face and edge, a
+// named attribute on every face and the shell, and an id on the body.
+BODY* TaggedBlockWithHole() {
+    BODY* body = nullptr;
+    BODY* drill = nullptr;
+    EXPECT_TRUE(ZKI_CONSTRUCT::solid_block(KRV::position(0, 0, 0), KRV::position(4, 4, 2), body).ok());
+    EXPECT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone(KRV::position(2, 2, -1), KRV::position(2, 2, 3), 1, 1, 1, nullptr,
+                                                   drill)
+                    .ok());
+    EXPECT_TRUE(ZKI_BOOLEAN::do_full_boolean(drill, body, BOOL_SUBTRACT).ok());
+    KRVUtil::AttachDxidToKRVEntity(body, "B", "body");
+    int i = 0;
+    for (ENTITY* e : KRV::collect_tree(body)) {
+        std::string id = std::to_string(i++);
+        if (dynamic_cast<FACE*>(e) || dynamic_cast<EDGE*>(e)) KRVUtil::AttachDxidToKRVEntity(e, id.c_str(), "n");
+        if (dynamic_cast<FACE*>(e) || dynamic_cast<SHELL*>(e))
+            KRVUtil::AttachGenericAttributeToKRVEntity(e, "colour", ("c" + id).c_str());
+    }
+    return body;
+}
+
+// Per face id: its area and its outward normal at its first vertex.
+struct face_print {
+    double area;
+    KRV::unit_vector normal;
+};
+std::map<std::string, face_print> FacePrints(BODY* body) {
+    std::map<std::string, face_print> out;
+    for (ENTITY* e : KRV::collect_tree(body)) {
+        auto* face = dynamic_cast<FACE*>(e);
+        if (!face) continue;
+        KRV::position p = face->loops().front()->start()->edge()->start()->point();
+        KRV::surface_const_xs s(face->geometry());
+        KRV::par_pos uv;
+        EXPECT_TRUE(s.param(p, uv));
+        KRV::unit_vector n = s.eval_normal(uv);
+        if (face->reversed()) n = KRV::unit_vector(-n);
+        out[KRVUtil::EntityDxid(face).Str()] = {KRV::testing::area(face), n};
+    }
+    return out;
+}
+
+bool Rational(FACE const* face) {
+    bs3_surf_def* def = nullptr;
+    double achieved = 0;
+    EXPECT_TRUE(ZKI_APPROX_SURFACE(face->geometry()).get_approx(def, achieved).ok());
+    bool rational = KRV::bs3_surface_const_xs(def).rational();
+    KRV::bs3_surface_xs::destroy(def);
+    return rational;
+}
+
+TEST_F(KRVUtilBodyOperationsTest, ApproximationMakesEveryFaceAndEdgeABsplineAndKeepsTheBody) {
+    struct version_case {
+        char const* name;
+        std::optional<int> version;
+        bool rationalHole;  // the hole's side keeps its exact rational form
+    };
+    version_case cases[] = {
+        {"no version", std::nullopt, true},
+        {"current version", KRV::get_major_version(), true},
+        {"version without rational splines", ZKI_APPROX_BODY::first_rational_save_version - 10, false},
+    };
+    double exact = 32.0 - 2.0 * M_PI;
+    for (version_case const& k : cases) {
+        SCOPED_TRACE(k.name);
+        BODY* body = TaggedBlockWithHole();
+        HISTORY_STREAM* stream = KRV::testing::stream_of(body);
+        std::vector<std::string> attributes = attributes_of(body);
+        std::map<std::string, face_print> before = FacePrints(body);
+        std::size_t faces = count_of<FACE>(body), edges = count_of<EDGE>(body), vertices = count_of<VERTEX>(body);
+        ASSERT_EQ(faces, 7u);
+        ASSERT_EQ(before.size(), faces);
+
+        GVX::EditableKRVApproximationSettings settings;
+        if (k.version) settings.SetApproxForKVTVersion(*k.version);
+        KRV::testing::clear_call_log();
+        KRVUtil::ApproximateKRVBODY(body, &settings);
+        EXPECT_EQ(KRV::testing::call_count("ZKI_APPROX_BODY::set_approx_for_save_version"), k.version ? 1 : 0);
+        EXPECT_EQ(KRV::testing::call_count("ZKI_APPROX_BODY::approx"), 1);
+
+        ASSERT_TRUE(KRV::is_alive(body));
+        EXPECT_EQ(KRV::testing::stream_of(body), stream);
+        EXPECT_TRUE(KRV::testing::is_valid(body));
+        EXPECT_NEAR(KRV::testing::volume(body), exact, 1e-6 * exact);
+        EXPECT_EQ(count_of<FACE>(body), faces);
+        // The hole's side, a spline face now, keeps a seam as spline faces do.
+        EXPECT_EQ(count_of<EDGE>(body), edges + 1);
+        EXPECT_EQ(count_of<VERTEX>(body), vertices);
+        EXPECT_EQ(attributes_of(body), attributes);
+        int rationalFaces = 0;
+        for (ENTITY* e : KRV::collect_tree(body)) {
+            EXPECT_EQ(KRV::testing::stream_of(e), stream) << e->type_name();
+            if (auto* face = dynamic_cast<FACE*>(e)) {
+                EXPECT_EQ(KRV::surface_const_xs(face->geometry()).get_type(), KRV::surface_spline);
+                rationalFaces += Rational(face);
+            }
+            if (auto* edge = dynamic_cast<EDGE*>(e)) {
+                EXPECT_EQ(KRV::curve_const_xs(edge->geometry()).get_type(), KRV::curve_intcurve);
+            }
+        }
+        EXPECT_EQ(rationalFaces, k.rationalHole ? 1 : 0);
+        // Each face, found by its id, keeps its area and faces the same way.
+        std::map<std::string, face_print> after = FacePrints(body);
+        ASSERT_EQ(after.size(), before.size());
+        for (auto const& [id, print] : before) {
+            SCOPED_TRACE("face " + id);
+            ASSERT_EQ(after.count(id), 1u);
+            EXPECT_NEAR(after[id].area, print.area, 1e-6 * print.area);
+            EXPECT_GT(after[id].normal % print.normal, 0.999);
+        }
+    }
+}
+
+TEST_F(KRVUtilBodyOperationsTest, ApproximationFailuresReachTheCallerAsKernelErrors) {
+    BODY* body = MakeBlock(1, 2, 3);
+    GVX::EditableKRVApproximationSettings settings;
+    auto errorOf = [&]() {
+        try {
+            KRVUtil::ApproximateKRVBODY(body, &settings);
+        } catch (GVX::KRVException const& e) {
+            return e.KRVErrorNumber();
+        }
+        return 0;
+    };
+    KRV::testing::inject_fault("ZKI_APPROX_BODY::approx", 123456);
+    EXPECT_EQ(errorOf(), 123456);
+    KRV::testing::clear_faults();
+    settings.SetApproxForKVTVersion(KRV::get_major_version() + 1);  // a version the kernel cannot save
+    EXPECT_EQ(errorOf(), KRV::err::restore_version);
+    // The body is left as it was; null arguments do nothing.
+    EXPECT_EQ(KRV::surface_const_xs(body->lumps().front()->shells().front()->faces().front()->geometry()).get_type(),
+              KRV::surface_plane);
+    EXPECT_NEAR(KRV::testing::volume(body), 6.0, 1e-9);
+    KRV::testing::clear_call_log();
+    KRVUtil::ApproximateKRVBODY(nullptr, &settings);
+    KRVUtil::ApproximateKRVBODY(body, nullptr);
+    EXPECT_EQ(KRV::testing::call_count("ZKI_APPROX_BODY::approx"), 0);
 }
 
 }  // namespace

@@ -1,12 +1,40 @@
 #pragma once
+// Fixture of the kernel tests: a running, reset kernel, and counts and attribute lists of entity trees.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gvx/Assert.h>
+#include <krv/attributes.h>
 #include <krv/construct.h>
+#include <krv/entity.h>
 #include <krv/history.h>
 #include <krv/modeler.h>
 #include <krv/testing.h>
+
+// How many entities of kind T the tree under `root` holds.
+template <class T>
+std::size_t count_of(ENTITY const* root) {
+    std::size_t n = 0;
+    for (ENTITY* e : KRV::collect_tree(root)) n += dynamic_cast<T*>(e) != nullptr;
+    return n;
+}
+
+// Every DXID and named attribute of the tree as "KIND:name=value", sorted.
+inline std::vector<std::string> attributes_of(ENTITY const* root) {
+    std::vector<std::string> out;
+    for (ENTITY* e : KRV::collect_tree(root)) {
+        for (DXID_DATA const& d : e->attributes().dxids)
+            out.push_back(std::string(e->type_name()) + ":" + d.dx_name() + "=" + d.dx_id());
+        for (KRV::named_attribute const& a : e->attributes().named)
+            out.push_back(std::string(e->type_name()) + ":" + a.name + "=" + a.value);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 // Every kernel test starts from a running kernel without faults or overrides, with
 // the call log on and an enabled, zeroed assertion hook, and leaves the default
