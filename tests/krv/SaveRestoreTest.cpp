@@ -15,6 +15,8 @@
 #include "krv/entity.h"
 #include "krv/geometry.h"
 #include "krv/history.h"
+#include "krv/make_curve.h"
+#include "krv/bspline.h"
 #include "krv/modeler.h"
 #include "krv/save_restore.h"
 #include "krv/testing.h"
@@ -227,43 +229,131 @@ TEST_F(SaveRestoreTest, TransformsAndFreeEdgesInSavedOrder) {
     EXPECT_LT(KRV::distance(re->end()->point(), position(0, 2, 0)), 1e-12);
 }
 
-TEST_F(SaveRestoreTest, TextAndBinaryFilesRoundTrip) {
-    auto dir = std::filesystem::temp_directory_path() / ("krv_save_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+// Saves the list through the file form (text or binary) at `path` and restores it;
+// the restore's outcome, with the restored entities in `back` and its version in `major`.
+outcome file_round_trip(std::filesystem::path const& path, bool text, ENTITY_LIST& list, ENTITY_LIST& back,
+                        double& major) {
+    std::u16string wide = path.u16string();
+    FILE* f = krv_wfopen(wide.c_str(), text ? u"w" : u"wb");
+    EXPECT_NE(f, nullptr);
+    if (!f) return outcome(KRV::err::failed);
+    {
+        ZKI_SAVE s(f, text, "GVX::KRVUtil", 10.0, 0, 0, 0, false);
+        EXPECT_TRUE(s.set_file_version(KRV::get_major_version(), 0).ok());
+        EXPECT_TRUE(s.execute_save(list).ok());
+    }
+    krv_fclose(f);
+    f = krv_wfopen(wide.c_str(), text ? u"r" : u"rb");
+    EXPECT_NE(f, nullptr);
+    if (!f) return outcome(KRV::err::failed);
+    char magic[4] = {};
+    EXPECT_EQ(std::fread(magic, 1, 4, f), 4u);
+    EXPECT_EQ(std::string(magic, 4), text ? "KRVT" : "KRVB");
+    std::rewind(f);
+    ZKI_RESTORE r(f, -1);
+    outcome o = r.execute_restore(back);
+    krv_fclose(f);
+    double minor = 0, point = 0;
+    r.get_restore_file_version(major, minor, point);
+    return o;
+}
+
+class SaveRestoreFileTest : public SaveRestoreTest {
+public:
+    void SetUp() override {
+        SaveRestoreTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("krv_save_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        SaveRestoreTest::TearDown();
+    }
+
+protected:
+    std::filesystem::path dir_;
+};
+
+TEST_F(SaveRestoreFileTest, TextAndBinaryFilesRoundTrip) {
     for (bool text : {true, false}) {
         SCOPED_TRACE(text);
         BODY* b = tagged_block();
-        std::u16string path = (dir / (text ? "blöck.kvt" : "blöck.kvb")).u16string();
-        FILE* f = krv_wfopen(path.c_str(), text ? u"w" : u"wb");
-        ASSERT_NE(f, nullptr);
-        ZKI_SAVE s(f, text, "GVX::KRVUtil", 10.0, 0, 0, 0, false);
-        ASSERT_TRUE(s.set_file_version(KRV::get_major_version(), 0).ok());
         ENTITY_LIST list;
         list.add(b);
-        ASSERT_TRUE(s.execute_save(list).ok());
-        krv_fclose(f);
-        f = krv_wfopen(path.c_str(), text ? u"r" : u"rb");
-        ASSERT_NE(f, nullptr);
-        char magic[4] = {};
-        ASSERT_EQ(std::fread(magic, 1, 4, f), 4u);
-        EXPECT_EQ(std::string(magic, 4), text ? "KRVT" : "KRVB");
-        std::rewind(f);
-        ZKI_RESTORE r(f, -1);
         ENTITY_LIST back;
-        ASSERT_TRUE(r.execute_restore(back).ok());
-        krv_fclose(f);
+        double major = 0;
+        ASSERT_TRUE(file_round_trip(dir_ / (text ? "blöck.kvt" : "blöck.kvb"), text, list, back, major).ok());
         auto* rb = dynamic_cast<BODY*>(back[0]);
         ASSERT_NE(rb, nullptr);
         EXPECT_NEAR(KRV::testing::volume(rb), 24.0, 1e-9);
         EXPECT_EQ(attribute_texts(rb), attribute_texts(b));
-        double major, minor, point;
-        r.get_restore_file_version(major, minor, point);
         EXPECT_EQ(major, KRV::get_major_version());
     }
-    std::filesystem::remove_all(dir);
     EXPECT_EQ(krv_wfopen(u"", u"r"), nullptr);
     char16_t lone[] = {u'a', 0xD800, 0};
     EXPECT_EQ(krv_wfopen(lone, u"w"), nullptr);
+}
+
+// Curves travel as edges: each comes back, through ZKI_MAKE_CURVE::from_edge, as the
+// same kind over the same range with the same points.
+TEST_F(SaveRestoreFileTest, CurvesRoundTripThroughTextAndBinaryFiles) {
+    position net[] = {position(0, 0, 0), position(1, 2, 0), position(3, 2, 1), position(4, 0, 2), position(6, 1, 2)};
+    double weights[] = {1, 2, 0.5, 1, 1};
+    double knots[] = {0, 0, 0, 0, 0.4, 1, 1, 1, 1};
+    bs3_curve_def* rational = KRV::bs3_curve_xs::make(3, true, 5, net, weights, 9, knots);
+    ASSERT_NE(rational, nullptr);
+    curve* sources[] = {
+        KRV::straight_xs::make(position(1, 2, 3), position(4, -2, 3)),
+        KRV::ellipse_xs::make(position(0, 0, 1), KRV::unit_vector(0, 0, 1), KRV::vector(3, 0, 0), 0.5),
+        KRV::ellipse_xs::make(position(1, 1, 1), KRV::unit_vector(0, 1, 0), KRV::vector(0, 0, 2), 1.0),
+        KRV::intcurve_xs::make(rational),
+    };
+    KRV::bs3_curve_xs::destroy(rational);
+    // The straight over its segment, the full ellipse whole, the circle as an arc.
+    KRV::interval segment(0.0, 5.0), arc(0.5, 2.5);
+    KRV::interval const* ranges[] = {&segment, nullptr, &arc, nullptr};
+    for (bool text : {true, false}) {
+        SCOPED_TRACE(text);
+        ENTITY_LIST list;
+        std::vector<curve*> originals;
+        for (std::size_t i = 0; i < std::size(sources); ++i) {
+            ASSERT_NE(sources[i], nullptr) << i;
+            EDGE* e = nullptr;
+            ASSERT_TRUE(ZKI_CONSTRUCT::edge_from_curve(sources[i], e, ranges[i]).ok()) << i;
+            curve* c = nullptr;
+            ASSERT_TRUE(ZKI_MAKE_CURVE::from_edge(e, false, c).ok());
+            originals.push_back(c);
+            list.add(e);
+        }
+        ENTITY_LIST back;
+        double major = 0;
+        ASSERT_TRUE(file_round_trip(dir_ / (text ? "curves.kvt" : "curves.kvb"), text, list, back, major).ok());
+        ASSERT_EQ(back.count(), list.count());
+        for (int i = 0; i < back.count(); ++i) {
+            SCOPED_TRACE(i);
+            auto* e = dynamic_cast<EDGE*>(back[i]);
+            ASSERT_NE(e, nullptr);
+            curve* c = nullptr;
+            ASSERT_TRUE(ZKI_MAKE_CURVE::from_edge(e, false, c).ok());
+            KRV::curve_const_xs was(originals[i]), now(c);
+            EXPECT_EQ(now.get_type(), was.get_type());
+            KRV::interval a = was.param_range(), b = now.param_range();
+            EXPECT_DOUBLE_EQ(b.start_pt(), a.start_pt());
+            EXPECT_DOUBLE_EQ(b.end_pt(), a.end_pt());
+            for (int k = 0; k <= 8; ++k) {
+                double t = a.start_pt() + (a.end_pt() - a.start_pt()) * k / 8.0;
+                position p, q;
+                KRV::vector dp, dq;
+                ASSERT_EQ(was.evaluate(t, p, &dp, 1), 1);
+                ASSERT_EQ(now.evaluate(t, q, &dq, 1), 1);
+                EXPECT_LT(KRV::distance(p, q), 1e-12) << t;
+                EXPECT_LT((dp - dq).len(), 1e-9) << t;
+            }
+            KRV::curve_xs::destroy(c);
+            KRV::curve_xs::destroy(originals[i]);
+        }
+    }
+    for (curve* c : sources) KRV::curve_xs::destroy(c);
 }
 
 TEST_F(SaveRestoreTest, SaveVersionsAndRefusedLists) {
