@@ -1,5 +1,6 @@
 #pragma once
-// ProceduralSolidConversionUtil: framework procedural solids as kernel bodies.
+// ProceduralSolidConversionUtil: framework procedural solids and sectioned surfaces as
+// kernel bodies.
 
 #include <gvxkrv/Export.h>
 
@@ -11,8 +12,11 @@ class BODY;
 namespace GVX {
 
 class EventManager;
+class IBrep;
 class IProceduralSolid;
 class IProfileData;
+class ISectionedSurfaceData;
+class ISurfaceData;
 class KRVConversionSettings;
 
 // One pair per result body, in the order the bodies were made: the body (the caller's,
@@ -29,6 +33,15 @@ public:
     static ProceduralResult ProceduralSolidToKRV(IProceduralSolid const* solid, bool keepBodiesPerProfile,
                                                  KRVConversionSettings const* settings,
                                                  EventManager const* eventManager);
+
+    // The body of a sectioned surface, the caller's alone in a history stream of its
+    // own (null for a null surface or one that gives no body). `brep` is the surface's
+    // source: its length unit scales the body to the kernel body unit (a null brep
+    // leaves the body unscaled) and its linear tolerance is the conversion's.
+    static BODY* SectionedSurfaceToKRV(IBrep const* brep, ISurfaceData* surface,
+                                       KRVConversionSettings const* settings, EventManager const* eventManager);
+    static BODY* SectionedSurfaceToKRV(IBrep const* brep, ISectionedSurfaceData const* surface,
+                                       KRVConversionSettings const* settings, EventManager const* eventManager);
 };
 
 }  // namespace GVX

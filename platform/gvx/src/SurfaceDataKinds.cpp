@@ -7,6 +7,7 @@
 #include <gvx/ITransformedSurfaceData.h>
 #include <gvx/IEvaluatedSurfaceData.h>
 #include <gvx/IPlaneToCylinderDeformedSurfaceData.h>
+#include <gvx/ISectionedSurfaceData.h>
 
 namespace GVX {
 
@@ -65,5 +66,19 @@ void IPlaneToCylinderDeformedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visi
     if (visitor) visitor->Visit(this);
 }
 void SurfaceDataVisitor::Visit(IPlaneToCylinderDeformedSurfaceData*) {}
+
+ISectionedSurfaceData::ISectionedSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+ISectionedSurfaceData::~ISectionedSurfaceData() = default;
+void ISectionedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(ISectionedSurfaceData*) {}
+
+ISectionedSpineSurfaceData::ISectionedSpineSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+ISectionedSpineSurfaceData::~ISectionedSpineSurfaceData() = default;
+void ISectionedSpineSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
+    if (visitor) visitor->Visit(this);
+}
+void SurfaceDataVisitor::Visit(ISectionedSpineSurfaceData*) {}
 
 }  // namespace GVX

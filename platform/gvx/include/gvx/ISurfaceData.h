@@ -43,6 +43,8 @@ class ISubsettedSurfData;
 class ITransformedSurfaceData;
 class IEvaluatedSurfaceData;
 class IPlaneToCylinderDeformedSurfaceData;
+class ISectionedSurfaceData;
+class ISectionedSpineSurfaceData;
 
 // The four parameter ends of a surface.
 enum SurfaceEndParamterValueTypeEnum : int {
@@ -212,6 +214,8 @@ public:
     virtual void Visit(ITransformedSurfaceData* data);
     virtual void Visit(IEvaluatedSurfaceData* data);
     virtual void Visit(IPlaneToCylinderDeformedSurfaceData* data);
+    virtual void Visit(ISectionedSpineSurfaceData* data);
+    virtual void Visit(ISectionedSurfaceData* data);
 };
 
 }  // namespace GVX
