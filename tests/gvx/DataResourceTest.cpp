@@ -61,6 +61,21 @@ TEST(DataResourceManager, ChildDeletedDirectlyIsNotDeletedAgain) {
     EXPECT_EQ(log, (std::vector<std::string>{"first", "body", "second"}));
 }
 
+TEST(DataResourceManager, ChildrenDeletedAnywhereInTheListLeaveTheOthersInOrder) {
+    std::vector<std::string> log;
+    auto* owner = new LoggedData("body", nullptr, log);
+    std::vector<LoggedData*> made;
+    for (char const* name : {"a", "b", "c", "d", "e"}) made.push_back(new LoggedData(name, owner, log));
+    delete made[2];  // middle
+    delete made[4];  // last
+    delete made[0];  // first
+    EXPECT_EQ(owner->ManagedChildCount(), 2u);
+    new LoggedData("f", owner, log);  // joins after the last one left
+    EXPECT_EQ(owner->ManagedChildCount(), 3u);
+    delete owner;
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "e", "a", "body", "b", "d", "f"}));
+}
+
 // A holder made for an owner that deletes, in its own destructor, another
 // child of the same owner (a curve data it was handed). When the owner goes
 // first, the held child must be released once, by whoever comes first.

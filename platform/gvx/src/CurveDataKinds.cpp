@@ -14,9 +14,9 @@
 
 namespace GVX {
 
-#define GVX_CURVE_KIND_BASICS(Kind)                   \
-    Kind::Kind(IBaseData const* owner) : IBaseData(owner) {} \
-    Kind::~Kind() = default;                          \
+#define GVX_CURVE_KIND_BASICS(Kind)                                                      \
+    Kind::Kind(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); } \
+    Kind::~Kind() = default;                                                             \
     void Kind::AcceptVisitor(CurveDataVisitor*) {}
 
 GVX_CURVE_KIND_BASICS(IRayData)

@@ -1,18 +1,47 @@
+// IDataResourceManager and IBaseData: the owner chain that releases data objects with their owner.
 #include <gvx/IBaseData.h>
 
-#include <algorithm>
-
 namespace GVX {
+
+namespace {
+
+// Links `node` at the end of the list first..last, or takes it out of it, through the
+// node's own neighbour fields.
+template <class T>
+void Append(T* node, T*& first, T*& last, T* T::*previous, T* T::*next) {
+    node->*previous = last;
+    node->*next = nullptr;
+    if (last)
+        last->*next = node;
+    else
+        first = node;
+    last = node;
+}
+
+template <class T>
+void Unlink(T* node, T*& first, T*& last, T* T::*previous, T* T::*next) {
+    if (node->*previous)
+        (node->*previous)->*next = node->*next;
+    else
+        first = node->*next;
+    if (node->*next)
+        (node->*next)->*previous = node->*previous;
+    else
+        last = node->*previous;
+    node->*previous = node->*next = nullptr;
+}
+
+}  // namespace
 
 // IDataResourceManager ------------------------------------------------------
 
 IDataResourceManager::IDataResourceManager() = default;
 
 IDataResourceManager::IDataResourceManager(IDataResourceManager const* parent) : m_parent(parent) {
-    if (m_parent) {
-        std::lock_guard<std::mutex> lock(m_parent->m_mutex);
-        m_parent->m_childManagers.push_back(this);
-    }
+    if (!m_parent) return;
+    Append(this, m_parent->m_firstChildManager, m_parent->m_lastChildManager, &IDataResourceManager::m_previousManager,
+           &IDataResourceManager::m_nextManager);
+    ++m_parent->m_childManagerCount;
 }
 
 IDataResourceManager::IDataResourceManager(IDataResourceManager const&) {}
@@ -20,77 +49,38 @@ IDataResourceManager::IDataResourceManager(IDataResourceManager const&) {}
 IDataResourceManager& IDataResourceManager::operator=(IDataResourceManager const&) { return *this; }
 
 IDataResourceManager::~IDataResourceManager() {
-    // Runs after the owner's own destructor body. Children are taken one at a
-    // time and their slot emptied first: a child's destructor may delete a
-    // sibling (a holder releasing what it holds), which then only empties the
-    // sibling's slot, and may make new children, which are released as well.
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_releasing = true;
-    }
-    for (std::size_t i = 0;; ++i) {
-        IBaseData* child = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (i >= m_children.size()) break;
-            child = m_children[i];
-            m_children[i] = nullptr;
-        }
-        if (!child) continue;
-        child->m_ownerManager = nullptr;
+    // Runs after the owner's own destructor body. The first child is unlinked
+    // before it is deleted: its destructor may delete a sibling (a holder
+    // releasing what it holds), which then only unlinks itself, and may make
+    // new children, which join the end of the list and are released as well.
+    while (IBaseData* child = m_firstChild) {
+        Unregister(child);
         delete child;
     }
-    for (std::size_t i = 0;; ++i) {
-        IDataResourceManager* child = nullptr;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (i >= m_childManagers.size()) break;
-            child = m_childManagers[i];
-            m_childManagers[i] = nullptr;
-        }
-        if (!child) continue;
-        child->m_parent = nullptr;
+    while (IDataResourceManager* child = m_firstChildManager) {
+        UnregisterManager(child);
         delete child;
     }
-    if (m_parent) {
-        std::lock_guard<std::mutex> lock(m_parent->m_mutex);
-        auto& list = m_parent->m_childManagers;
-        auto const it = std::find(list.begin(), list.end(), this);
-        if (it != list.end()) {
-            if (m_parent->m_releasing)
-                *it = nullptr;
-            else
-                list.erase(it);
-        }
-    }
-}
-
-std::size_t IDataResourceManager::ManagedChildCount() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<std::size_t>(
-        std::count_if(m_children.begin(), m_children.end(), [](IBaseData const* c) { return c != nullptr; }));
-}
-
-std::size_t IDataResourceManager::ManagedChildManagerCount() const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return static_cast<std::size_t>(std::count_if(m_childManagers.begin(), m_childManagers.end(),
-                                                  [](IDataResourceManager const* c) { return c != nullptr; }));
+    if (m_parent) m_parent->UnregisterManager(this);
 }
 
 void IDataResourceManager::Register(IBaseData* child) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_children.push_back(child);
+    child->m_ownerManager = this;
+    Append(child, m_firstChild, m_lastChild, &IBaseData::m_previousSibling, &IBaseData::m_nextSibling);
+    ++m_childCount;
 }
 
 void IDataResourceManager::Unregister(IBaseData* child) const {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    auto const it = std::find(m_children.begin(), m_children.end(), child);
-    if (it == m_children.end()) return;
-    // While releasing, the release loop walks the list by index: empty the slot.
-    if (m_releasing)
-        *it = nullptr;
-    else
-        m_children.erase(it);
+    Unlink(child, m_firstChild, m_lastChild, &IBaseData::m_previousSibling, &IBaseData::m_nextSibling);
+    child->m_ownerManager = nullptr;
+    --m_childCount;
+}
+
+void IDataResourceManager::UnregisterManager(IDataResourceManager* child) const {
+    Unlink(child, m_firstChildManager, m_lastChildManager, &IDataResourceManager::m_previousManager,
+           &IDataResourceManager::m_nextManager);
+    child->m_parent = nullptr;
+    --m_childManagerCount;
 }
 
 // IBaseData -------------------------------------------------------------------
@@ -99,10 +89,19 @@ IBaseData::IBaseData(IBaseData const* owner) : m_owner(owner) { Attach(); }
 
 IBaseData::IBaseData(IBaseData const& other) : m_owner(other.m_owner) { Attach(); }
 
+IDataResourceManager const* IBaseData::OwnManager() const {
+    // Objects that did not bind theirs are asked only when complete (as owners), so the
+    // cross cast finds the manager; the answer cannot change for the object's life.
+    if (!m_ownManagerKnown) {
+        m_ownManager = dynamic_cast<IDataResourceManager const*>(this);
+        m_ownManagerKnown = true;
+    }
+    return m_ownManager;
+}
+
 void IBaseData::Attach() {
-    // The owner is complete at this point, so the cross cast finds its manager.
-    m_ownerManager = m_owner ? dynamic_cast<IDataResourceManager const*>(m_owner) : nullptr;
-    if (m_ownerManager) m_ownerManager->Register(this);
+    if (!m_owner) return;
+    if (IDataResourceManager const* manager = m_owner->OwnManager()) manager->Register(this);
 }
 
 IBaseData::~IBaseData() {

@@ -59,7 +59,7 @@ DataReturnCodeEnum ICurveData::CheckSum(std::uint64_t& sum) const {
     return kDataSuccess;
 }
 
-IStraightData::IStraightData(IBaseData const* owner) : IBaseData(owner) {}
+IStraightData::IStraightData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
 IStraightData::~IStraightData() = default;
 DataReturnCodeEnum IStraightData::IsClosed(bool& closed) const {
     closed = false;
@@ -73,13 +73,13 @@ void IStraightData::AcceptVisitor(CurveDataVisitor* visitor) {
     if (visitor) visitor->Visit(this);
 }
 
-IEllipseData::IEllipseData(IBaseData const* owner) : IBaseData(owner) {}
+IEllipseData::IEllipseData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
 IEllipseData::~IEllipseData() = default;
 void IEllipseData::AcceptVisitor(CurveDataVisitor* visitor) {
     if (visitor) visitor->Visit(this);
 }
 
-INurbsCurveData::INurbsCurveData(IBaseData const* owner) : IBaseData(owner) {}
+INurbsCurveData::INurbsCurveData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
 INurbsCurveData::~INurbsCurveData() = default;
 DataReturnCodeEnum INurbsCurveData::CurveContinuity(int&) const { return kDataNotProvided; }
 DataReturnCodeEnum INurbsCurveData::Negate_ex() { return kDataNotProvided; }
@@ -87,7 +87,7 @@ void INurbsCurveData::AcceptVisitor(CurveDataVisitor* visitor) {
     if (visitor) visitor->Visit(this);
 }
 
-IIntCurveData::IIntCurveData(IBaseData const* owner) : IBaseData(owner) {}
+IIntCurveData::IIntCurveData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
 IIntCurveData::~IIntCurveData() = default;
 void IIntCurveData::AcceptVisitor(CurveDataVisitor* visitor) {
     if (visitor) visitor->Visit(this);

@@ -3,7 +3,7 @@
 
 namespace GVX {
 
-IGradientData::IGradientData(IBaseData const* owner) : IBaseData(owner) {}
+IGradientData::IGradientData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
 IGradientData::~IGradientData() = default;
 void IGradientData::AcceptVisitor(CurveDataVisitor*) {}
 

@@ -3,7 +3,10 @@
 
 namespace GVX {
 
-ISegmentedReferenceData::ISegmentedReferenceData(IBaseData const* owner) : IBaseData(owner) {}
+ISegmentedReferenceData::ISegmentedReferenceData(IBaseData const* owner)
+    : IBaseData(owner) {
+    BindResourceManager(this);
+}
 ISegmentedReferenceData::~ISegmentedReferenceData() = default;
 void ISegmentedReferenceData::AcceptVisitor(CurveDataVisitor*) {}
 

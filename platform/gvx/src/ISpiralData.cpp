@@ -6,7 +6,7 @@ namespace GVX {
 ISpiralData::~ISpiralData() = default;
 INurbsCurveData* ISpiralData::ToSplineData() const { return nullptr; }
 
-IClothoidData::IClothoidData(IBaseData const* owner) : IBaseData(owner) {}
+IClothoidData::IClothoidData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
 IClothoidData::~IClothoidData() = default;
 void IClothoidData::AcceptVisitor(CurveDataVisitor*) {}
 

@@ -52,11 +52,11 @@ DataReturnCodeEnum ISurfaceData::CheckSum(std::uint64_t& sum) const {
     return kDataSuccess;
 }
 
-#define GVX_SURFACE_KIND_DEFINE(Kind)                                           \
-    Kind::Kind(IBaseData const* owner) : IBaseData(owner) {}                    \
-    Kind::~Kind() = default;                                                    \
-    void Kind::AcceptVisitor(SurfaceDataVisitor* visitor) {                     \
-        if (visitor) visitor->Visit(this);                                      \
+#define GVX_SURFACE_KIND_DEFINE(Kind)                                                    \
+    Kind::Kind(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); } \
+    Kind::~Kind() = default;                                                             \
+    void Kind::AcceptVisitor(SurfaceDataVisitor* visitor) {                              \
+        if (visitor) visitor->Visit(this);                                               \
     }
 GVX_SURFACE_KIND_DEFINE(IPlaneData)
 GVX_SURFACE_KIND_DEFINE(IConeData)

@@ -4,7 +4,7 @@
 #include <gvx/Export.h>
 #include <gvx/String.h>
 
-#include <mutex>
+#include <cstddef>
 #include <vector>
 
 namespace GVX {
@@ -31,6 +31,10 @@ struct GVX_API EntityColorValue {
 // Managers chain too: a manager made with a parent manager is deleted (through its
 // virtual destructor, so the whole object goes) when the parent is destroyed, unless it
 // was deleted first, which unregisters it.
+// Registering and unregistering cost constant time and allocate nothing (the children
+// are linked through themselves), and a release is one pass over the children. A manager
+// is not synchronised: one tree of data objects is made, read and released on one thread
+// (objects shared between threads lock around making children).
 class GVX_API IDataResourceManager {
 public:
     IDataResourceManager();
@@ -42,21 +46,28 @@ public:
     virtual ~IDataResourceManager();
 
     // Number of data objects currently registered with this manager.
-    std::size_t ManagedChildCount() const;
+    std::size_t ManagedChildCount() const { return m_childCount; }
     // Number of managers made with this one as parent and still alive.
-    std::size_t ManagedChildManagerCount() const;
+    std::size_t ManagedChildManagerCount() const { return m_childManagerCount; }
     IDataResourceManager const* ParentManager() const { return m_parent; }
 
 private:
     friend class IBaseData;
     void Register(IBaseData* child) const;
     void Unregister(IBaseData* child) const;
+    void UnregisterManager(IDataResourceManager* child) const;
 
-    mutable std::mutex m_mutex;
-    mutable std::vector<IBaseData*> m_children;
-    mutable std::vector<IDataResourceManager*> m_childManagers;
-    mutable bool m_releasing = false;
+    // Children in registration order, linked through their own fields.
+    mutable IBaseData* m_firstChild = nullptr;
+    mutable IBaseData* m_lastChild = nullptr;
+    mutable std::size_t m_childCount = 0;
+    mutable IDataResourceManager* m_firstChildManager = nullptr;
+    mutable IDataResourceManager* m_lastChildManager = nullptr;
+    mutable std::size_t m_childManagerCount = 0;
     IDataResourceManager const* m_parent = nullptr;
+    // Neighbours in the parent's list of managers.
+    IDataResourceManager* m_previousManager = nullptr;
+    IDataResourceManager* m_nextManager = nullptr;
 };
 
 // Base of every framework data interface. A data object knows its owner (the
@@ -64,7 +75,8 @@ private:
 class GVX_API IBaseData {
 public:
     // Registers with the owner's resource manager when the owner has one. The
-    // owner must be completely constructed (its manager is found by dynamic cast).
+    // owner must be completely constructed: its manager is the one it bound, or
+    // else found by dynamic cast (once per owner).
     explicit IBaseData(IBaseData const* owner);
     // A copy has the same owner and registers with it as well.
     IBaseData(IBaseData const& other);
@@ -79,12 +91,27 @@ public:
 
     IBaseData const* Owner() const { return m_owner; }
 
+protected:
+    // Names this object's own resource manager (the data interfaces call it from their
+    // constructor body with `this`), so that its children need no cast to find it.
+    void BindResourceManager(IDataResourceManager const* own) {
+        m_ownManager = own;
+        m_ownManagerKnown = true;
+    }
+
 private:
     friend class IDataResourceManager;
     void Attach();
+    // This object's own resource manager (null when it has none).
+    IDataResourceManager const* OwnManager() const;
 
     IBaseData const* m_owner;
     IDataResourceManager const* m_ownerManager = nullptr;
+    // Neighbours in the owner manager's list of children.
+    IBaseData* m_previousSibling = nullptr;
+    IBaseData* m_nextSibling = nullptr;
+    mutable IDataResourceManager const* m_ownManager = nullptr;
+    mutable bool m_ownManagerKnown = false;
 };
 
 }  // namespace GVX

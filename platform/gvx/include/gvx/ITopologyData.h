@@ -38,7 +38,7 @@ class GVX_API IBodyData : public IBaseData, public IDataResourceManager {
 public:
     enum MergerTypeEnum : int { kMergerEdges = 0, kMergerFaces = 1 };
 
-    explicit IBodyData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IBodyData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IBodyData() override;
 
     virtual DataReturnCodeEnum NumLumps(int& count) const = 0;
@@ -55,7 +55,7 @@ public:
 
 class GVX_API ILumpData : public IBaseData, public IDataResourceManager {
 public:
-    explicit ILumpData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit ILumpData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~ILumpData() override;
 
     virtual DataReturnCodeEnum NumberOfShells(int& count) const = 0;
@@ -64,7 +64,7 @@ public:
 
 class GVX_API IShellData : public IBaseData, public IDataResourceManager {
 public:
-    explicit IShellData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IShellData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IShellData() override;
 
     virtual DataReturnCodeEnum NumberOfWires(int& count) const = 0;
@@ -78,7 +78,7 @@ public:
 
 class GVX_API IWireData : public IBaseData, public IDataResourceManager {
 public:
-    explicit IWireData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IWireData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IWireData() override;
 
     virtual DataReturnCodeEnum NumberOfCoEdges(int& count) const = 0;
@@ -87,7 +87,7 @@ public:
 
 class GVX_API IFaceData : public IBaseData, public IDataResourceManager {
 public:
-    explicit IFaceData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IFaceData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IFaceData() override;
 
     virtual DataReturnCodeEnum Loop(int index, ILoopData*& loop) const = 0;
@@ -108,7 +108,7 @@ class GVX_API ILoopData : public IBaseData, public IDataResourceManager {
 public:
     enum LoopTypeEnum : int { kLoopTypeUnknown = 0, kLoopTypeOuter = 1, kLoopTypeInner = 2 };
 
-    explicit ILoopData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit ILoopData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~ILoopData() override;
 
     virtual DataReturnCodeEnum NumberOfCoEdges(int& count) const = 0;
@@ -120,7 +120,7 @@ public:
 
 class GVX_API ICoEdgeData : public IBaseData, public IDataResourceManager {
 public:
-    explicit ICoEdgeData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit ICoEdgeData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~ICoEdgeData() override;
 
     virtual DataReturnCodeEnum Edge(IEdgeData*& edge) const = 0;
@@ -131,7 +131,7 @@ public:
 
 class GVX_API IEdgeData : public IBaseData, public IDataResourceManager {
 public:
-    explicit IEdgeData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IEdgeData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IEdgeData() override;
 
     // The edge runs against its curve.
@@ -156,7 +156,7 @@ private:
 
 class GVX_API IVertexData : public IBaseData, public IDataResourceManager {
 public:
-    explicit IVertexData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IVertexData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IVertexData() override;
 
     virtual DataReturnCodeEnum Point(double& x, double& y, double& z) const = 0;

@@ -23,7 +23,7 @@ class ProceduralBodyDataVisitor;
 // visited as that kind.
 class GVX_API IProceduralBodyData : public IBaseData, public IDataResourceManager {
 public:
-    explicit IProceduralBodyData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IProceduralBodyData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IProceduralBodyData() override;
     virtual void AcceptVisitor(ProceduralBodyDataVisitor* visitor) const = 0;
 };

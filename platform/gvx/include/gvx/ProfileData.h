@@ -19,7 +19,7 @@ class ProfileDataVisitor;
 // kind; each kind below implements it.
 class GVX_API IProfileData : public IBaseData, public IDataResourceManager {
 public:
-    explicit IProfileData(IBaseData const* owner) : IBaseData(owner) {}
+    explicit IProfileData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
     ~IProfileData() override;
     virtual void Accept(ProfileDataVisitor& visitor) const = 0;
     // The profile key; 0 when the profile has none.
