@@ -73,14 +73,16 @@ void IPlaneToCylinderDeformedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visi
 }
 void SurfaceDataVisitor::Visit(IPlaneToCylinderDeformedSurfaceData*) {}
 
-ISectionedSurfaceData::ISectionedSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+ISectionedSurfaceData::ISectionedSurfaceData(IBaseData const* owner) : IBaseData(owner) { BindResourceManager(this); }
 ISectionedSurfaceData::~ISectionedSurfaceData() = default;
 void ISectionedSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
     if (visitor) visitor->Visit(this);
 }
 void SurfaceDataVisitor::Visit(ISectionedSurfaceData*) {}
 
-ISectionedSpineSurfaceData::ISectionedSpineSurfaceData(IBaseData const* owner) : IBaseData(owner) {}
+ISectionedSpineSurfaceData::ISectionedSpineSurfaceData(IBaseData const* owner) : IBaseData(owner) {
+    BindResourceManager(this);
+}
 ISectionedSpineSurfaceData::~ISectionedSpineSurfaceData() = default;
 void ISectionedSpineSurfaceData::AcceptVisitor(SurfaceDataVisitor* visitor) {
     if (visitor) visitor->Visit(this);
