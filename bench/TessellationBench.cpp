@@ -1,47 +1,26 @@
-// The library's tessellation of kernel bodies (polygon mesh with face and edge
-// segments, shared normals and texture coordinates) against the kernel stand-in's
-// faceter called bare on the same bodies, its results walked as any consumer would.
+// The library's tessellation of kernel bodies through TessellationUtil, as a host calls
+// it on a kernel-backed brep (polygon mesh with face and edge segments, shared normals
+// and texture coordinates), against the kernel stand-in's faceter called bare on the
+// same bodies, its results walked as any consumer would.
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include <gvx/IPolygonMesh.h>
 #include <gvx/KRVTessellationSettings.h>
-#include <gvx/PolygonMesh.h>
+#include <gvxkrv/KRVBrep.h>
+#include <gvxkrv/TessellationUtil.h>
 
 #include "BenchSupport.h"
 #include "FacetInputs.h"
 #include "krv/facet.h"
 #include "krv/transform.h"
-#include "mesh/tessellation/TessellationContext.h"
 
 namespace {
 
 constexpr double kTol = 0.1;
 constexpr double kAngleDegrees = 1.0 * 180.0 / M_PI;
-
-// The brep the library reads attributes from.
-class BenchBrep : public GVX::IBrep {
-public:
-    GVX::UTF8String Id() const override { return "bench"; }
-    GVX::UTF16String Label() const override { return u"bench"; }
-    GVX::Matrix3d const* Transform() const override { return nullptr; }
-    GVX::IsValueSpecifiedEnum LengthUnit(GVX::UnitTypeEnum&) const override { return GVX::kValueNotSpecified; }
-    GVX::IsValueSpecifiedEnum DisplayAngleUnit(GVX::UnitTypeEnum&) const override { return GVX::kValueNotSpecified; }
-    GVX::IsValueSpecifiedEnum DisplayLengthUnit(GVX::UnitTypeEnum&) const override { return GVX::kValueNotSpecified; }
-    bool IsVisible() const override { return true; }
-    double AngularTolerance() const override { return 0.01; }
-    double LinearTolerance() const override { return 1e-6; }
-    double ParamTolerance() const override { return 1e-9; }
-    bool IsNetVisible() const override { return true; }
-    GVX::IdSet Styles() const override { return {}; }
-    GVX::IdSet NetStyles() const override { return {}; }
-    GVX::IdSet Materials() const override { return {}; }
-    GVX::SubEntityToStylesMap* StylesMap() const override { return nullptr; }
-    GVX::DataIdToPersistentIdMap* PersistentIDsMap() const override { return nullptr; }
-    GVX::IBodyData const* BodyDI() const override { return nullptr; }
-    ProducerGeometryTypeEnum SrcGeomType() const override { return kProducerGeometrySolid; }
-    BrepTypeEnum BrepType_ex() const override { return kBrepTypeClosedSolid; }
-};
 
 class walk_output : public ZKI_FACET_ENTITY::face_output {
 public:
@@ -65,24 +44,22 @@ double library_round(std::vector<BODY*>& bodies, long& polygons) {
     GVX::EditableKRVTessellationSettings settings;
     settings.SetSurfaceTolerance(kTol, false);
     settings.SetNormalTolerance(kAngleDegrees);
-    BenchBrep brep;
+    std::vector<std::unique_ptr<GVX::KRVBrep>> breps;
+    for (BODY* b : bodies)
+        breps.push_back(std::make_unique<GVX::KRVBrep>("bench", u"bench", b, GVX::IBrep::kProducerGeometrySolid));
     polygons = 0;
-    std::vector<GVX::PolygonMesh*> meshes;
+    // The meshes are the host's (the utility's here): releasing them is not part of
+    // making them.
+    GVX::TessellationUtil util(&settings);
+    std::vector<GVX::IGeometry*> meshes;
     meshes.reserve(bodies.size());
     double const s = gvxkrv_bench::timed([&] {
-        for (BODY* b : bodies) {
-            GVX::TessellationContext context;
-            context.brep = &brep;
-            context.body = b;
-            context.settings = &settings;
-            meshes.push_back(GVX::FacetKRVBody<GVX::PolygonMesh>(context, &brep, b, &settings, false));
-        }
+        for (auto const& brep : breps) meshes.push_back(util.TessellateBrep(brep.get()));
     });
-    // The meshes are the host's: releasing them is not part of making them.
-    for (GVX::PolygonMesh* mesh : meshes) {
+    for (GVX::IGeometry* result : meshes) {
+        auto const* mesh = dynamic_cast<GVX::IPolygonMesh const*>(result);
         if (!mesh) throw std::runtime_error("tessellation failed");
         polygons += mesh->PolygonCount();
-        mesh->Destroy();
     }
     return s;
 }
