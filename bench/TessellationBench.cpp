@@ -83,6 +83,10 @@ void run(benchmark::State& state, std::vector<BODY*>& bodies) {
     // here, untimed, so that both sides facet the same bodies in every round.
     for (BODY* b : bodies)
         if (!ZKI_EUCLIDEAN_TRANSFORM::apply_transform(b, 1).ok()) throw std::runtime_error("transform failed");
+    // The kernel makes (and keeps) the engine shapes of a fresh body on its first
+    // faceting; made here, untimed, so that the side that happens to go first in the
+    // first round does not pay them alone.
+    bare_round(bodies);
     long polygons = 0;
     gvxkrv_bench::compare(
         state, [&] { return library_round(bodies, polygons); }, [&] { return bare_round(bodies); }, 1.10,
