@@ -171,6 +171,21 @@ TEST_F(Facet, QuadDominantJoinsPlanarTrianglePairs) {
     recording_output tri;
     ASSERT_TRUE(facet.get_face_results(nullptr, tri).ok());
     EXPECT_EQ(tri.facet_count(), 12u);
+    // The result sizes callers reserve from match what is delivered.
+    int vertices = -1, facets = -1, corners = -1;
+    facet.get_result_counts(vertices, facets, corners);
+    EXPECT_EQ(vertices, static_cast<int>(tri.vertices.size()));
+    EXPECT_EQ(facets, 12);
+    EXPECT_EQ(corners, 36);
+    ZKI_FACET_ENTITY quads(1, &box);
+    ASSERT_TRUE(quads.set_quad_dominant(true).ok());
+    ASSERT_TRUE(quads.set_max_facet_edge_count(4).ok());
+    quads.get_result_counts(vertices, facets, corners);
+    EXPECT_EQ(vertices + facets + corners, 0);  // nothing computed yet
+    ASSERT_TRUE(quads.compute().ok());
+    quads.get_result_counts(vertices, facets, corners);
+    EXPECT_EQ(facets, 6);
+    EXPECT_EQ(corners, 24);
 }
 
 TEST_F(Facet, OneFaceKeepsItsGlobalNumbersAndAbortStopsDelivery) {

@@ -111,6 +111,11 @@ public:
     outcome get_face_results(FACE* face, face_output& output);                    // "ZKI_FACET_ENTITY::get_face_results"
     outcome get_coedge_results(COEDGE* coedge, KRV::krv_array<facet_vertex>& vertices);  // "ZKI_FACET_ENTITY::get_coedge_results"
 
+    // Sizes of the last compute()'s results over all faces: vertices, facets and facet
+    // corners (all 0 before a successful compute), for callers that size their storage
+    // once.
+    void get_result_counts(int& vertices, int& facets, int& corners) const;
+
     // What the faceter did (for tests and benchmarks): faces meshed directly and by
     // the engine's mesher in the last compute().
     int direct_face_count() const;

@@ -123,6 +123,16 @@ void ZKI_FACET_ENTITY::set_engine_only(bool engine_only) { state_->opt.engine_on
 int ZKI_FACET_ENTITY::direct_face_count() const { return state_->direct; }
 int ZKI_FACET_ENTITY::engine_face_count() const { return state_->engine; }
 
+void ZKI_FACET_ENTITY::get_result_counts(int& vertices, int& facets, int& corners) const {
+    vertices = facets = corners = 0;
+    if (!state_->computed) return;
+    for (KRV::detail::facet_face const& f : state_->faces) {
+        vertices += static_cast<int>(f.points.size());
+        facets += static_cast<int>(f.counts.size());
+        corners += static_cast<int>(f.corners.size());
+    }
+}
+
 // ---- compute --------------------------------------------------------------------------------
 
 namespace {
