@@ -218,6 +218,7 @@ void collect(BODY const* b, std::vector<EDGE*>& out) {
     std::vector<COEDGE*> coedges;
     collect(b, coedges);
     std::unordered_set<EDGE const*> seen;
+    seen.reserve(coedges.size());
     edges_of_coedges(coedges, out, seen);
 }
 

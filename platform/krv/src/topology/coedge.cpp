@@ -3,6 +3,7 @@
 
 #include "geometry/geometry_impl.h"
 #include "krv/topology.h"
+#include "topology/ring_walk.h"
 
 // ---- COEDGE -------------------------------------------------------------------------
 
@@ -118,12 +119,7 @@ void WIRE::copy_links(ENTITY const& source, KRV::copy_map const& map) {
 
 BODY* WIRE::body() const { return shell_ && shell_->lump() ? shell_->lump()->body() : nullptr; }
 
-std::vector<COEDGE*> WIRE::coedges() const {
-    std::vector<COEDGE*> out;
-    std::unordered_set<COEDGE const*> seen;
-    for (COEDGE* c = start_; c && seen.insert(c).second; c = c->next()) out.push_back(c);
-    return out;
-}
+std::vector<COEDGE*> WIRE::coedges() const { return KRV::detail::ring_coedges(start_); }
 
 void WIRE::add_coedge(COEDGE* c) {
     if (!c || c->wire_ == this) return;

@@ -4,6 +4,7 @@
 
 #include "krv/geometry.h"
 #include "krv/topology.h"
+#include "topology/ring_walk.h"
 
 // ---- FACE ---------------------------------------------------------------------------
 
@@ -91,12 +92,7 @@ void LOOP::copy_links(ENTITY const& source, KRV::copy_map const& map) {
     start_ = map.find_as(s.start_);
 }
 
-std::vector<COEDGE*> LOOP::coedges() const {
-    std::vector<COEDGE*> out;
-    std::unordered_set<COEDGE const*> seen;
-    for (COEDGE* c = start_; c && seen.insert(c).second; c = c->next()) out.push_back(c);
-    return out;
-}
+std::vector<COEDGE*> LOOP::coedges() const { return KRV::detail::ring_coedges(start_); }
 
 void LOOP::add_coedge(COEDGE* c) {
     if (!c || c->loop_ == this) return;
