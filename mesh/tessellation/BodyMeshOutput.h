@@ -9,8 +9,6 @@
 
 #include <krv/facet.h>
 
-#include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,10 +38,14 @@ struct FaceTextureState {
     PolygonMesh* mesh = nullptr;
     FACE* currentFace = nullptr;
     // Raw (u, v) per texture vertex, under the index the mesh's set gives the scaled one.
-    std::unique_ptr<TextureVertexSet2D> rawTextureSet;
+    std::vector<MeshTextureVertex2D> rawTexture;
     FaceTextureIndices faceTextureIndices;
-    // At most one face: the one whose texture vertices are being made.
-    std::map<FACE*, std::vector<std::pair<double, double>>> pendingFaceParameters;
+    // The face whose texture vertices are being made, and their raw (u, v) so far
+    // (none while empty).
+    FACE* pendingFace = nullptr;
+    std::vector<std::pair<double, double>> pendingFaceParameters;
+    // Texture vertices the whole body will make at most (room for them in the mesh's set).
+    std::uint32_t expectedTextureVertices = 0;
 };
 
 // FaceTextures.cpp

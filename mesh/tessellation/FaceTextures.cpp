@@ -19,19 +19,17 @@ constexpr double kMinScale = 1e-6;  // below this a scale is not usable
 }  // namespace
 
 void RecordFaceTextureParameter(FaceTextureState& state, double u, double v) {
-    auto it = state.pendingFaceParameters.find(state.currentFace);
-    if (it != state.pendingFaceParameters.end()) {
-        it->second.emplace_back(u, v);
-        return;
+    if (state.pendingFaceParameters.empty() || state.pendingFace != state.currentFace) {
+        AddFaceTextureCoordinates(state);
+        state.pendingFace = state.currentFace;
     }
-    AddFaceTextureCoordinates(state);
-    state.pendingFaceParameters[state.currentFace] = {{u, v}};
+    state.pendingFaceParameters.emplace_back(u, v);
 }
 
 void AddFaceTextureCoordinates(FaceTextureState& state) {
     if (state.pendingFaceParameters.empty()) return;
-    FACE* face = state.pendingFaceParameters.begin()->first;
-    auto const& list = state.pendingFaceParameters.begin()->second;
+    FACE* face = state.pendingFace;
+    auto const& list = state.pendingFaceParameters;
     bool toroidal = KRV::surface_const_xs(KRV::FACE_const_xs(face).geometry()).get_type() == KRV::surface_torus;
     auto centre = UvBoxCentre(list);
     double su = 0, sv = 0;
@@ -46,15 +44,18 @@ void AddFaceTextureCoordinates(FaceTextureState& state) {
     bool fresh = false;
     if (state.mesh->TextureVertexSetCount() > 0) {
         set = dynamic_cast<TextureVertexSet2D*>(state.mesh->TextureVertexSetAt(0u));
-    } else if (!list.empty()) {
+    } else {
         set = new TextureVertexSet2D();
+        set->Reserve(state.expectedTextureVertices);
         fresh = true;
     }
     if (set) {
+        set->Reserve(static_cast<std::uint32_t>(list.size()));
         for (auto const& [u, v] : list) set->AddVertex(MeshTextureVertex2D(su * u, sv * v), false);
         if (fresh) state.mesh->AddTextureVertexSet(set);
     }
     state.pendingFaceParameters.clear();
+    state.pendingFace = nullptr;
     state.faceTextureIndices.clear();
 }
 

@@ -10,7 +10,6 @@
 
 #include <gvx/Exception.h>
 #include <gvx/MathUtil.h>
-#include <gvx/Polygon.h>
 #include <gvx/PolygonMeshWithSrcBrepInfo.h>
 #include <gvx/StringUtil.h>
 
@@ -21,9 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace GVX {
 
@@ -31,33 +30,72 @@ namespace {
 
 constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting role 1
 
-// The indices made for one vertex so far: the first inline, further ones on the heap
-// (most vertices have one normal and one texture vertex).
-class IndexList {
+constexpr std::uint32_t kNoIndex = 0xffffffffu;
+
+// The indices made for each vertex so far: the first inline, further ones chained in
+// one shared list (most vertices get one normal and one texture vertex).
+class VertexIndexLists {
 public:
+    void Resize(std::size_t vertices) { m_heads.resize(vertices); }
+    void Reserve(std::size_t vertices) { m_heads.reserve(vertices); }
     template <class F>
-    bool Any(F&& f) const {
-        if (m_count > 0 && f(m_first)) return true;
-        for (std::uint32_t i : m_more)
-            if (f(i)) return true;
+    bool Any(std::size_t vertex, F&& f) const {
+        Head const& h = m_heads[vertex];
+        if (h.first == kNoIndex) return false;
+        if (f(h.first)) return true;
+        for (std::uint32_t at = h.more; at != kNoIndex; at = m_more[at].next)
+            if (f(m_more[at].index)) return true;
         return false;
     }
-    void Add(std::uint32_t i) {
-        if (m_count++ == 0) m_first = i;
-        else m_more.push_back(i);
+    void Add(std::size_t vertex, std::uint32_t index) {
+        Head& h = m_heads[vertex];
+        if (h.first == kNoIndex) {
+            h.first = index;
+            return;
+        }
+        m_more.push_back({index, h.more});
+        h.more = static_cast<std::uint32_t>(m_more.size() - 1);
     }
 
 private:
-    std::uint32_t m_count = 0;
-    std::uint32_t m_first = 0;
-    std::vector<std::uint32_t> m_more;
+    struct Head {
+        std::uint32_t first = kNoIndex;
+        std::uint32_t more = kNoIndex;
+    };
+    struct Link {
+        std::uint32_t index;
+        std::uint32_t next;
+    };
+    std::vector<Head> m_heads;
+    std::vector<Link> m_more;
 };
 
+// A face's polygons: always the consecutive run made while it was delivered.
 struct FaceSegmentRecord {
-    PolygonIndexSet* polygons = nullptr;
     FACE* face = nullptr;
+    std::uint32_t firstPolygon = 0;
+    std::uint32_t endPolygon = 0;
 };
-using FaceSegmentIds = std::unordered_map<FACE*, UTF8String>;
+
+// Face segment ids in kernel face order; the faces are delivered in that order, so a
+// record finds its id at its own position (a search is the fallback).
+class FaceSegmentIds {
+public:
+    void Add(FACE* face, UTF8String id) {
+        m_faces.push_back(face);
+        m_ids.push_back(std::move(id));
+    }
+    // The face's id (empty: none).
+    UTF8String const* Find(FACE* face, std::size_t position) const {
+        if (position < m_faces.size() && m_faces[position] == face) return &m_ids[position];
+        auto it = std::find(m_faces.begin(), m_faces.end(), face);
+        return it == m_faces.end() ? nullptr : &m_ids[static_cast<std::size_t>(it - m_faces.begin())];
+    }
+
+private:
+    std::vector<FACE*> m_faces;
+    std::vector<UTF8String> m_ids;
+};
 
 template <class M>
 class body_mesh_indexed_output : public ZKI_FACET_ENTITY::face_output {
@@ -66,33 +104,40 @@ public:
         : m_mesh(mesh), m_brep(brep), m_faceMeshSegment(faceMeshSegment) {
         m_texture.mesh = mesh;
     }
-    ~body_mesh_indexed_output() override {
-        for (FaceSegmentRecord& r : faceRecords) delete r.polygons;
-    }
 
     ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
         m_texture.currentFace = face;
-        SubEntityToStylesMap const* styles = m_brep ? m_brep->StylesMap() : nullptr;
-        if (styles) m_faceStyles = styles->Styles(KRVUtil::EntityDxid(face));
-        else m_faceStyles = m_brep ? m_brep->Styles() : IdSet();
-        if (m_faceMeshSegment) {
-            m_currentPolygonSet = new PolygonIndexSet();
-            faceRecords.push_back({m_currentPolygonSet, face});
+        if (!m_stylesRead) {
+            // The brep's styles do not change while its body is delivered: read once.
+            m_stylesRead = true;
+            m_styles = m_brep ? m_brep->StylesMap() : nullptr;
+            if (!m_styles && m_brep) m_brepStyles = m_brep->Styles();
         }
+        if (m_styles) {
+            m_faceStyles = m_styles->Styles(KRVUtil::EntityDxid(face));
+            m_faceStyleSet = &m_faceStyles;
+        } else {
+            m_faceStyleSet = &m_brepStyles;
+        }
+        // The style set and the shell record are taken at the face's first polygon.
+        m_faceHasPolygons = false;
+        if (m_faceMeshSegment) faceRecords.push_back({face, m_mesh->PolygonCount(), m_mesh->PolygonCount()});
         return ZKI_FACET_ENTITY::go_on;
     }
 
     ZKI_FACET_ENTITY::callback_outcome output_facet_vertices(int n, ZKI_FACET_ENTITY::facet_vertex* const* vs) override {
-        for (int i = 0; i < n; ++i) {
+        std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
+        for (std::uint32_t i = 0; i < count; ++i) {
             KRV::position const& p = vs[i]->point();
             m_mesh->AddVertex(PolygonVertex(p.x(), p.y(), p.z()));
         }
-        m_vertexNormals.resize(m_mesh->VertexCount());
-        m_vertexTextures.resize(m_mesh->VertexCount());
+        m_vertexNormals.Resize(m_mesh->VertexCount());
+        m_vertexTextures.Resize(m_mesh->VertexCount());
         return ZKI_FACET_ENTITY::go_on;
     }
 
     ZKI_FACET_ENTITY::callback_outcome output_facet(int n, ZKI_FACET_ENTITY::facet_vertex** corners) override {
+        if (n < 0) return ZKI_FACET_ENTITY::abort;
         std::uint32_t fixed[3][4];
         std::vector<std::uint32_t> grown[3];
         std::uint32_t* idx[3];
@@ -107,46 +152,60 @@ public:
         for (int i = 0; i < n; ++i)
             if (ResolveCornerIndices(*corners[i], i, idx[0], idx[1], idx[2]) == ZKI_FACET_ENTITY::abort)
                 return ZKI_FACET_ENTITY::abort;
+        if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const count = static_cast<std::uint32_t>(n);
-        EditablePolygon* polygon = PolygonFactory::Create(count);
-        polygon->SetVertexIndices(count, idx[0]);
-        if (m_mesh->NormalCount() != 0) polygon->SetNormalIndices(count, idx[1]);
-        if (m_texture.rawTextureSet && m_texture.rawTextureSet->VertexCount() > 0) {
-            std::uint32_t const set = 0;
-            polygon->SetTextureIndices(1, 1, &set, count, idx[2]);
-        }
-        if (m_faceMeshSegment) m_currentPolygonSet->Add(m_mesh->PolygonCount());
-        m_mesh->AddIPolygon(polygon, m_faceStyles);
-        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
-            SHELL* shell = m_texture.currentFace ? m_texture.currentFace->shell() : nullptr;
-            PolygonsInfo& info = m_mesh->PolygonsInfoFor(shell);
-            info.polygons.push_back(m_mesh->PolygonCount() - 1);
-            if (!info.externalSet) {
-                int type = 0;
-                ZKI_QUERY::is_shell_external(shell, type);
-                info.external = type == 1;
-                info.externalSet = true;
-            }
-        }
+        std::uint32_t const set = 0;
+        bool const textured = !m_texture.rawTexture.empty();
+        std::uint32_t const polygon = m_mesh->PolygonCount();
+        m_mesh->AddPolygon(count, idx[0], m_mesh->NormalCount() != 0 ? idx[1] : nullptr, textured ? 1u : 0u, &set,
+                           idx[2], m_faceStyleIndex);
+        if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
+        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
         return ZKI_FACET_ENTITY::go_on;
+    }
+
+    // Room for the faceter's whole result, counted after compute.
+    void Reserve(int vertices, int facets, int corners) {
+        auto const v = static_cast<std::uint32_t>(std::max(vertices, 0));
+        auto const c = static_cast<std::uint32_t>(std::max(corners, 0));
+        m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, c);
+        m_vertexNormals.Reserve(v);
+        m_vertexTextures.Reserve(v);
+        m_texture.rawTexture.reserve(v);
+        m_texture.expectedTextureVertices = v;
     }
 
     FaceTextureState& texture() { return m_texture; }
     std::vector<FaceSegmentRecord> faceRecords;
 
 private:
+    void StartFacePolygons() {
+        m_faceHasPolygons = true;
+        m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
+        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
+            SHELL* shell = m_texture.currentFace ? m_texture.currentFace->shell() : nullptr;
+            m_shellInfo = &m_mesh->PolygonsInfoFor(shell);
+            if (!m_shellInfo->externalSet) {
+                int type = 0;
+                ZKI_QUERY::is_shell_external(shell, type);
+                m_shellInfo->external = type == 1;
+                m_shellInfo->externalSet = true;
+            }
+        }
+    }
+
     ZKI_FACET_ENTITY::callback_outcome ResolveCornerIndices(ZKI_FACET_ENTITY::facet_vertex const& fv, int i,
                                                             std::uint32_t* vertexIdx, std::uint32_t* normalIdx,
                                                             std::uint32_t* textureIdx) {
         int const v = fv.index();
-        if (v < 0 || static_cast<std::size_t>(v) >= m_vertexNormals.size()) return ZKI_FACET_ENTITY::abort;
+        if (v < 0 || static_cast<std::size_t>(v) >= m_mesh->VertexCount()) return ZKI_FACET_ENTITY::abort;
         vertexIdx[i] = static_cast<std::uint32_t>(v);
         // Normals: shared by every corner of the vertex (any face) with the same normal.
         double x = 0, y = 0, z = 0;
         if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
-        bool found = m_vertexNormals[v].Any([&](std::uint32_t k) {
-            Normal nk;
-            m_mesh->NormalAt(k, nk);
+        std::vector<Normal> const& normals = m_mesh->Normals();
+        bool found = m_vertexNormals.Any(v, [&](std::uint32_t k) {
+            Normal const& nk = normals[k];
             if (!MathUtil::IsEqual(nk.X(), x, MathUtil::kZEROTOLERANCE) ||
                 !MathUtil::IsEqual(nk.Y(), y, MathUtil::kZEROTOLERANCE) ||
                 !MathUtil::IsEqual(nk.Z(), z, MathUtil::kZEROTOLERANCE))
@@ -155,22 +214,16 @@ private:
             return true;
         });
         if (!found) {
-            normalIdx[i] = m_mesh->NormalCount();
-            m_mesh->AddNormal(Normal(x, y, z));
-            m_vertexNormals[v].Add(normalIdx[i]);
+            normalIdx[i] = m_mesh->AddNormal(Normal(x, y, z));
+            m_vertexNormals.Add(v, normalIdx[i]);
         }
         // Texture vertices: shared only between corners of the same face.
         double u = 0, w = 0;
         if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
-        TextureVertexSet2D* raw = m_texture.rawTextureSet.get();
-        if (!raw) {
-            textureIdx[i] = 0;
-            return ZKI_FACET_ENTITY::go_on;
-        }
-        found = m_vertexTextures[v].Any([&](std::uint32_t t) {
+        std::vector<MeshTextureVertex2D>& raw = m_texture.rawTexture;
+        found = m_vertexTextures.Any(v, [&](std::uint32_t t) {
             if (!m_texture.faceTextureIndices.count(t)) return false;
-            MeshTextureVertex2D tv;
-            raw->VertexAt(t, tv);
+            MeshTextureVertex2D const& tv = raw[t];
             if (!MathUtil::IsEqual(tv.U(), u, MathUtil::kPARAMTOLERANCE) ||
                 !MathUtil::IsEqual(tv.V(), w, MathUtil::kPARAMTOLERANCE))
                 return false;
@@ -178,11 +231,11 @@ private:
             return true;
         });
         if (!found) {
-            textureIdx[i] = raw->VertexCount();
+            textureIdx[i] = static_cast<std::uint32_t>(raw.size());
             RecordFaceTextureParameter(m_texture, u, w);
-            raw->AddVertex(MeshTextureVertex2D(u, w), false);
+            raw.emplace_back(u, w);
             m_texture.faceTextureIndices.insert(textureIdx[i]);
-            m_vertexTextures[v].Add(textureIdx[i]);
+            m_vertexTextures.Add(v, textureIdx[i]);
         }
         return ZKI_FACET_ENTITY::go_on;
     }
@@ -190,11 +243,17 @@ private:
     M* m_mesh;
     IBrep const* m_brep;
     bool m_faceMeshSegment;
+    bool m_stylesRead = false;
+    SubEntityToStylesMap const* m_styles = nullptr;
+    IdSet m_brepStyles;
     IdSet m_faceStyles;
-    PolygonIndexSet* m_currentPolygonSet = nullptr;
+    IdSet const* m_faceStyleSet = &m_brepStyles;
+    bool m_faceHasPolygons = false;
+    std::uint32_t m_faceStyleIndex = PolygonMesh::kNoPolygonStyle;
+    PolygonsInfo* m_shellInfo = nullptr;  // the face's shell (PolygonMeshWithSrcBrepInfo)
     // Per vertex index: the mesh normals and texture vertices made for it so far.
-    std::vector<IndexList> m_vertexNormals;
-    std::vector<IndexList> m_vertexTextures;
+    VertexIndexLists m_vertexNormals;
+    VertexIndexLists m_vertexTextures;
     FaceTextureState m_texture;
 };
 
@@ -271,7 +330,7 @@ void AddEdgeSegments(ZKI_FACET_ENTITY& facet, BODY* body, M* mesh) {
     KRV::entity_iterator<BODY, EDGE> edges(body);
     bool decided = false, dataIds = false;
     unsigned long number = 0;
-    VertexIndexSet set;
+    KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vertices;
     for (EDGE* edge : edges) {
         unsigned long const n = number++;
         COEDGE* coedge = edge ? KRV::EDGE_const_xs(edge).coedge() : nullptr;
@@ -285,20 +344,20 @@ void AddEdgeSegments(ZKI_FACET_ENTITY& facet, BODY* body, M* mesh) {
             if (COEDGE* partner = KRV::COEDGE_const_xs(coedge).partner()) coedge = partner;
             else reverse = true;
         }
-        KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vertices;
         checker = facet.get_coedge_results(coedge, vertices);
-        set.Clear();
+        VertexIndexSet set;
+        set.Reserve(vertices.size());
         for (std::size_t i = 0; i < vertices.size(); ++i) set.Append(static_cast<std::uint32_t>(vertices[i].index()));
         if (reverse) set.Reverse();
         EdgeSegmentInfo info;
-        info.SetVertexIndexSet(set);
+        info.SetVertexIndexSet(std::move(set));
         if (decided && dataIds) {
             UTF8String id = KRVUtil::EntityDxid(edge);
             if (!id.IsEmpty()) info.SetEdgeSegmentId(id);
         } else {
             info.SetEdgeSegmentId(StringUtil::FromUnsignedlong(n, "%lu"));
         }
-        mesh->AddEdgeSegment(info);
+        mesh->AddEdgeSegment(std::move(info));
     }
 }
 
@@ -308,12 +367,8 @@ void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
     bool dataIds = FirstHasDxid(list);
     unsigned long number = 0;
     for (FACE* face : list) {
-        if (dataIds) {
-            UTF8String id = KRVUtil::EntityDxid(face);
-            if (!id.IsEmpty()) ids[face] = id;
-        } else {
-            ids[face] = StringUtil::FromUnsignedlong(number, "%lu");
-        }
+        if (dataIds) ids.Add(face, KRVUtil::EntityDxid(face));
+        else ids.Add(face, StringUtil::FromUnsignedlong(number, "%lu"));
         ++number;
     }
 }
@@ -342,25 +397,29 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
             facet.set_max_facet_edge_count(quadDominant ? 4 : 3).set_checked();
             checker = facet.compute();
             body_mesh_indexed_output<M> output(mesh, context.brep ? context.brep : brep, faceMeshSegment);
-            output.texture().rawTextureSet = std::make_unique<TextureVertexSet2D>();
+            int vertexCount = 0, facetCount = 0, cornerCount = 0;
+            facet.get_result_counts(vertexCount, facetCount, cornerCount);
+            output.Reserve(vertexCount, facetCount, cornerCount);
             checker = facet.get_face_results(nullptr, output);
             if (edgeSegment) AddEdgeSegments(facet, body, mesh);
             AddFaceTextureCoordinates(output.texture());
             FaceSegmentIds ids;
             CollectFaceSegmentIds(body, ids);
-            for (FaceSegmentRecord& record : output.faceRecords) {
-                if (!record.polygons) continue;
+            mesh->ReserveSegments(output.faceRecords.size(), 0);
+            for (std::size_t k = 0; k < output.faceRecords.size(); ++k) {
+                FaceSegmentRecord& record = output.faceRecords[k];
+                PolygonIndexSet polygons;
+                polygons.Reserve(record.endPolygon - record.firstPolygon);
+                for (std::uint32_t p = record.firstPolygon; p < record.endPolygon; ++p) polygons.Add(p);
                 FaceSegmentInfo info;
-                info.SetPolygonIndexSet(*record.polygons);
+                info.SetPolygonIndexSet(std::move(polygons));
                 info.SetVisible(true);
-                auto id = ids.find(record.face);
-                if (id != ids.end()) info.SetFaceSegmentId(id->second);
-                mesh->AddFaceSegment(info);
-                delete record.polygons;
-                record.polygons = nullptr;
+                UTF8String const* id = ids.Find(record.face, k);
+                if (id && !id->IsEmpty()) info.SetFaceSegmentId(*id);
+                mesh->AddFaceSegment(std::move(info));
                 FaceSegmentBoundaryInfo boundary;
                 FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
-                mesh->AddFaceSegmentBoundaryInfo(boundary);
+                mesh->AddFaceSegmentBoundaryInfo(std::move(boundary));
             }
         }
         return mesh;

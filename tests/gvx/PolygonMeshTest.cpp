@@ -372,3 +372,114 @@ TEST(EditableKRVTessellationSettings, DefaultsAndEverySetter) {
     EXPECT_DOUBLE_EQ(r.CurveTolerance(relative), 0.02);
     EXPECT_FALSE(relative);
 }
+
+namespace {
+
+using namespace GVX;
+
+std::vector<std::uint32_t> Array(std::uint32_t const* p, std::size_t n) {
+    return p ? std::vector<std::uint32_t>(p, p + n) : std::vector<std::uint32_t>();
+}
+
+// Everything a reader can get from one polygon (inner loops included).
+struct PolygonRead {
+    std::vector<std::uint32_t> vertices, normals, setIds, textures;
+    bool normalsNull = true, withLoops = false;
+    std::vector<std::vector<std::uint32_t>> loops;  // a missing loop reads as {99}
+    bool operator==(PolygonRead const&) const = default;
+};
+
+PolygonRead Read(IPolygon const& p) {
+    PolygonRead r;
+    r.vertices = Array(p.VertexIndices(), p.CornerCount());
+    r.normalsNull = p.NormalIndices() == nullptr;
+    r.normals = Array(p.NormalIndices(), p.CornerCount());
+    r.setIds = Array(p.TextureSetIds(), p.TextureSetCount());
+    r.textures = Array(p.TextureIndices(), std::size_t(p.CornerCount()) * p.TextureSetCount());
+    if (auto const* w = dynamic_cast<IPolygonWithInnerLoops const*>(&p)) {
+        r.withLoops = true;
+        for (std::uint32_t i = 0; i < w->InnerLoopCount(); ++i) {
+            IPolygon const* loop = w->InnerLoop(i);
+            r.loops.push_back(loop ? Array(loop->VertexIndices(), loop->CornerCount()) : std::vector<std::uint32_t>{99});
+            if (loop && loop->NormalIndices()) r.loops.back().push_back(loop->NormalIndices()[0] + 1000);
+        }
+        EXPECT_EQ(w->InnerLoop(w->InnerLoopCount()), nullptr);
+    }
+    return r;
+}
+
+TEST(PolygonMesh, FlatStorageReadsBackWhatThePolygonsHeld) {
+    std::uint32_t const quad[] = {0, 1, 2, 3}, quadNormals[] = {4, 5, 6, 7}, sets[] = {1, 0};
+    std::uint32_t const quadTex[] = {10, 20, 11, 21, 12, 22, 13, 23};
+    std::uint32_t const five[] = {0, 1, 2, 3, 4}, hole[] = {5, 6, 7}, holeNormals[] = {8, 8, 8};
+    std::vector<std::unique_ptr<IPolygon>> made;
+    {
+        auto* p = PolygonFactory::Create(4);  // a quad with normals and two texture sets
+        p->SetVertexIndices(4, quad);
+        p->SetNormalIndices(4, quadNormals);
+        p->SetTextureIndices(2, 2, sets, 8, quadTex);
+        made.emplace_back(p);
+        auto* t = PolygonFactory::Create(3);  // a triangle with nothing else
+        t->SetVertexIndices(3, quad + 1);
+        made.emplace_back(t);
+        made.emplace_back(PolygonFactory::Create(0));  // no corners at all
+        auto* h = PolygonFactory::CreateWithInnerLoops(5);  // a pentagon with a hole and a missing loop
+        h->SetVertexIndices(5, five);
+        auto* loop = PolygonFactory::Create(3);
+        loop->SetVertexIndices(3, hole);
+        loop->SetNormalIndices(3, holeNormals);
+        h->AddInnerLoop(loop);
+        h->AddInnerLoop(static_cast<IPolygon*>(nullptr));
+        made.emplace_back(h);
+        made.emplace_back(PolygonFactory::CreateWithInnerLoops(3));  // with loops, but none
+    }
+    std::vector<PolygonRead> expected;
+    for (auto const& p : made) expected.push_back(Read(*p));
+
+    // Twice over, then past a chunk of views: the views keep their addresses and answer.
+    PolygonMesh* mesh = PolygonMesh::Create("flat", UTF16String());
+    for (int i = 0; i < 8; ++i) mesh->AddVertex(PolygonVertex(i, 0, 0));
+    for (auto& p : made) ASSERT_TRUE(mesh->AddIPolygon(std::move(p), IdSet()));
+    ASSERT_TRUE(mesh->AddPolygon(4, quad, quadNormals, 2, sets, quadTex, PolygonMesh::kNoPolygonStyle));
+    ASSERT_TRUE(mesh->AddPolygon(3, quad + 1, nullptr, 0, nullptr, nullptr, PolygonMesh::kNoPolygonStyle));
+    IPolygon const* first = nullptr;
+    ASSERT_TRUE(mesh->Polygon(0, first));
+    for (std::uint32_t i = 0; i < 2100; ++i) mesh->AddPolygon(3, quad + i % 2, nullptr, 0, nullptr, nullptr, 0xffffffffu);
+    ASSERT_EQ(mesh->PolygonCount(), 2107u);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        IPolygon const* p = nullptr;
+        ASSERT_TRUE(mesh->Polygon(static_cast<std::uint32_t>(i), p));
+        EXPECT_EQ(Read(*p), expected[i]) << i;
+    }
+    for (std::uint32_t i : {5u, 6u}) {
+        IPolygon const* p = nullptr;
+        ASSERT_TRUE(mesh->Polygon(i, p));
+        EXPECT_EQ(Read(*p), expected[i - 5]) << i;  // AddPolygon reads back as AddIPolygon
+    }
+    IPolygon const* again = nullptr;
+    ASSERT_TRUE(mesh->Polygon(0, again));
+    EXPECT_EQ(again, first);
+    IPolygon const* late = nullptr;
+    ASSERT_TRUE(mesh->Polygon(2106, late));
+    EXPECT_EQ(Corners(*late), (std::vector<std::uint32_t>{1, 2, 3}));
+    EXPECT_FALSE(mesh->Polygon(2107, late));
+
+    // Refused without a trace: missing arrays, an unknown style entry.
+    EXPECT_FALSE(mesh->AddPolygon(3, nullptr, nullptr, 0, nullptr, nullptr, PolygonMesh::kNoPolygonStyle));
+    EXPECT_FALSE(mesh->AddPolygon(3, quad, nullptr, 1, nullptr, quadTex, PolygonMesh::kNoPolygonStyle));
+    EXPECT_FALSE(mesh->AddPolygon(3, quad, nullptr, 0, nullptr, nullptr, 0));
+    EXPECT_EQ(mesh->PolygonCount(), 2107u);
+    // Style entries are shared with AddIPolygon's.
+    std::uint32_t const red = mesh->PolygonStyleIndexFor(IdSet{"red"});
+    EXPECT_EQ(mesh->PolygonStyleIndexFor(IdSet()), PolygonMesh::kNoPolygonStyle);
+    ASSERT_TRUE(mesh->AddPolygon(3, quad, nullptr, 0, nullptr, nullptr, red));
+    ASSERT_TRUE(mesh->AddIPolygon(Quad(0, 1, 2, 3), IdSet{"red"}));
+    std::uint32_t a = 7, b = 7;
+    EXPECT_EQ(mesh->PolygonStyleIndex(2107, a), kValueSpecified);
+    EXPECT_EQ(mesh->PolygonStyleIndex(2108, b), kValueSpecified);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(mesh->PolygonStyleIndex(0, a), kValueNotSpecified);
+    mesh->Destroy();
+}
+
+}  // namespace

@@ -5,8 +5,6 @@
 
 namespace GVX {
 
-bool MathUtil::IsEqual(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
-
 bool MathUtil::IsGreaterThan(double a, double b, double tol) { return a > b + tol; }
 
 bool MathUtil::IsLessThan(double a, double b, double tol) { return a < b - tol; }

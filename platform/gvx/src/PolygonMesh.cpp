@@ -1,6 +1,82 @@
+// PolygonMesh: flat polygon storage with views over it; SubdivPolygonMesh's crease weights.
 #include <gvx/PolygonMesh.h>
 
+#include "VectorGrowth.h"
+
+#include <algorithm>
+
 namespace GVX {
+
+// A polygon (or an inner loop) of the mesh, read from the flat arrays.
+class PolygonMesh::PolygonView final : public IPolygon {
+public:
+    PolygonView() = default;
+    PolygonView(PolygonMesh const* mesh, std::uint32_t index, bool loop) : m_mesh(mesh), m_index(index), m_loop(loop) {}
+
+    std::uint32_t CornerCount() const override { return Record().count; }
+    std::uint32_t const* VertexIndices() const override {
+        PolygonRecord const& r = Record();
+        return r.count == 0 ? nullptr : m_mesh->m_cornerVertices.data() + r.first;
+    }
+    std::uint32_t const* NormalIndices() const override {
+        PolygonRecord const& r = Record();
+        return r.normals ? m_mesh->m_cornerNormals.data() + r.first : nullptr;
+    }
+    std::uint32_t TextureSetCount() const override { return Record().textureSetCount; }
+    std::uint32_t const* TextureSetIds() const override {
+        PolygonRecord const& r = Record();
+        return r.textureSetCount == 0 ? nullptr : m_mesh->m_textureSetIds.data() + r.textureSetIds;
+    }
+    std::uint32_t const* TextureIndices() const override {
+        PolygonRecord const& r = Record();
+        return r.textureSetCount == 0 ? nullptr : m_mesh->m_textureIndices.data() + r.textures;
+    }
+
+private:
+    PolygonRecord const& Record() const {
+        return (m_loop ? m_mesh->m_loopRecords : m_mesh->m_polygonRecords)[m_index];
+    }
+
+    PolygonMesh const* m_mesh = nullptr;
+    std::uint32_t m_index = 0;
+    bool m_loop = false;
+};
+
+// A polygon with inner loops: its own corners through a view, its loops' views.
+class PolygonMesh::PolygonWithInnerLoopsView final : public IPolygonWithInnerLoops {
+public:
+    PolygonWithInnerLoopsView(PolygonMesh const* mesh, std::uint32_t index, std::uint32_t firstLoop,
+                              std::uint32_t loopCount)
+        : m_outer(mesh, index, false), m_mesh(mesh), m_index(index), m_firstLoop(firstLoop), m_loopCount(loopCount) {}
+
+    std::uint32_t CornerCount() const override { return m_outer.CornerCount(); }
+    std::uint32_t const* VertexIndices() const override { return m_outer.VertexIndices(); }
+    std::uint32_t const* NormalIndices() const override { return m_outer.NormalIndices(); }
+    std::uint32_t TextureSetCount() const override { return m_outer.TextureSetCount(); }
+    std::uint32_t const* TextureSetIds() const override { return m_outer.TextureSetIds(); }
+    std::uint32_t const* TextureIndices() const override { return m_outer.TextureIndices(); }
+    std::uint32_t InnerLoopCount() const override { return m_loopCount; }
+    IPolygon const* InnerLoop(std::uint32_t index) const override {
+        return index < m_loopCount ? m_mesh->m_loopViews[m_firstLoop + index].get() : nullptr;
+    }
+    std::uint32_t Index() const { return m_index; }
+
+private:
+    PolygonView m_outer;
+    PolygonMesh const* m_mesh;
+    std::uint32_t m_index;
+    std::uint32_t m_firstLoop;
+    std::uint32_t m_loopCount;
+};
+
+// Views of consecutive polygons from `first` on.
+struct PolygonMesh::PolygonViewChunk {
+    static constexpr std::uint32_t kSize = 1024;
+    PolygonViewChunk(PolygonMesh const* mesh, std::uint32_t first) {
+        for (std::uint32_t i = 0; i < kSize; ++i) views[i] = PolygonView(mesh, first + i, false);
+    }
+    PolygonView views[kSize];
+};
 
 namespace {
 std::uint32_t Count(std::size_t n) { return static_cast<std::uint32_t>(n); }
@@ -18,7 +94,9 @@ PolygonMesh* PolygonMesh::Create(UTF8String const& id, UTF16String const& name) 
 
 void PolygonMesh::Destroy() { delete this; }
 
-PolygonMesh::~PolygonMesh() = default;
+PolygonMesh::~PolygonMesh() {
+    for (std::atomic<PolygonViewChunk*>& chunk : m_polygonViews) delete chunk.load(std::memory_order_acquire);
+}
 
 IsValueSpecifiedEnum PolygonMesh::VersionPersistentId(UTF8String& id) const {
     if (m_versionPersistentId.IsEmpty()) return kValueNotSpecified;
@@ -59,20 +137,34 @@ bool PolygonMesh::NormalAt(std::uint32_t index, Normal& normal) const {
     return true;
 }
 
-std::uint32_t PolygonMesh::PolygonCount() const { return Count(m_polygons.size()); }
+std::uint32_t PolygonMesh::PolygonCount() const { return Count(m_polygonRecords.size()); }
 
 bool PolygonMesh::Polygon(std::uint32_t index, IPolygon const*& polygon) const {
-    if (index >= m_polygons.size()) {
+    if (index >= m_polygonRecords.size()) {
         polygon = nullptr;
         return false;
     }
-    polygon = m_polygons[index].get();
-    return polygon != nullptr;
+    if (m_polygonRecords[index].kind == PolygonRecord::kWithInnerLoops) {
+        auto it = std::lower_bound(m_loopPolygonViews.begin(), m_loopPolygonViews.end(), index,
+                                   [](auto const& view, std::uint32_t i) { return view->Index() < i; });
+        polygon = it->get();
+        return true;
+    }
+    // Readers may ask from several threads: the first to need a chunk makes it.
+    std::atomic<PolygonViewChunk*>& slot = m_polygonViews[index / PolygonViewChunk::kSize];
+    PolygonViewChunk* chunk = slot.load(std::memory_order_acquire);
+    if (!chunk) {
+        auto fresh = std::make_unique<PolygonViewChunk>(this, index / PolygonViewChunk::kSize * PolygonViewChunk::kSize);
+        if (slot.compare_exchange_strong(chunk, fresh.get(), std::memory_order_acq_rel)) chunk = fresh.release();
+    }
+    polygon = &chunk->views[index % PolygonViewChunk::kSize];
+    return true;
 }
 
 IsValueSpecifiedEnum PolygonMesh::PolygonStyleIndex(std::uint32_t polygon, std::uint32_t& styleIndex) const {
-    if (polygon >= m_polygonStyleIndex.size() || !m_polygonStyleIndex[polygon]) return kValueNotSpecified;
-    styleIndex = *m_polygonStyleIndex[polygon];
+    if (polygon >= m_polygonRecords.size() || m_polygonRecords[polygon].style == kNoPolygonStyle)
+        return kValueNotSpecified;
+    styleIndex = m_polygonRecords[polygon].style;
     return kValueSpecified;
 }
 
@@ -81,14 +173,84 @@ IsValueSpecifiedEnum PolygonMesh::PolygonStyles(IdSetSet& styles) const {
     return m_polygonStyles.IsEmpty() ? kValueNotSpecified : kValueSpecified;
 }
 
-std::uint32_t PolygonMesh::AddVertex(PolygonVertex const& vertex) {
-    m_vertices.push_back(vertex);
-    return Count(m_vertices.size() - 1);
+void PolygonMesh::Reserve(std::uint32_t vertices, std::uint32_t normals, std::uint32_t polygons,
+                          std::uint32_t corners, std::uint32_t textureIndices) {
+    GrowFor(m_vertices, vertices);
+    GrowFor(m_normals, normals);
+    GrowFor(m_polygonRecords, polygons);
+    GrowFor(m_cornerVertices, corners);
+    if (normals > 0) GrowFor(m_cornerNormals, m_cornerVertices.size() + corners - m_cornerNormals.size());
+    GrowFor(m_textureIndices, textureIndices);
 }
 
-std::uint32_t PolygonMesh::AddNormal(Normal const& normal) {
-    m_normals.push_back(normal);
-    return Count(m_normals.size() - 1);
+void PolygonMesh::ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments) {
+    GrowFor(m_faceSegments, faceSegments);
+    GrowFor(m_faceBoundaries, faceSegments);
+    GrowFor(m_edgeSegments, edgeSegments);
+}
+
+PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::uint32_t const* vertices,
+                                                      std::uint32_t const* normals, std::uint32_t textureSetCount,
+                                                      std::uint32_t const* textureSetIds,
+                                                      std::uint32_t const* textureIndices) {
+    PolygonRecord r;
+    r.first = Count(m_cornerVertices.size());
+    r.count = count;
+    if (count == 0) return r;  // an empty polygon keeps neither normals nor texture data
+    if (vertices) m_cornerVertices.insert(m_cornerVertices.end(), vertices, vertices + count);
+    else m_cornerVertices.resize(m_cornerVertices.size() + count, 0u);
+    if (normals) {
+        r.normals = true;
+        m_cornerNormals.resize(r.first);  // polygons without normals before leave a gap
+        m_cornerNormals.insert(m_cornerNormals.end(), normals, normals + count);
+    }
+    if (textureSetCount > 0 && textureSetCount <= kMaxTextureSets && textureSetIds && textureIndices) {
+        r.textureSetCount = static_cast<std::uint16_t>(textureSetCount);
+        // Consecutive polygons mostly name the same sets: share their ids.
+        PolygonRecord const* last = m_polygonRecords.empty() ? nullptr : &m_polygonRecords.back();
+        if (last && last->textureSetCount == textureSetCount &&
+            std::equal(textureSetIds, textureSetIds + textureSetCount, m_textureSetIds.begin() + last->textureSetIds)) {
+            r.textureSetIds = last->textureSetIds;
+        } else {
+            r.textureSetIds = Count(m_textureSetIds.size());
+            m_textureSetIds.insert(m_textureSetIds.end(), textureSetIds, textureSetIds + textureSetCount);
+        }
+        r.textures = Count(m_textureIndices.size());
+        m_textureIndices.insert(m_textureIndices.end(), textureIndices,
+                                textureIndices + std::size_t(count) * textureSetCount);
+    }
+    return r;
+}
+
+PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(IPolygon const& polygon) {
+    return AppendIndices(polygon.CornerCount(), polygon.VertexIndices(), polygon.NormalIndices(),
+                         polygon.TextureSetCount(), polygon.TextureSetIds(), polygon.TextureIndices());
+}
+
+void PolygonMesh::AppendPolygonRecord(PolygonRecord const& record) {
+    std::uint32_t const index = Count(m_polygonRecords.size());
+    m_polygonRecords.push_back(record);
+    if (index % PolygonViewChunk::kSize == 0) m_polygonViews.emplace_back(nullptr);
+}
+
+std::uint32_t PolygonMesh::PolygonStyleIndexFor(IdSet const& styles) {
+    if (styles.IsEmpty()) return kNoPolygonStyle;
+    std::size_t index = m_polygonStyles.IndexOf(styles);
+    if (index == m_polygonStyles.Size()) index = m_polygonStyles.Add(styles);
+    return Count(index);
+}
+
+bool PolygonMesh::AddPolygon(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
+                             std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
+                             std::uint32_t const* textureIndices, std::uint32_t styleIndex) {
+    if (count > 0 && !vertices) return false;
+    if (textureSetCount > 0 && (!textureSetIds || !textureIndices)) return false;
+    if (textureSetCount > kMaxTextureSets) return false;
+    if (styleIndex != kNoPolygonStyle && styleIndex >= m_polygonStyles.Size()) return false;
+    PolygonRecord r = AppendIndices(count, vertices, normals, textureSetCount, textureSetIds, textureIndices);
+    r.style = styleIndex;
+    AppendPolygonRecord(r);
+    return true;
 }
 
 bool PolygonMesh::AddIPolygon(IPolygon* polygon, IdSet const& styles) {
@@ -97,14 +259,26 @@ bool PolygonMesh::AddIPolygon(IPolygon* polygon, IdSet const& styles) {
 
 bool PolygonMesh::AddIPolygon(std::unique_ptr<IPolygon> polygon, IdSet const& styles) {
     if (!polygon) return false;
-    std::optional<std::uint32_t> styleIndex;
-    if (!styles.IsEmpty()) {
-        std::size_t index = m_polygonStyles.IndexOf(styles);
-        if (index == m_polygonStyles.Size()) index = m_polygonStyles.Add(styles);
-        styleIndex = Count(index);
+    PolygonRecord r = AppendIndices(*polygon);
+    r.style = PolygonStyleIndexFor(styles);
+    if (auto const* withLoops = dynamic_cast<IPolygonWithInnerLoops const*>(polygon.get())) {
+        // Inner loops keep their own indices; a missing loop stays missing.
+        std::uint32_t const firstLoop = Count(m_loopRecords.size());
+        std::uint32_t const loopCount = withLoops->InnerLoopCount();
+        for (std::uint32_t i = 0; i < loopCount; ++i) {
+            IPolygon const* loop = withLoops->InnerLoop(i);
+            PolygonRecord lr;
+            if (loop) lr = AppendIndices(*loop);
+            else lr.kind = PolygonRecord::kMissingLoop;
+            std::uint32_t const loopIndex = Count(m_loopRecords.size());
+            m_loopRecords.push_back(lr);
+            m_loopViews.push_back(loop ? std::make_unique<PolygonView>(this, loopIndex, true) : nullptr);
+        }
+        r.kind = PolygonRecord::kWithInnerLoops;
+        m_loopPolygonViews.push_back(
+            std::make_unique<PolygonWithInnerLoopsView>(this, Count(m_polygonRecords.size()), firstLoop, loopCount));
     }
-    m_polygons.push_back(std::move(polygon));
-    m_polygonStyleIndex.push_back(styleIndex);
+    AppendPolygonRecord(r);
     return true;
 }
 

@@ -1,4 +1,7 @@
+// Texture-vertex sets.
 #include <gvx/TextureVertexSet.h>
+
+#include "VectorGrowth.h"
 
 #include <algorithm>
 
@@ -18,6 +21,8 @@ std::uint32_t TextureVertexSet2D::AddVertex(MeshTextureVertex2D const& vertex, b
     m_vertices.push_back(vertex);
     return static_cast<std::uint32_t>(m_vertices.size() - 1);
 }
+
+void TextureVertexSet2D::Reserve(std::uint32_t more) { GrowFor(m_vertices, more); }
 
 bool TextureVertexSet2D::VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const {
     if (index >= m_vertices.size()) return false;

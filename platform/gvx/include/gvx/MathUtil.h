@@ -2,6 +2,8 @@
 
 #include <gvx/Export.h>
 
+#include <cmath>
+
 namespace GVX {
 
 class Position;
@@ -23,8 +25,8 @@ public:
     static constexpr double kKNOTTOLERANCE = 1.0e-10;
     static constexpr double kPI = 3.14159265358979323846;
 
-    // |a - b| <= tol
-    static bool IsEqual(double a, double b, double tol);
+    // |a - b| <= tol (inline: meshing compares every corner's normal with it)
+    static bool IsEqual(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
     // a > b + tol
     static bool IsGreaterThan(double a, double b, double tol);
     // a < b - tol

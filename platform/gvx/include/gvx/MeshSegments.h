@@ -1,10 +1,12 @@
 #pragma once
+// Index sets, face and edge segment infos and face boundary infos of polygon meshes.
 
 #include <gvx/Export.h>
 #include <gvx/String.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace GVX {
@@ -19,6 +21,7 @@ public:
     std::uint32_t At(std::size_t i) const { return i < m_indices.size() ? m_indices[i] : 0u; }
     std::vector<std::uint32_t> const& Indices() const { return m_indices; }
     void Clear() { m_indices.clear(); }
+    void Reserve(std::size_t count) { m_indices.reserve(count); }
     friend bool operator==(PolygonIndexSet const& a, PolygonIndexSet const& b) { return a.m_indices == b.m_indices; }
 
 private:
@@ -36,6 +39,7 @@ public:
     std::vector<std::uint32_t> const& Indices() const { return m_indices; }
     void Reverse();
     void Clear() { m_indices.clear(); }
+    void Reserve(std::size_t count) { m_indices.reserve(count); }
     friend bool operator==(VertexIndexSet const& a, VertexIndexSet const& b) { return a.m_indices == b.m_indices; }
 
 private:
@@ -46,6 +50,7 @@ private:
 class GVX_API FaceSegmentInfo {
 public:
     void SetPolygonIndexSet(PolygonIndexSet const& polygons) { m_polygons = polygons; }
+    void SetPolygonIndexSet(PolygonIndexSet&& polygons) { m_polygons = std::move(polygons); }
     void SetVisible(bool visible) { m_visible = visible; }
     void SetFaceSegmentId(UTF8String const& id) { m_id = id; }
 
@@ -64,6 +69,7 @@ private:
 class GVX_API EdgeSegmentInfo {
 public:
     void SetVertexIndexSet(VertexIndexSet const& vertices) { m_vertices = vertices; }
+    void SetVertexIndexSet(VertexIndexSet&& vertices) { m_vertices = std::move(vertices); }
     void SetEdgeSegmentId(UTF8String const& id) { m_id = id; }
 
     VertexIndexSet const& Vertices() const { return m_vertices; }

@@ -1,4 +1,6 @@
 #pragma once
+// PolygonMesh (the framework's polygon mesh, stored flat) and SubdivPolygonMesh (with
+// crease weights).
 
 #include <gvx/Export.h>
 #include <gvx/IPolygonMesh.h>
@@ -7,7 +9,9 @@
 #include <gvx/MeshSegments.h>
 #include <gvx/Polygon.h>
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,7 +21,14 @@
 namespace GVX {
 
 // The framework's polygon mesh. Made by Create and released by Destroy (or
-// deleted through IGeometry / IPolygonMesh). It owns the polygons handed to it.
+// deleted through IGeometry / IPolygonMesh).
+//
+// Polygons are stored flat: the corners' vertex, normal and texture indices of all
+// polygons (and of their inner loops) in shared arrays, one small record per polygon.
+// Polygon() answers a light view over them, at a fixed address while the mesh lives;
+// the index arrays a view answers stay valid until the mesh gets another polygon.
+// AddIPolygon copies what the polygon holds and deletes it; AddPolygon appends
+// straight from index arrays, without a polygon object.
 //
 // Defaults: tolerances MathUtil::kANGULARTOLERANCE / kLINEARTOLERANCE /
 // kPARAMTOLERANCE, visible and net visible, no units given, no placement,
@@ -66,20 +77,54 @@ public:
     bool IsSingleSided() const override { return m_singleSided; }
 
     // Builders. Each answers the index the new element got.
-    std::uint32_t AddVertex(PolygonVertex const& vertex);
-    std::uint32_t AddNormal(Normal const& normal);
+    std::uint32_t AddVertex(PolygonVertex const& vertex) {
+        m_vertices.push_back(vertex);
+        return static_cast<std::uint32_t>(m_vertices.size() - 1);
+    }
+    std::uint32_t AddNormal(Normal const& normal) {
+        m_normals.push_back(normal);
+        return static_cast<std::uint32_t>(m_normals.size() - 1);
+    }
     // Takes ownership of the polygon (also when it answers false: a null
     // polygon is not added). A non-empty `styles` gives the polygon that style
     // set; equal sets share one entry of PolygonStyles().
     bool AddIPolygon(IPolygon* polygon, IdSet const& styles);
     bool AddIPolygon(std::unique_ptr<IPolygon> polygon, IdSet const& styles);
+    // Style index of no style set.
+    static constexpr std::uint32_t kNoPolygonStyle = 0xffffffffu;
+    // Most texture sets a polygon keeps indices for (AddIPolygon drops the texture
+    // data of a polygon with more; AddPolygon refuses it).
+    static constexpr std::uint32_t kMaxTextureSets = 0xffffu;
+    // The entry of `styles` in PolygonStyles(), added when new; kNoPolygonStyle for an
+    // empty set. For AddPolygon.
+    std::uint32_t PolygonStyleIndexFor(IdSet const& styles);
+    // A polygon of `count` corners from index arrays (copied): vertex indices, normal
+    // indices (null: none), `textureSetCount` texture sets with their ids and
+    // count * textureSetCount texture indices corner by corner (0 sets: none), and a
+    // style index from PolygonStyleIndexFor (or kNoPolygonStyle). Reads back as
+    // AddIPolygon of an EditablePolygon with the same arrays. False (nothing added)
+    // when an array the counts call for is null, there are more than kMaxTextureSets
+    // sets, or the style index is unknown.
+    bool AddPolygon(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
+                    std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
+                    std::uint32_t const* textureIndices, std::uint32_t styleIndex);
+    // Room for that many more vertices, normals, polygons, corners and texture indices
+    // (a hint; repeated hints grow geometrically).
+    void Reserve(std::uint32_t vertices, std::uint32_t normals, std::uint32_t polygons, std::uint32_t corners,
+                 std::uint32_t textureIndices);
     // Takes ownership; null is not added (answer false).
     bool AddTextureVertexSet(TextureVertexSet* set);
     void AddFaceSegment(FaceSegmentInfo const& segment) { m_faceSegments.push_back(segment); }
+    void AddFaceSegment(FaceSegmentInfo&& segment) { m_faceSegments.push_back(std::move(segment)); }
     void AddEdgeSegment(EdgeSegmentInfo const& segment) { m_edgeSegments.push_back(segment); }
+    void AddEdgeSegment(EdgeSegmentInfo&& segment) { m_edgeSegments.push_back(std::move(segment)); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& info) { m_faceBoundaries.push_back(info); }
+    void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo&& info) { m_faceBoundaries.push_back(std::move(info)); }
+    // Room for that many more face segments (with their boundary infos) and edge segments.
+    void ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments);
 
     // Builder-side queries.
+    std::vector<Normal> const& Normals() const { return m_normals; }
     TextureVertexSet* TextureVertexSetAt(std::uint32_t index);
     std::vector<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
     std::vector<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
@@ -132,10 +177,44 @@ private:
     PolygonMeshOrientationEnum m_orientation = kOrientationCounterClockwise;
     bool m_singleSided = false;
 
+    // One polygon or inner loop: where its indices are in the flat arrays. Normal
+    // indices, when it has them, lie beside its vertex indices (same offset).
+    struct PolygonRecord {
+        std::uint32_t first = 0;  // m_cornerVertices, m_cornerNormals
+        std::uint32_t count = 0;
+        std::uint32_t textures = 0;  // m_textureIndices
+        std::uint32_t textureSetIds = 0;  // m_textureSetIds
+        std::uint32_t style = kNoPolygonStyle;  // polygons only
+        std::uint16_t textureSetCount = 0;
+        bool normals = false;
+        enum Kind : std::uint8_t { kPlain, kWithInnerLoops, kMissingLoop } kind = kPlain;
+    };
+    class PolygonView;
+    class PolygonWithInnerLoopsView;
+    struct PolygonViewChunk;
+
+    // Appends the indices to the flat arrays and answers the record (kind and style
+    // left to the caller).
+    PolygonRecord AppendIndices(IPolygon const& polygon);
+    PolygonRecord AppendIndices(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
+                                std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
+                                std::uint32_t const* textureIndices);
+    void AppendPolygonRecord(PolygonRecord const& record);
+
     std::vector<PolygonVertex> m_vertices;
     std::vector<Normal> m_normals;
-    std::vector<std::unique_ptr<IPolygon>> m_polygons;
-    std::vector<std::optional<std::uint32_t>> m_polygonStyleIndex;
+    std::vector<PolygonRecord> m_polygonRecords;
+    std::vector<PolygonRecord> m_loopRecords;
+    std::vector<std::uint32_t> m_cornerVertices;
+    std::vector<std::uint32_t> m_cornerNormals;  // may end short of m_cornerVertices
+    std::vector<std::uint32_t> m_textureSetIds;
+    std::vector<std::uint32_t> m_textureIndices;
+    // The views Polygon() answers. Plain polygons: chunks of views made on first read
+    // (one slot per chunk of polygons, filled once, never moved). Polygons with inner
+    // loops: a view each, made when added, in polygon order, with a view per loop.
+    mutable std::deque<std::atomic<PolygonViewChunk*>> m_polygonViews;
+    std::vector<std::unique_ptr<PolygonWithInnerLoopsView>> m_loopPolygonViews;
+    std::vector<std::unique_ptr<PolygonView>> m_loopViews;
     IdSetSet m_polygonStyles;
     std::vector<std::unique_ptr<TextureVertexSet>> m_textureSets;
     std::vector<FaceSegmentInfo> m_faceSegments;

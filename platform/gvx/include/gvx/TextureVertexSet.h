@@ -1,4 +1,5 @@
 #pragma once
+// Texture vertices and the texture-vertex sets of polygon meshes.
 
 #include <gvx/Export.h>
 
@@ -43,6 +44,8 @@ public:
     // Appends the vertex and answers its index. With `reuseEqual` an equal
     // vertex already in the set is not added again and its index is answered.
     std::uint32_t AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual);
+    // Room for `more` further vertices (a hint; repeated hints grow geometrically).
+    void Reserve(std::uint32_t more);
     // False (and `vertex` left alone) outside the set.
     bool VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const;
 
