@@ -6,6 +6,9 @@
 #include <string>
 
 #include "FacetFixture.h"
+#include "krv/boolean.h"
+#include "krv/extrude.h"
+#include "krv/wire_sheet.h"
 
 namespace {
 
@@ -24,6 +27,39 @@ BODY* cylinder_cone(double r0, double r1, double h, double minor = -1) {
     return b;
 }
 
+// A 10 x 6 block with a through hole of radius 1 (about (1, 2)): the hole's face looks
+// at its axis.
+BODY* block_with_hole() {
+    BODY* b = nullptr;
+    ZKI_CONSTRUCT::solid_block({-2, -1, 0}, {8, 5, 4}, b);
+    EXPECT_TRUE(ZKI_BOOLEAN::do_full_boolean(cylinder_cone(1.0, 1.0, 4.0), b, BOOL_TYPE(2)).ok());
+    return b;
+}
+
+// The same solid made the way profiles are extruded: a sheet of a rectangle around a
+// circle, swept by the kernel's own extrusion in the entity graph.
+BODY* extruded_plate_with_hole() {
+    std::vector<curve*> curves;
+    KRV::position corners[] = {{-2, -1, 0}, {8, -1, 0}, {8, 5, 0}, {-2, 5, 0}};
+    for (int i = 0; i < 4; ++i) {
+        KRV::position const &a = corners[i], &b = corners[(i + 1) % 4];
+        curves.push_back(KRV::testing::make_straight_curve(a, b));
+        EXPECT_TRUE(KRV::curve_xs(curves.back()).limit(KRV::interval(0.0, (b - a).len())).ok());
+    }
+    curves.push_back(KRV::testing::make_circle_curve({1, 2, 0}, KRV::unit_vector(0, 0, 1), KRV::vector(1, 0, 0)));
+    ZKI_SHEET_FROM_PROFILE_CURVES sheet_maker;
+    sheet_maker.set_gap_tol(1e-6);
+    EXPECT_TRUE(sheet_maker.add_curves(static_cast<int>(curves.size()), curves.data()).ok());
+    BODY* sheet = nullptr;
+    EXPECT_TRUE(sheet_maker.create_planar_sheet(sheet).ok());
+    if (!sheet) return nullptr;
+    ZKI_EXTRUDE extrude;
+    EXPECT_TRUE(extrude.set(KRV::entity_iterator<BODY, FACE>(sheet)[0], KRV::vector(0, 0, 4)).ok());
+    BODY* solid = nullptr;
+    EXPECT_TRUE(extrude.compute(solid).ok());
+    return solid;
+}
+
 std::vector<body_case> bodies() {
     return {
         {"block", [] { BODY* b = nullptr; ZKI_CONSTRUCT::solid_block({0, 0, 0}, {4, 3, 2}, b); return b; }, true, 0},
@@ -37,6 +73,8 @@ std::vector<body_case> bodies() {
         {"spline-sided prism", [] { return KRV::testing::build_spline_sided_prism(2.0); }, true, 1},
         {"plate with holes", [] { return KRV::testing::build_plate_with_holes(6.0); }, false, 0},
         {"seam sheet", [] { return KRV::testing::build_seam_sheet(1.0, 2.0); }, false, 0},
+        {"block with a hole", block_with_hole, true, 0},
+        {"extruded plate with a hole", extruded_plate_with_hole, true, 0},
     };
 }
 
@@ -68,6 +106,26 @@ void expect_shared_edges(BODY* body, ZKI_FACET_ENTITY& facet, recording_output c
             EXPECT_EQ(mine[i].point().x(), q.x()) << name;
             EXPECT_EQ(mine[i].point().y(), q.y()) << name;
             EXPECT_EQ(mine[i].point().z(), q.z()) << name;
+        }
+    }
+}
+
+// Every vertex's parameters lead back to it on its face's surface, and its normal is
+// the face's outward normal there (away from apex and poles).
+void expect_on_surface(recording_output const& rec, std::string const& name) {
+    for (auto const& part : rec.faces) {
+        KRV::surface_const_xs s(part.face->geometry());
+        double sense = part.face->reversed() ? -1.0 : 1.0;
+        for (int i = part.first_vertex; i < part.first_vertex + part.vertex_count; ++i) {
+            recorded_vertex const& r = rec.vertices[i];
+            KRV::position p;
+            KRV::vector d[2];
+            ASSERT_GE(s.evaluate(KRV::par_pos(r.u, r.v), p, d, 1), 1) << name;
+            EXPECT_LT(KRV::distance(p, r.p), 1e-6) << name << " vertex " << i;
+            if (std::min(d[0].len(), d[1].len()) < 1e-6 * std::max(d[0].len(), d[1].len())) continue;
+            KRV::unit_vector n = s.eval_normal(KRV::par_pos(r.u, r.v));
+            double dot = sense * (n.x() * r.n[0] + n.y() * r.n[1] + n.z() * r.n[2]);
+            EXPECT_GT(dot, 1 - 1e-9) << name << " vertex " << i;
         }
     }
 }
@@ -104,6 +162,7 @@ TEST_F(Facet, BodiesBecomeClosedMeshesOfTheirVolumeThroughBothPaths) {
             // fans round a cone's apex lean further).
             EXPECT_GT(m.worst_normal_dot, std::cos((engine_only ? 50 : 25) * kPi / 180)) << name;
             expect_shared_edges(body, *facet, rec, name);
+            expect_on_surface(rec, name);
         }
     }
 }

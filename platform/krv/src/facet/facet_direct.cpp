@@ -28,26 +28,59 @@ face_surface surface_of(FACE const* face) {
     bool flip = fs.s->data().left_handed != face->reversed();
     fs.sign = flip ? -1.0 : 1.0;
     Handle(Geom_Surface) const& g = fs.s->data().geom;
-    if (auto pl = Handle(Geom_Plane)::DownCast(g)) {
-        fs.analytic = 1;
-        fs.pln = pl->Pln();
-    } else if (auto cy = Handle(Geom_CylindricalSurface)::DownCast(g)) {
-        fs.analytic = 2;
-        fs.cyl = cy->Cylinder();
-    } else if (auto co = Handle(Geom_ConicalSurface)::DownCast(g)) {
-        fs.analytic = 3;
-        fs.cone = co->Cone();
+    auto frame = [&](gp_Ax3 const& ax) {
+        fs.o = to_krv(ax.Location());
+        fs.dx = to_krv(gp_Vec(ax.XDirection()));
+        fs.dy = to_krv(gp_Vec(ax.YDirection()));
+        fs.dz = to_krv(gp_Vec(ax.Direction()));
+        fs.turn = ax.Direct() ? 1.0 : -1.0;
+    };
+    if (fs.kind == surface_plane) {
+        if (auto pl = exactly<Geom_Plane>(g)) {
+            fs.analytic = 1;
+            frame(pl->Position());
+            // du x dv of o + u x + v y.
+            fs.plane_normal = cross(fs.dx, fs.dy) * fs.sign;
+        }
+    } else if (fs.kind == surface_cone) {
+        if (auto cy = exactly<Geom_CylindricalSurface>(g)) {
+            fs.analytic = 2;
+            frame(cy->Position());
+            fs.radius = cy->Radius();
+        } else if (auto co = exactly<Geom_ConicalSurface>(g)) {
+            fs.analytic = 3;
+            fs.cone = co->Cone();
+        }
     }
     return fs;
 }
 
 position face_surface::point(par_pos const& uv) const {
+    double u = uv.u(), v = uv.v();
+    if (analytic == 1)
+        return position(o.x() + u * dx.x() + v * dy.x(), o.y() + u * dx.y() + v * dy.y(),
+                        o.z() + u * dx.z() + v * dy.z());
+    if (analytic == 2) {
+        double cu = radius * std::cos(u), su = radius * std::sin(u);
+        return position(o.x() + cu * dx.x() + su * dy.x() + v * dz.x(), o.y() + cu * dx.y() + su * dy.y() + v * dz.y(),
+                        o.z() + cu * dx.z() + su * dy.z() + v * dz.z());
+    }
     gp_Pnt p;
-    s->data().geom->D0(uv.u(), uv.v(), p);
+    s->data().geom->D0(u, v, p);
     return to_krv(p);
 }
 
 vector face_surface::normal(par_pos const& uv) const {
+    if (analytic == 1) return plane_normal;
+    if (analytic == 2) {
+        // du = r (-sin u x + cos u y), dv = axis.
+        double c = std::cos(uv.u()), sn = std::sin(uv.u());
+        double ux = -sn * dx.x() + c * dy.x(), uy = -sn * dx.y() + c * dy.y(), uz = -sn * dx.z() + c * dy.z();
+        double nx = uy * dz.z() - uz * dz.y(), ny = uz * dz.x() - ux * dz.z(), nz = ux * dz.y() - uy * dz.x();
+        double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+        if (!(radius > 0) || len <= 1e-300) return vector(0, 0, 0);
+        return vector(nx * sign / len, ny * sign / len, nz * sign / len);
+    }
     gp_Pnt p;
     gp_Vec du, dv;
     s->data().geom->D1(uv.u(), uv.v(), p, du, dv);
@@ -58,17 +91,43 @@ vector face_surface::normal(par_pos const& uv) const {
     return vector(n.X(), n.Y(), n.Z()) * (sign / len);
 }
 
+vector face_surface::normal_at(position const& p, par_pos const& uv) const {
+    if (analytic != 2) return normal(uv);
+    // du x dv points away from the axis in a right-handed frame.
+    double px = p.x() - o.x(), py = p.y() - o.y(), pz = p.z() - o.z();
+    double h = px * dz.x() + py * dz.y() + pz * dz.z();
+    px -= h * dz.x();
+    py -= h * dz.y();
+    pz -= h * dz.z();
+    double len = std::sqrt(px * px + py * py + pz * pz);
+    if (!(len > 1e-9 * radius) || !(radius > 0)) return normal(uv);
+    double k = turn * sign / len;
+    return vector(px * k, py * k, pz * k);
+}
+
 bool face_surface::param(position const& p, par_pos& uv) const {
-    gp_Pnt q = to_gp(p);
-    double u = 0, v = 0;
+    double px = p.x() - o.x(), py = p.y() - o.y(), pz = p.z() - o.z();
     switch (analytic) {
-    case 1: ElSLib::Parameters(pln, q, u, v); break;
-    case 2: ElSLib::Parameters(cyl, q, u, v); break;
-    case 3: ElSLib::Parameters(cone, q, u, v); break;
-    default: return false;
+    case 1:
+        uv = par_pos(px * dx.x() + py * dx.y() + pz * dx.z(), px * dy.x() + py * dy.y() + pz * dy.z());
+        return true;
+    case 2: {
+        // The engine's convention: u in [0, 2 pi).
+        double u = std::atan2(px * dy.x() + py * dy.y() + pz * dy.z(), px * dx.x() + py * dx.y() + pz * dx.z());
+        if (u < -1e-16) u += 2 * M_PI;
+        else if (u < 0) u = 0;
+        uv = par_pos(u, px * dz.x() + py * dz.y() + pz * dz.z());
+        return true;
     }
-    uv = par_pos(u, v);
-    return true;
+    case 3: {
+        double u = 0, v = 0;
+        ElSLib::Parameters(cone, to_gp(p), u, v);
+        uv = par_pos(u, v);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 namespace {
@@ -76,16 +135,16 @@ namespace {
 // ---- classification ---------------------------------------------------------------------
 
 gp_Ax1 axis_of(Handle(Geom_Surface) const& g) {
-    if (auto cy = Handle(Geom_CylindricalSurface)::DownCast(g)) return cy->Axis();
-    return Handle(Geom_ConicalSurface)::DownCast(g)->Axis();
+    if (auto cy = exactly<Geom_CylindricalSurface>(g)) return cy->Axis();
+    return exactly<Geom_ConicalSurface>(g)->Axis();
 }
 
 // A circle around the surface's axis in a plane across it: a line of constant v.
 bool is_iso_arc(EDGE const* e, gp_Ax1 const& axis) {
     curve const* c = e->geometry();
     if (!c || c->type() != curve_ellipse) return false;
-    auto circ = Handle(Geom_Circle)::DownCast(c->data().geom);
-    if (circ.IsNull()) return false;
+    auto circ = exactly<Geom_Circle>(c->data().geom);
+    if (!circ) return false;
     gp_Ax1 ca = circ->Axis();
     if (!ca.IsParallel(axis, 1e-9)) return false;
     gp_Lin line(axis);
@@ -97,11 +156,11 @@ bool is_iso_arc(EDGE const* e, gp_Ax1 const& axis) {
 bool is_ruling(EDGE const* e, Handle(Geom_Surface) const& g) {
     curve const* c = e->geometry();
     if (!c || c->type() != curve_straight || !e->start() || !e->end()) return false;
-    auto line = Handle(Geom_Line)::DownCast(c->data().geom);
-    if (line.IsNull()) return false;
+    auto line = exactly<Geom_Line>(c->data().geom);
+    if (!line) return false;
     gp_Ax1 ax = axis_of(g);
-    if (Handle(Geom_CylindricalSurface)::DownCast(g)) return line->Lin().Direction().IsParallel(ax.Direction(), 1e-9);
-    gp_Pnt apex = Handle(Geom_ConicalSurface)::DownCast(g)->Apex();
+    if (exactly<Geom_CylindricalSurface>(g)) return line->Lin().Direction().IsParallel(ax.Direction(), 1e-9);
+    gp_Pnt apex = exactly<Geom_ConicalSurface>(g)->Apex();
     return line->Lin().Distance(apex) <= 1e-7 * std::max(1.0, apex.Distance(to_gp(e->start()->point())));
 }
 
@@ -139,7 +198,7 @@ enum class band_kind { none, rings, apex, ruled };
 
 band_kind classify_band(FACE const* face) {
     Handle(Geom_Surface) const& g = face->geometry()->data().geom;
-    if (Handle(Geom_CylindricalSurface)::DownCast(g).IsNull() && Handle(Geom_ConicalSurface)::DownCast(g).IsNull())
+    if (!exactly<Geom_CylindricalSurface>(g) && !exactly<Geom_ConicalSurface>(g))
         return band_kind::none;
     gp_Ax1 axis = axis_of(g);
     auto const& loops = face->loops();
@@ -150,7 +209,7 @@ band_kind classify_band(FACE const* face) {
                std::abs(arc_span(l) - 2 * M_PI) < 1e-9;
     };
     if (loops.size() == 2 && all_arcs(loops[0]) && all_arcs(loops[1])) return band_kind::rings;
-    bool cone = !Handle(Geom_ConicalSurface)::DownCast(g).IsNull();
+    bool cone = exactly<Geom_ConicalSurface>(g) != nullptr;
     if (loops.size() == 1 && cone && all_arcs(loops[0])) return band_kind::apex;
     if (loops.size() == 1) {
         int rulings = 0;
@@ -176,44 +235,55 @@ bool full_surface(FACE const* face) {
 bool loop_vertices(LOOP const* loop, face_surface const& fs, edge_cache& edges, facet_face& out,
                    std::vector<int>& ring) {
     ring.clear();
-    auto cs = loop->coedges();
-    std::vector<position> pts;
+    COEDGE* const first_coedge = loop->start();
+    if (!first_coedge) return false;
     int first = -1;
-    std::vector<int>* previous = nullptr;
-    for (std::size_t ci = 0; ci < cs.size(); ++ci) {
-        COEDGE* c = cs[ci];
-        if (!edges.coedge_points(c, pts)) return false;
-        par_pos uv;
-        std::vector<int>& nodes = out.coedges[c];
-        nodes.clear();
+    int previous_end = -1;
+    par_pos uv;
+    COEDGE* c = first_coedge;
+    std::size_t guard = 0;
+    do {
+        edge_points pts;
+        bool along = true;
+        if (!c || !edges.coedge_points(c, pts, along)) return false;
+        std::size_t const n = pts.n;
+        auto at = [&](std::size_t k) -> position const& { return pts.p[along ? k : n - 1 - k]; };
+        COEDGE* next = c->next();
+        bool const last = next == first_coedge;
+        out.begin_coedge(c);
         int start;
-        if (previous) start = previous->back();
+        if (previous_end >= 0) start = previous_end;
         else {
-            if (!fs.param(pts.front(), uv)) return false;
-            start = out.add_vertex(pts.front(), uv, vector());
+            if (!fs.param(at(0), uv)) return false;
+            start = out.add_vertex(at(0), uv, vector());
             first = start;
         }
-        nodes.push_back(start);
+        out.add_coedge_id(start);
         ring.push_back(start);
-        for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
-            if (!fs.param(pts[i], uv)) return false;
-            int k = out.add_vertex(pts[i], uv, vector());
-            nodes.push_back(k);
+        for (std::size_t i = 1; i + 1 < n; ++i) {
+            if (!fs.param(at(i), uv)) return false;
+            int k = out.add_vertex(at(i), uv, vector());
+            out.add_coedge_id(k);
             ring.push_back(k);
         }
-        if (ci + 1 == cs.size()) nodes.push_back(first);
+        if (last) previous_end = first;
         else {
-            if (!fs.param(pts.back(), uv)) return false;
-            nodes.push_back(out.add_vertex(pts.back(), uv, vector()));
+            if (!fs.param(at(n - 1), uv)) return false;
+            previous_end = out.add_vertex(at(n - 1), uv, vector());
         }
-        previous = &nodes;
-    }
-    return true;
+        out.add_coedge_id(previous_end);
+        c = next;
+    } while (c != first_coedge && ++guard < 1000000);
+    return c == first_coedge;
 }
 
 void fill_normals(facet_face& f, face_surface const& fs) {
-    for (std::size_t i = 0; i < f.points.size(); ++i) f.normals[i] = fs.normal(f.uv[i]);
-    fix_singular_normals(f, [&](par_pos const& uv) { return fs.normal(uv); });
+    bool singular = false;
+    for (std::size_t i = 0; i < f.points.size(); ++i) {
+        f.normals[i] = fs.normal_at(f.points[i], f.uv[i]);
+        singular = singular || f.normals[i].is_zero(1e-300);
+    }
+    if (singular) fix_singular_normals(f, [&](par_pos const& uv) { return fs.normal(uv); });
 }
 
 // Orients each triangle counter-clockwise in (u, v) and then outward.
@@ -234,8 +304,8 @@ void orient(facet_face& f, std::size_t from_facet, double sign) {
 bool mesh_planar(FACE* face, face_surface const& fs, edge_cache& edges, facet_face& out) {
     if (face->loops().empty()) return false;
     std::vector<std::vector<int>> loops;
+    loops.reserve(face->loops().size());
     for (LOOP* l : face->loops()) {
-        if (!edges_usable(l)) return false;
         loops.emplace_back();
         if (!loop_vertices(l, fs, edges, out, loops.back())) return false;
         if (loops.back().size() < 3) return false;
@@ -244,7 +314,6 @@ bool mesh_planar(FACE* face, face_surface const& fs, edge_cache& edges, facet_fa
     if (!triangulate_polygon(loops, out.uv, tris)) return false;
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) out.add_triangle(tris[i], tris[i + 1], tris[i + 2]);
     orient(out, 0, fs.sign);
-    fill_normals(out, fs);
     return true;
 }
 
@@ -401,10 +470,15 @@ bool mesh_ruled(FACE* face, face_surface const& fs, edge_cache& edges, facet_fac
     if (rulings.size() != 2) return false;
     // chain1 runs from ruling 1's end to ruling 2's start, chain2 from ruling 2's end
     // to ruling 1's start (loop order).
+    auto nodes_of = [&](COEDGE const* c) {
+        facet_face::coedge_run const* r = out.find_coedge(c);
+        return r ? std::vector<int>(out.coedge_ids.begin() + r->begin, out.coedge_ids.begin() + r->begin + r->count)
+                 : std::vector<int>();
+    };
     auto chain = [&](std::size_t from, std::size_t to) {
         std::vector<int> ids;
         for (std::size_t i = (from + 1) % cs.size(); i != to; i = (i + 1) % cs.size()) {
-            auto const& nodes = out.coedges[cs[i]];
+            std::vector<int> nodes = nodes_of(cs[i]);
             for (std::size_t k = ids.empty() ? 0 : 1; k < nodes.size(); ++k) ids.push_back(nodes[k]);
         }
         return ids;
@@ -413,8 +487,8 @@ bool mesh_ruled(FACE* face, face_surface const& fs, edge_cache& edges, facet_fac
     std::vector<int> c2 = chain(rulings[1], rulings[0]);
     if (c1.size() < 2 || c2.size() < 2) return false;
     std::reverse(c2.begin(), c2.end());
-    std::vector<int> r1 = out.coedges[cs[rulings[0]]];  // from chain2's end (c2 front) to chain1's start
-    std::vector<int> r2 = out.coedges[cs[rulings[1]]];  // from chain1's end to chain2's start (c2 back)
+    std::vector<int> r1 = nodes_of(cs[rulings[0]]);  // from chain2's end (c2 front) to chain1's start
+    std::vector<int> r2 = nodes_of(cs[rulings[1]]);  // from chain1's end to chain2's start (c2 back)
     std::reverse(r1.begin(), r1.end());                 // now from c1 front to c2 front
     if (r1.size() != r2.size()) return false;
     // The seam's two copies share vertices only by position: give each chain its own u.
@@ -497,64 +571,87 @@ bool mesh_full(face_surface const& fs, facet_params const& prm, facet_face& out)
 
 }  // namespace
 
-bool direct_candidate(FACE const* face) {
-    if (!face || !face->geometry()) return false;
+direct_route direct_candidate(FACE const* face) {
+    if (!face || !face->geometry()) return direct_route::none;
     try {
         switch (face->geometry()->type()) {
         case surface_plane: {
-            if (face->loops().empty()) return false;
+            if (face->loops().empty()) return direct_route::none;
             for (LOOP* l : face->loops())
-                if (!edges_usable(l)) return false;
-            return true;
+                if (!edges_usable(l)) return direct_route::none;
+            return direct_route::planar;
         }
         case surface_cone:
-            return classify_band(face) != band_kind::none;
+            switch (classify_band(face)) {
+            case band_kind::rings: return direct_route::rings;
+            case band_kind::apex: return direct_route::apex;
+            case band_kind::ruled: return direct_route::ruled;
+            default: return direct_route::none;
+            }
         case surface_sphere:
         case surface_torus:
-            return full_surface(face);
+            return full_surface(face) ? direct_route::full : direct_route::none;
         default:
-            return false;
+            return direct_route::none;
         }
+    } catch (Standard_Failure const&) {
+        return direct_route::none;
+    }
+}
+
+bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params const& params, facet_face& out) {
+    out.clear_mesh();
+    face_surface fs = surface_of(face);
+    if (!fs.ok()) return false;
+    try {
+        // Room for the boundary's points and a little more (rows, seam copies).
+        std::size_t boundary = 0, uses = 0;
+        for (LOOP* l : face->loops())
+            all_coedges(l, [&](COEDGE* c) {
+                edge_points pts;
+                bool along = true;
+                if (edges.coedge_points(c, pts, along)) boundary += pts.n - 1;
+                ++uses;
+                return true;
+            });
+        out.reserve(route == direct_route::planar ? boundary + 4 : 2 * boundary + 8);
+        out.coedge_runs.reserve(uses);
+        out.coedge_ids.reserve(boundary + uses);
+        bool ok = false;
+        switch (route) {
+        case direct_route::planar: ok = fs.kind == surface_plane && mesh_planar(face, fs, edges, out); break;
+        case direct_route::rings: ok = mesh_rings(face, fs, edges, params, out); break;
+        case direct_route::apex: ok = mesh_apex(face, fs, edges, params, out); break;
+        case direct_route::ruled: ok = mesh_ruled(face, fs, edges, out); break;
+        case direct_route::full: ok = mesh_full(fs, params, out); break;
+        default: break;
+        }
+        if (!ok || out.counts.empty()) return false;
+        if (route != direct_route::planar) orient(out, 0, fs.sign);
+        if (params.max_edge > 0) refine_long_edges(out, fs, params.max_edge);
+        fill_normals(out, fs);
+        out.sort_coedges();
+        return true;
     } catch (Standard_Failure const&) {
         return false;
     }
 }
 
-bool mesh_direct(FACE* face, edge_cache& edges, facet_params const& params, facet_face& out) {
-    out.clear_mesh();
-    face_surface fs = surface_of(face);
-    if (!fs.ok()) return false;
-    try {
-        bool ok = false;
-        bool planar = false;
-        switch (fs.kind) {
-        case surface_plane:
-            ok = mesh_planar(face, fs, edges, out);
-            planar = true;
-            break;
-        case surface_cone:
-            switch (classify_band(face)) {
-            case band_kind::rings: ok = mesh_rings(face, fs, edges, params, out); break;
-            case band_kind::apex: ok = mesh_apex(face, fs, edges, params, out); break;
-            case band_kind::ruled: ok = mesh_ruled(face, fs, edges, out); break;
-            default: break;
-            }
-            break;
-        case surface_sphere:
-        case surface_torus:
-            ok = full_surface(face) && mesh_full(fs, params, out);
-            break;
-        default:
-            break;
-        }
-        if (!ok || out.counts.empty()) return false;
-        if (!planar) orient(out, 0, fs.sign);
-        if (params.max_edge > 0) refine_long_edges(out, fs, params.max_edge);
-        fill_normals(out, fs);
-        return true;
-    } catch (Standard_Failure const&) {
-        return false;
+facet_face::coedge_run const* facet_face::find_coedge(COEDGE const* c) const {
+    if (runs_sorted) {
+        auto it = std::lower_bound(coedge_runs.begin(), coedge_runs.end(), c,
+                                   [](coedge_run const& r, COEDGE const* k) { return r.coedge < k; });
+        return it != coedge_runs.end() && it->coedge == c ? &*it : nullptr;
     }
+    for (coedge_run const& r : coedge_runs)
+        if (r.coedge == c) return &r;
+    return nullptr;
+}
+
+void facet_face::sort_coedges() {
+    std::sort(coedge_runs.begin(), coedge_runs.end(),
+              [](coedge_run const& a, coedge_run const& b) { return a.coedge < b.coedge; });
+    runs_sorted = true;
 }
 
 }  // namespace KRV::detail

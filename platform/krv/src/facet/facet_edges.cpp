@@ -30,44 +30,76 @@ double arc_step(double r, facet_params const& prm) {
     return std::max(step, 1e-3);
 }
 
-void split_long(curve const& c, facet_params const& prm, edge_points& pts) {
+// Splits the points [from, end) of ts / ps where they are further apart than the
+// longest facet edge allows.
+void split_long(curve const& c, facet_params const& prm, std::vector<double>& ts, std::vector<position>& ps,
+                std::size_t from) {
     if (prm.max_edge <= 0) return;
-    edge_points out;
-    for (std::size_t i = 0; i + 1 < pts.t.size(); ++i) {
-        out.t.push_back(pts.t[i]);
-        out.p.push_back(pts.p[i]);
-        double len = (pts.p[i + 1] - pts.p[i]).len();
+    std::vector<double> t(ts.begin() + static_cast<long>(from), ts.end());
+    std::vector<position> p(ps.begin() + static_cast<long>(from), ps.end());
+    ts.resize(from);
+    ps.resize(from);
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        ts.push_back(t[i]);
+        ps.push_back(p[i]);
+        double len = (p[i + 1] - p[i]).len();
         int k = static_cast<int>(std::ceil(len / prm.max_edge - 1e-9));
         for (int j = 1; j < k; ++j) {
-            double t = pts.t[i] + (pts.t[i + 1] - pts.t[i]) * j / k;
-            out.t.push_back(t);
-            out.p.push_back(eval(c, t));
+            double tj = t[i] + (t[i + 1] - t[i]) * j / k;
+            ts.push_back(tj);
+            ps.push_back(eval(c, tj));
         }
     }
-    out.t.push_back(pts.t.back());
-    out.p.push_back(pts.p.back());
-    pts = std::move(out);
+    ts.push_back(t.back());
+    ps.push_back(p.back());
 }
 
-bool discretise(EDGE const* e, facet_params const& prm, edge_points& pts) {
+// Appends the edge's points to ts / ps (nothing on failure).
+bool discretise(EDGE const* e, facet_params const& prm, std::vector<double>& ts, std::vector<position>& ps) {
     curve const* c = e->geometry();
     if (!c || !e->start() || !e->end()) return false;
     interval b = e->bounds();
     if (!b.finite() || b.length() <= 0) return false;
     double t0 = b.start_pt(), t1 = b.end_pt();
     curve::impl const& d = c->data();
-    std::vector<double> ts;
+    std::size_t const from = ts.size();
+    // The ends are the vertices themselves, so that edges meeting there share the point.
+    VERTEX const* low = e->reversed() ? e->end() : e->start();
+    VERTEX const* high = e->reversed() ? e->start() : e->end();
     switch (c->type()) {
     case curve_straight:
-        ts = {t0, t1};
+        ts.insert(ts.end(), {t0, t1});
+        ps.insert(ps.end(), {low->point(), high->point()});
         break;
     case curve_ellipse: {
-        double r = 0;
-        if (auto circ = Handle(Geom_Circle)::DownCast(d.geom)) r = circ->Radius();
-        else if (auto el = Handle(Geom_Ellipse)::DownCast(d.geom)) r = el->MajorRadius();
-        int n = std::max(1, static_cast<int>(std::ceil((t1 - t0) / arc_step(r, prm) - 1e-9)));
-        if (e->start() == e->end()) n = std::max(n, 3);
-        for (int i = 0; i <= n; ++i) ts.push_back(i == n ? t1 : t0 + (t1 - t0) * i / n);
+        int n = 0;
+        if (auto circ = exactly<Geom_Circle>(d.geom)) {
+            // Evaluated here: centre + r (cos X + sin Y) in the engine's frame.
+            gp_Ax2 const& ax = circ->Position();
+            double r = circ->Radius();
+            gp_Pnt const& o = ax.Location();
+            gp_Dir const &x = ax.XDirection(), &y = ax.YDirection();
+            n = std::max(1, static_cast<int>(std::ceil((t1 - t0) / arc_step(r, prm) - 1e-9)));
+            if (e->start() == e->end()) n = std::max(n, 3);
+            for (int i = 0; i <= n; ++i) {
+                double t = i == n ? t1 : t0 + (t1 - t0) * i / n;
+                double u = d.to_engine(t);
+                double cu = r * std::cos(u), su = r * std::sin(u);
+                ts.push_back(t);
+                ps.emplace_back(o.X() + cu * x.X() + su * y.X(), o.Y() + cu * x.Y() + su * y.Y(),
+                                o.Z() + cu * x.Z() + su * y.Z());
+            }
+        } else {
+            double r = 0;
+            if (auto el = Handle(Geom_Ellipse)::DownCast(d.geom)) r = el->MajorRadius();
+            n = std::max(1, static_cast<int>(std::ceil((t1 - t0) / arc_step(r, prm) - 1e-9)));
+            if (e->start() == e->end()) n = std::max(n, 3);
+            for (int i = 0; i <= n; ++i) {
+                double t = i == n ? t1 : t0 + (t1 - t0) * i / n;
+                ts.push_back(t);
+                ps.push_back(eval(*c, t));
+            }
+        }
         break;
     }
     default: {
@@ -76,53 +108,62 @@ bool discretise(EDGE const* e, facet_params const& prm, edge_points& pts) {
         GeomAdaptor_Curve ad(d.geom, e0, e1);
         GCPnts_TangentialDeflection td(ad, prm.angle > 0 ? prm.angle : 0.5, prm.tol, e->start() == e->end() ? 4 : 2);
         for (int i = 1; i <= td.NbPoints(); ++i) ts.push_back(d.to_kernel(td.Parameter(i)));
-        std::sort(ts.begin(), ts.end());
-        ts.front() = t0;
+        std::sort(ts.begin() + static_cast<long>(from), ts.end());
+        ts[from] = t0;
         ts.back() = t1;
+        for (std::size_t i = from; i < ts.size(); ++i) ps.push_back(eval(*c, ts[i]));
         break;
     }
     }
-    pts.t = ts;
-    pts.p.clear();
-    for (double t : ts) pts.p.push_back(eval(*c, t));
-    // The ends are the vertices themselves, so that edges meeting there share the point.
-    VERTEX const* low = e->reversed() ? e->end() : e->start();
-    VERTEX const* high = e->reversed() ? e->start() : e->end();
-    pts.p.front() = low->point();
-    pts.p.back() = high->point();
-    split_long(*c, prm, pts);
-    return pts.t.size() >= 2;
+    ps[from] = low->point();
+    ps.back() = high->point();
+    split_long(*c, prm, ts, ps, from);
+    if (ts.size() - from < 2) {
+        ts.resize(from);
+        ps.resize(from);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-edge_points const* edge_cache::of(EDGE const* e) {
-    auto it = cache_.find(e);
-    if (it != cache_.end()) return &it->second;
-    if (failed_.count(e)) return nullptr;
-    edge_points pts;
+bool edge_cache::of(EDGE const* e, edge_points& out) {
+    auto it = index_.find(e);
+    if (it != index_.end()) {
+        out = view(it->second);
+        return it->second.count > 0;
+    }
+    std::size_t const from = t_.size();
     bool ok = false;
     try {
-        ok = discretise(e, params_, pts);
+        ok = discretise(e, params_, t_, p_);
     } catch (Standard_Failure const&) {
         ok = false;
     }
     if (!ok) {
-        failed_.insert(e);
-        return nullptr;
+        t_.resize(from);
+        p_.resize(from);
     }
-    return &cache_.emplace(e, std::move(pts)).first->second;
+    range r{static_cast<int>(from), ok ? static_cast<int>(t_.size() - from) : 0};
+    index_.emplace(e, r);
+    out = view(r);
+    return ok;
 }
 
-bool edge_cache::coedge_points(COEDGE const* c, std::vector<position>& out) {
-    out.clear();
+void edge_cache::seed(EDGE const* e, std::vector<double> const& t, std::vector<position> const& p) {
+    if (has(e) || t.size() != p.size() || t.empty()) return;
+    range r{static_cast<int>(t_.size()), static_cast<int>(t.size())};
+    t_.insert(t_.end(), t.begin(), t.end());
+    p_.insert(p_.end(), p.begin(), p.end());
+    index_.emplace(e, r);
+}
+
+bool edge_cache::coedge_points(COEDGE const* c, edge_points& out, bool& along) {
     EDGE const* e = c ? c->edge() : nullptr;
-    edge_points const* pts = e ? of(e) : nullptr;
-    if (!pts) return false;
+    if (!e || !of(e, out)) return false;
     // The coedge runs along the curve unless exactly one of it and its edge is reversed.
-    bool along = c->reversed() == e->reversed();
-    out = pts->p;
-    if (!along) std::reverse(out.begin(), out.end());
+    along = c->reversed() == e->reversed();
     return true;
 }
 

@@ -99,36 +99,38 @@ bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edg
                            curve const* cv = e->geometry();
                            if (!edges.has(e) && pol->HasParameters() && cv) {
                                // Seed the edge: its points increasing along the kernel curve.
-                               edge_points pts;
                                std::vector<std::pair<double, int>> order;
                                for (int k = 1; k <= pol->NbNodes(); ++k)
                                    order.push_back({cv->data().to_kernel(pol->Parameter(k)), nodes[k - 1]});
                                std::sort(order.begin(), order.end());
+                               std::vector<double> ts;
+                               std::vector<position> ps;
                                for (auto const& [t, id] : order) {
-                                   pts.t.push_back(t);
-                                   pts.p.push_back(ff.points[id]);
+                                   ts.push_back(t);
+                                   ps.push_back(ff.points[id]);
                                }
                                VERTEX const* low = e->reversed() ? e->end() : e->start();
                                VERTEX const* high = e->reversed() ? e->start() : e->end();
                                if (low && high) {
-                                   pts.p.front() = low->point();
-                                   pts.p.back() = high->point();
+                                   ps.front() = low->point();
+                                   ps.back() = high->point();
                                }
-                               edges.seed(e, std::move(pts));
+                               edges.seed(e, ts, ps);
                            }
                            // Shared positions: the boundary nodes take the edge's points.
-                           if (edge_points const* pts = edges.of(e); pts && pts->p.size() == nodes.size()) {
+                           if (edge_points pts; edges.of(e, pts) && pts.n == nodes.size()) {
                                bool increasing = true;
                                if (pol->HasParameters() && cv && nodes.size() > 1)
                                    increasing = cv->data().to_kernel(pol->Parameter(1)) <
                                                 cv->data().to_kernel(pol->Parameter(pol->NbNodes()));
                                for (std::size_t k = 0; k < nodes.size(); ++k)
-                                   ff.points[nodes[k]] = pts->p[increasing ? k : nodes.size() - 1 - k];
+                                   ff.points[nodes[k]] = pts.p[increasing ? k : nodes.size() - 1 - k];
                            }
                            // The polygon runs along the engine edge; the coedge's shape is
                            // FORWARD when the coedge does too.
                            if (es->Orientation() != TopAbs_FORWARD) std::reverse(nodes.begin(), nodes.end());
-                           ff.coedges[c] = std::move(nodes);
+                           ff.begin_coedge(c);
+                           for (int id : nodes) ff.add_coedge_id(id);
                        }
                    }
                    // Triangles collapsed onto a pole or an apex are left out.
@@ -145,6 +147,7 @@ bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edg
                                ff.normals[k] = engine_normal(surf, ff.uv[k], reversed);
                    }
                    fix_singular_normals(ff, [&](par_pos const& uv) { return engine_normal(surf, uv, reversed); });
+                   ff.sort_coedges();
                }
                return outcome();
            })

@@ -149,12 +149,26 @@ double default_tolerance(std::vector<BODY*> const& bodies) {
 
 // Places the face in model space.
 void place(facet_face& f, KRV::transf const& t) {
-    for (KRV::position& p : f.points) p *= t;
+    KRV::matrix const& m = t.affine();
+    double const s = t.scaling();
+    KRV::vector const& d = t.translation();
+    bool const moved_only = s == 1.0 && m.is_identity();
+    // Row vector times matrix, scaled, then moved (as position * transf).
+    KRV::vector const r0 = m.row(0) * s, r1 = m.row(1) * s, r2 = m.row(2) * s;
+    for (KRV::position& p : f.points) {
+        if (moved_only) p = KRV::position(p.x() + d.x(), p.y() + d.y(), p.z() + d.z());
+        else
+            p = KRV::position(p.x() * r0.x() + p.y() * r1.x() + p.z() * r2.x() + d.x(),
+                              p.x() * r0.y() + p.y() * r1.y() + p.z() * r2.y() + d.y(),
+                              p.x() * r0.z() + p.y() * r1.z() + p.z() * r2.z() + d.z());
+    }
+    if (moved_only) return;
     for (KRV::vector& n : f.normals) {
-        n *= t;
+        n = KRV::vector(n.x() * r0.x() + n.y() * r1.x() + n.z() * r2.x(), n.x() * r0.y() + n.y() * r1.y() + n.z() * r2.y(),
+                        n.x() * r0.z() + n.y() * r1.z() + n.z() * r2.z());
         if (!n.is_zero(1e-300)) n = KRV::normalise(n);
     }
-    if (t.affine().determinant() < 0) {
+    if (m.determinant() < 0) {
         // A reflection turns the facets over: keep them counter-clockwise from outside.
         std::size_t at = 0;
         for (unsigned char c : f.counts) {
@@ -164,6 +178,16 @@ void place(facet_face& f, KRV::transf const& t) {
     }
 }
 
+// The face's slot, or null.
+facet_face* face_slot(facet_state& st, FACE const* face) {
+    if (st.face_index.empty()) {
+        st.face_index.reserve(st.faces.size());
+        for (std::size_t i = 0; i < st.faces.size(); ++i) st.face_index.emplace(st.faces[i].face, i);
+    }
+    auto it = st.face_index.find(face);
+    return it == st.face_index.end() ? nullptr : &st.faces[it->second];
+}
+
 }  // namespace
 
 outcome ZKI_FACET_ENTITY::compute() {
@@ -171,7 +195,9 @@ outcome ZKI_FACET_ENTITY::compute() {
     facet_state& st = *state_;
     st.computed = false;
     st.faces.clear();
-    st.face_index.clear();
+    st.face_index = {};
+    st.handles.clear();
+    st.handle_ptrs.clear();
     st.direct = st.engine = 0;
     if (st.bodies.empty()) return outcome(KRV::err::bad_argument);
     for (BODY* b : st.bodies) {
@@ -188,15 +214,18 @@ outcome ZKI_FACET_ENTITY::compute() {
     for (BODY* b : st.bodies) {
         first_of_body.push_back(st.faces.size());
         for (FACE* f : KRV::entity_iterator<BODY, FACE>(b)) {
-            st.face_index.emplace(f, st.faces.size());
             st.faces.emplace_back();
             st.faces.back().face = f;
         }
     }
     first_of_body.push_back(st.faces.size());
+    using KRV::detail::direct_route;
+    std::vector<direct_route> route(st.faces.size(), direct_route::none);
     std::vector<char> by_engine(st.faces.size(), 0);
-    for (std::size_t i = 0; i < st.faces.size(); ++i)
-        by_engine[i] = st.opt.engine_only || !KRV::detail::direct_candidate(st.faces[i].face);
+    for (std::size_t i = 0; i < st.faces.size(); ++i) {
+        if (!st.opt.engine_only) route[i] = KRV::detail::direct_candidate(st.faces[i].face);
+        by_engine[i] = route[i] == direct_route::none;
+    }
 
     // A face that the direct path gives up on late goes to the engine's mesher, and the
     // body starts over so that its edges are the engine's for every neighbour.
@@ -223,7 +252,7 @@ outcome ZKI_FACET_ENTITY::compute() {
             for (std::size_t i = first_of_body[b]; i < first_of_body[b + 1]; ++i) {
                 if (by_engine[i]) continue;
                 facet_face& f = st.faces[i];
-                if (!KRV::detail::mesh_direct(f.face, edges, prm, f)) {
+                if (!KRV::detail::mesh_direct(f.face, route[i], edges, prm, f)) {
                     by_engine[i] = 1;
                     again = true;
                     break;
@@ -259,29 +288,33 @@ outcome ZKI_FACET_ENTITY::get_face_results(FACE* face, face_output& output) {
     if (!st.computed) return outcome(KRV::err::faceting_failed);
     std::size_t from = 0, to = st.faces.size();
     if (face) {
-        auto it = st.face_index.find(face);
-        if (it == st.face_index.end()) return outcome(KRV::err::entity_not_found);
-        from = it->second;
+        facet_face* f = face_slot(st, face);
+        if (!f) return outcome(KRV::err::entity_not_found);
+        from = static_cast<std::size_t>(f - st.faces.data());
         to = from + 1;
     }
-    std::vector<facet_vertex*> ptrs;
-    std::vector<facet_vertex*> corners;
+    if (st.handle_ptrs.empty() && !st.faces.empty()) {
+        // One handle per vertex, in global order, kept until the next compute().
+        std::size_t total = static_cast<std::size_t>(st.faces.back().offset) + st.faces.back().points.size();
+        st.handles.reserve(total);
+        for (facet_face const& f : st.faces)
+            for (std::size_t k = 0; k < f.points.size(); ++k) st.handles.emplace_back(&f, static_cast<int>(k));
+        st.handle_ptrs.reserve(total);
+        for (facet_vertex& h : st.handles) st.handle_ptrs.push_back(&h);
+    }
+    facet_vertex* corners[8];
     for (std::size_t i = from; i < to; ++i) {
         facet_face& f = st.faces[i];
         if (output.start_face(f.face) == abort) return outcome(KRV::err::faceting_failed);
-        f.handles.clear();
-        f.handles.reserve(f.points.size());
-        ptrs.clear();
-        for (std::size_t k = 0; k < f.points.size(); ++k) f.handles.emplace_back(&f, static_cast<int>(k));
-        for (facet_vertex& h : f.handles) ptrs.push_back(&h);
-        if (output.output_facet_vertices(static_cast<int>(ptrs.size()), ptrs.data()) == abort)
+        facet_vertex* const* mine = st.handle_ptrs.data() + f.offset;
+        facet_vertex* const* own = f.points.empty() ? nullptr : mine;
+        if (output.output_facet_vertices(static_cast<int>(f.points.size()), own) == abort)
             return outcome(KRV::err::faceting_failed);
         std::size_t at = 0;
         for (unsigned char c : f.counts) {
-            corners.clear();
-            for (int k = 0; k < c; ++k) corners.push_back(&f.handles[f.corners[at + k]]);
+            for (int k = 0; k < c; ++k) corners[k] = mine[f.corners[at + k]];
             at += c;
-            if (output.output_facet(c, corners.data()) == abort) return outcome(KRV::err::faceting_failed);
+            if (output.output_facet(c, corners) == abort) return outcome(KRV::err::faceting_failed);
         }
     }
     return {};
@@ -295,12 +328,11 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
     if (!st.computed) return outcome(KRV::err::faceting_failed);
     LOOP* loop = coedge->loop();
     FACE* face = loop ? loop->face() : nullptr;
-    auto it = face ? st.face_index.find(face) : st.face_index.end();
-    if (it == st.face_index.end()) return outcome(KRV::err::entity_not_found);
-    facet_face const& f = st.faces[it->second];
-    auto c = f.coedges.find(coedge);
-    if (c == f.coedges.end()) return outcome(KRV::err::faceting_failed);
-    vertices.reserve(c->second.size());
-    for (int k : c->second) vertices.push_back(facet_vertex(&f, k));
+    facet_face const* f = face ? face_slot(st, face) : nullptr;
+    if (!f) return outcome(KRV::err::entity_not_found);
+    facet_face::coedge_run const* run = f->find_coedge(coedge);
+    if (!run) return outcome(KRV::err::faceting_failed);
+    vertices.reserve(static_cast<std::size_t>(run->count));
+    for (int k = 0; k < run->count; ++k) vertices.push_back(facet_vertex(f, f->coedge_ids[run->begin + k]));
     return {};
 }

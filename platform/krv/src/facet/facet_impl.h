@@ -7,20 +7,24 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include <Standard_Type.hxx>
 #include <gp_Cone.hxx>
-#include <gp_Cylinder.hxx>
-#include <gp_Pln.hxx>
 
+#include "address_set.h"
 #include "krv/facet.h"
 #include "krv/geometry.h"
 #include "krv/topology.h"
 #include "krv/values.h"
 
 namespace KRV::detail {
+
+// The engine geometry as class T when it is exactly that class (no handle copied).
+template <class T, class H>
+T const* exactly(H const& h) {
+    return !h.IsNull() && h->DynamicType() == STANDARD_TYPE(T) ? static_cast<T const*>(h.get()) : nullptr;
+}
 
 struct facet_options {
     double tol = -1.0;        // chordal; <= 0: derived from the box
@@ -36,6 +40,13 @@ struct facet_options {
 
 // The mesh of one face, in body coordinates until compute() places it.
 struct facet_face {
+    // One coedge's vertices: coedge_ids[begin, begin + count), along the coedge.
+    struct coedge_run {
+        COEDGE const* coedge;
+        int begin;
+        int count;
+    };
+
     FACE* face = nullptr;
     int offset = 0;  // global index of the first vertex
     // uv below are the engine's parameters of this surface; results answer kernel ones.
@@ -45,8 +56,9 @@ struct facet_face {
     std::vector<vector> normals;  // unit, outward
     std::vector<int> corners;     // facets one after the other
     std::vector<unsigned char> counts;
-    std::unordered_map<COEDGE const*, std::vector<int>> coedges;  // local indices along the coedge
-    std::vector<ZKI_FACET_ENTITY::facet_vertex> handles;          // made at delivery
+    std::vector<coedge_run> coedge_runs;  // sorted by coedge once the face is done
+    std::vector<int> coedge_ids;
+    bool runs_sorted = false;
 
     int add_vertex(position const& p, par_pos const& t, vector const& n) {
         points.push_back(p);
@@ -58,21 +70,44 @@ struct facet_face {
         corners.insert(corners.end(), {a, b, c});
         counts.push_back(3);
     }
+    void reserve(std::size_t vertices) {
+        points.reserve(vertices);
+        uv.reserve(vertices);
+        normals.reserve(vertices);
+        corners.reserve(6 * vertices);
+        counts.reserve(2 * vertices);
+    }
+    // Starts the next coedge's run; its ids follow with add_coedge_id.
+    void begin_coedge(COEDGE const* c) {
+        coedge_runs.push_back({c, static_cast<int>(coedge_ids.size()), 0});
+        runs_sorted = false;
+    }
+    void add_coedge_id(int id) {
+        coedge_ids.push_back(id);
+        ++coedge_runs.back().count;
+    }
+    // The coedge's run, or null.
+    coedge_run const* find_coedge(COEDGE const* c) const;
+    void sort_coedges();
     void clear_mesh() {
         points.clear();
         uv.clear();
         normals.clear();
         corners.clear();
         counts.clear();
-        coedges.clear();
+        coedge_runs.clear();
+        coedge_ids.clear();
+        runs_sorted = false;
     }
 };
 
 // The points of one edge, increasing along its curve (kernel parameters); the first
-// and last are the edge's vertices.
+// and last are the edge's vertices. A view into the edge cache: valid until the cache
+// takes another edge.
 struct edge_points {
-    std::vector<double> t;
-    std::vector<position> p;
+    double const* t = nullptr;
+    position const* p = nullptr;
+    std::size_t n = 0;
 };
 
 struct facet_params {
@@ -85,19 +120,27 @@ struct facet_params {
 class edge_cache {
 public:
     explicit edge_cache(facet_params const& p) : params_(p) {}
-    // The edge's points (made on first use); null when the edge cannot be discretised.
-    edge_points const* of(EDGE const* e);
+    // The edge's points (made on first use); false when the edge cannot be discretised.
+    bool of(EDGE const* e, edge_points& out);
     // Points given by another mesher (first come, kept).
-    void seed(EDGE const* e, edge_points pts) { cache_.emplace(e, std::move(pts)); }
-    bool has(EDGE const* e) const { return cache_.count(e) != 0; }
-    // The coedge's points in its own direction.
-    bool coedge_points(COEDGE const* c, std::vector<position>& out);
+    void seed(EDGE const* e, std::vector<double> const& t, std::vector<position> const& p);
+    bool has(EDGE const* e) const { return index_.count(e) != 0; }
+    // The points of the coedge's edge, and whether the coedge runs along them.
+    bool coedge_points(COEDGE const* c, edge_points& out, bool& along);
     facet_params const& params() const { return params_; }
 
 private:
+    struct range {
+        int begin = 0;
+        int count = 0;  // 0: the edge cannot be discretised
+    };
+    edge_points view(range const& r) const {
+        return {t_.data() + r.begin, p_.data() + r.begin, static_cast<std::size_t>(r.count)};
+    }
     facet_params params_;
-    std::unordered_map<EDGE const*, edge_points> cache_;
-    std::unordered_set<EDGE const*> failed_;
+    address_map<EDGE const*, range> index_;
+    std::vector<double> t_;  // every edge's points, one run per edge
+    std::vector<position> p_;
 };
 
 // Surface evaluation in the kernel's sense of the face (outward normals).
@@ -107,20 +150,30 @@ struct face_surface {
     double sign = 1.0;  // engine du x dv times sign = outward
     // The engine's analytic form, taken once (0 none, 1 plane, 2 cylinder, 3 cone).
     int analytic = 0;
-    gp_Pln pln;
-    gp_Cylinder cyl;
     gp_Cone cone;
+    // Planes and cylinders are evaluated here: the engine frame (origin, x, y, axis),
+    // the radius, and a plane's outward normal.
+    position o;
+    vector dx, dy, dz;
+    double radius = 0.0;
+    double turn = 1.0;  // +1 when the engine frame is right-handed
+    vector plane_normal;
     bool ok() const { return s != nullptr; }
     position point(par_pos const& uv) const;
     vector normal(par_pos const& uv) const;  // unit; nudged off singular points
+    // The same at a point of the surface with those parameters (planes and cylinders
+    // answer from the point alone).
+    vector normal_at(position const& p, par_pos const& uv) const;
     bool param(position const& p, par_pos& uv) const;  // analytic kinds only
 };
 face_surface surface_of(FACE const* face);
 
-// Whether the direct path takes the face (a cheap look at its geometry and loops).
-bool direct_candidate(FACE const* face);
+// How the direct path meshes a face (none: the engine's mesher does).
+enum class direct_route : unsigned char { none, planar, rings, apex, ruled, full };
+// Whether and how the direct path takes the face (a cheap look at its geometry and loops).
+direct_route direct_candidate(FACE const* face);
 // Meshes the face directly into out; false when the face does not fit after all.
-bool mesh_direct(FACE* face, edge_cache& edges, facet_params const& params, facet_face& out);
+bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params const& params, facet_face& out);
 
 // 2D polygons with holes: loops of (point index, uv); answers triangles (indices,
 // counter-clockwise in uv) or false.
@@ -142,7 +195,10 @@ struct facet_state {
     std::vector<BODY*> bodies;
     facet_options opt;
     std::vector<facet_face> faces;  // kernel order over the bodies
-    std::unordered_map<FACE const*, std::size_t> face_index;
+    address_map<FACE const*, std::size_t> face_index;  // made on the first look-up
+    // The callbacks' vertex handles, all faces' in global order (made at delivery).
+    std::vector<ZKI_FACET_ENTITY::facet_vertex> handles;
+    std::vector<ZKI_FACET_ENTITY::facet_vertex*> handle_ptrs;
     bool computed = false;
     int direct = 0;
     int engine = 0;

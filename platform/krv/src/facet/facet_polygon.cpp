@@ -77,21 +77,28 @@ bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vec
     return true;
 }
 
-bool clip_ears(std::vector<int> ring, std::vector<par_pos> const& uv, std::vector<int>& out) {
+bool clip_ears(std::vector<int> const& ring, std::vector<par_pos> const& uv, std::vector<int>& out) {
     std::size_t n = ring.size();
+    // The ring's points side by side, with links to the neighbours still in the ring.
+    std::vector<par_pos> pt(n);
     std::vector<std::size_t> prev(n), next(n);
     for (std::size_t i = 0; i < n; ++i) {
+        pt[i] = uv[ring[i]];
         prev[i] = (i + n - 1) % n;
         next[i] = (i + 1) % n;
     }
+    out.reserve(out.size() + 3 * n);
     std::size_t left = n, i = 0, stall = 0;
     while (left > 3) {
         std::size_t a = prev[i], c = next[i];
-        par_pos const &pa = uv[ring[a]], &pb = uv[ring[i]], &pc = uv[ring[c]];
+        par_pos const &pa = pt[a], &pb = pt[i], &pc = pt[c];
         bool ear = cross2(pa, pb, pc) > 0;
         if (ear) {
+            double const u0 = std::min({pa.u(), pb.u(), pc.u()}), u1 = std::max({pa.u(), pb.u(), pc.u()});
+            double const v0 = std::min({pa.v(), pb.v(), pc.v()}), v1 = std::max({pa.v(), pb.v(), pc.v()});
             for (std::size_t k = next[c]; k != a; k = next[k]) {
-                par_pos const& p = uv[ring[k]];
+                par_pos const& p = pt[k];
+                if (p.u() < u0 || p.u() > u1 || p.v() < v0 || p.v() > v1) continue;
                 if (same(p, pa) || same(p, pb) || same(p, pc)) continue;
                 if (inside_triangle(pa, pb, pc, p)) {
                     ear = false;
@@ -120,7 +127,7 @@ bool clip_ears(std::vector<int> ring, std::vector<par_pos> const& uv, std::vecto
         }
     }
     std::size_t a = prev[i], c = next[i];
-    if (cross2(uv[ring[a]], uv[ring[i]], uv[ring[c]]) > 0) out.insert(out.end(), {ring[a], ring[i], ring[c]});
+    if (cross2(pt[a], pt[i], pt[c]) > 0) out.insert(out.end(), {ring[a], ring[i], ring[c]});
     return true;
 }
 
