@@ -302,16 +302,18 @@ void orient(facet_face& f, std::size_t from_facet, double sign) {
 // ---- planar faces -----------------------------------------------------------------------------
 
 bool mesh_planar(FACE* face, face_surface const& fs, edge_cache& edges, facet_face& out) {
-    if (face->loops().empty()) return false;
-    std::vector<std::vector<int>> loops;
-    loops.reserve(face->loops().size());
-    for (LOOP* l : face->loops()) {
-        loops.emplace_back();
-        if (!loop_vertices(l, fs, edges, out, loops.back())) return false;
-        if (loops.back().size() < 3) return false;
+    std::size_t const count = face->loops().size();
+    if (count == 0) return false;
+    // The loops' vertices and the triangles, in buffers kept per thread.
+    thread_local std::vector<std::vector<int>> loops;
+    thread_local std::vector<int> tris;
+    if (loops.size() < count) loops.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!loop_vertices(face->loops()[i], fs, edges, out, loops[i])) return false;
+        if (loops[i].size() < 3) return false;
     }
-    std::vector<int> tris;
-    if (!triangulate_polygon(loops, out.uv, tris)) return false;
+    tris.clear();
+    if (!triangulate_polygon(loops.data(), count, out.uv, tris)) return false;
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) out.add_triangle(tris[i], tris[i + 1], tris[i + 2]);
     orient(out, 0, fs.sign);
     return true;

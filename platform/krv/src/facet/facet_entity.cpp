@@ -133,6 +133,53 @@ void ZKI_FACET_ENTITY::get_result_counts(int& vertices, int& facets, int& corner
     }
 }
 
+// ---- face buffers kept per thread ----------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t kKeptFaces = 256;
+constexpr std::size_t kKeptVertices = 4096;  // a face with more gives its buffers up
+
+struct face_pool {
+    std::vector<facet_face> kept;
+    ~face_pool();
+};
+// Set when the thread's pool is gone (faceters destroyed later just free).
+thread_local bool pool_gone = false;
+face_pool::~face_pool() { pool_gone = true; }
+
+face_pool* thread_pool() {
+    if (pool_gone) return nullptr;
+    thread_local face_pool pool;
+    return &pool;
+}
+
+}  // namespace
+
+facet_face KRV::detail::take_face() {
+    face_pool* pool = thread_pool();
+    if (!pool || pool->kept.empty()) return facet_face();
+    facet_face f = std::move(pool->kept.back());
+    pool->kept.pop_back();
+    return f;
+}
+
+void KRV::detail::give_back_faces(std::vector<facet_face>& faces) {
+    face_pool* pool = faces.empty() ? nullptr : thread_pool();
+    if (pool) {
+        for (facet_face& f : faces) {
+            if (pool->kept.size() >= kKeptFaces) break;
+            if (f.points.capacity() > kKeptVertices || f.corners.capacity() > 6 * kKeptVertices) continue;
+            f.clear_mesh();
+            f.face = nullptr;
+            f.geometry = nullptr;
+            f.offset = 0;
+            pool->kept.push_back(std::move(f));
+        }
+    }
+    faces.clear();
+}
+
 // ---- compute --------------------------------------------------------------------------------
 
 namespace {
@@ -194,7 +241,7 @@ outcome ZKI_FACET_ENTITY::compute() {
     KRV_ENTRY("ZKI_FACET_ENTITY::compute", static_cast<int>(state_->bodies.size()));
     facet_state& st = *state_;
     st.computed = false;
-    st.faces.clear();
+    KRV::detail::give_back_faces(st.faces);
     st.face_index = {};
     st.handles.clear();
     st.handle_ptrs.clear();
@@ -213,8 +260,10 @@ outcome ZKI_FACET_ENTITY::compute() {
     std::vector<std::size_t> first_of_body;
     for (BODY* b : st.bodies) {
         first_of_body.push_back(st.faces.size());
-        for (FACE* f : KRV::entity_iterator<BODY, FACE>(b)) {
-            st.faces.emplace_back();
+        KRV::entity_iterator<BODY, FACE> faces(b);
+        st.faces.reserve(st.faces.size() + faces.count());
+        for (FACE* f : faces) {
+            st.faces.push_back(KRV::detail::take_face());
             st.faces.back().face = f;
         }
     }

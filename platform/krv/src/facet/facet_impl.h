@@ -119,7 +119,10 @@ struct facet_params {
 
 class edge_cache {
 public:
-    explicit edge_cache(facet_params const& p) : params_(p) {}
+    explicit edge_cache(facet_params const& p) : params_(p) {
+        t_.reserve(256);
+        p_.reserve(256);
+    }
     // The edge's points (made on first use); false when the edge cannot be discretised.
     bool of(EDGE const* e, edge_points& out);
     // Points given by another mesher (first come, kept).
@@ -177,7 +180,7 @@ bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params
 
 // 2D polygons with holes: loops of (point index, uv); answers triangles (indices,
 // counter-clockwise in uv) or false.
-bool triangulate_polygon(std::vector<std::vector<int>> const& loops, std::vector<par_pos> const& uv,
+bool triangulate_polygon(std::vector<int> const* loops, std::size_t count, std::vector<par_pos> const& uv,
                          std::vector<int>& triangles);
 // Normals at singular points (apex, poles) from a step towards each facet's centre.
 void fix_singular_normals(facet_face& f, std::function<vector(par_pos const&)> const& normal);
@@ -191,7 +194,19 @@ void join_quads(facet_face& f);
 bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edges, facet_params const& params,
                     std::vector<facet_face>& out);
 
+// Face buffers kept for the next compute on this thread, so that faceting many small
+// bodies one after the other allocates nothing per face: take_face answers an empty
+// face (with a former face's capacity when one is kept), give_back_faces empties the
+// list and keeps a bounded number of modest buffers.
+facet_face take_face();
+void give_back_faces(std::vector<facet_face>& faces);
+
 struct facet_state {
+    facet_state() = default;
+    facet_state(facet_state const&) = delete;
+    facet_state& operator=(facet_state const&) = delete;
+    ~facet_state() { give_back_faces(faces); }
+
     std::vector<BODY*> bodies;
     facet_options opt;
     std::vector<facet_face> faces;  // kernel order over the bodies

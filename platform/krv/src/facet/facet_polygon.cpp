@@ -33,6 +33,21 @@ bool inside_triangle(par_pos const& a, par_pos const& b, par_pos const& c, par_p
     return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
 }
 
+// Working buffers of the triangulation, kept per thread so that small faces allocate
+// nothing.
+struct polygon_scratch {
+    std::vector<int> ring, merged;
+    std::vector<std::vector<int>> holes;
+    std::vector<std::pair<double, std::size_t>> order;
+    std::vector<par_pos> pt;
+    std::vector<std::size_t> prev, next;
+};
+
+polygon_scratch& scratch() {
+    thread_local polygon_scratch s;
+    return s;
+}
+
 // Joins the hole to the outer ring by a bridge from the hole's rightmost vertex to a
 // visible outer vertex (the two bridge ends appear twice in the result).
 bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vector<par_pos> const& uv) {
@@ -70,9 +85,10 @@ bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vec
             chosen = i;
         }
     }
-    std::vector<int> merged(outer.begin(), outer.begin() + chosen + 1);
+    std::vector<int>& merged = scratch().merged;
+    merged.assign(outer.begin(), outer.begin() + static_cast<long>(chosen) + 1);
     for (std::size_t k = 0; k <= hole.size(); ++k) merged.push_back(hole[(hm + k) % hole.size()]);
-    merged.insert(merged.end(), outer.begin() + chosen, outer.end());
+    merged.insert(merged.end(), outer.begin() + static_cast<long>(chosen), outer.end());
     outer.swap(merged);
     return true;
 }
@@ -80,8 +96,12 @@ bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vec
 bool clip_ears(std::vector<int> const& ring, std::vector<par_pos> const& uv, std::vector<int>& out) {
     std::size_t n = ring.size();
     // The ring's points side by side, with links to the neighbours still in the ring.
-    std::vector<par_pos> pt(n);
-    std::vector<std::size_t> prev(n), next(n);
+    polygon_scratch& sc = scratch();
+    std::vector<par_pos>& pt = sc.pt;
+    std::vector<std::size_t>&prev = sc.prev, &next = sc.next;
+    pt.resize(n);
+    prev.resize(n);
+    next.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         pt[i] = uv[ring[i]];
         prev[i] = (i + n - 1) % n;
@@ -138,35 +158,39 @@ std::uint64_t key(int a, int b) {
 
 }  // namespace
 
-bool triangulate_polygon(std::vector<std::vector<int>> const& loops, std::vector<par_pos> const& uv,
+bool triangulate_polygon(std::vector<int> const* loops, std::size_t count, std::vector<par_pos> const& uv,
                          std::vector<int>& triangles) {
-    if (loops.empty()) return false;
+    if (count == 0) return false;
     std::size_t outer = 0;
     double best = -1;
-    for (std::size_t i = 0; i < loops.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         double a = std::abs(signed_area(loops[i], uv));
         if (a > best) {
             best = a;
             outer = i;
         }
     }
-    std::vector<int> ring = loops[outer];
+    polygon_scratch& sc = scratch();
+    std::vector<int>& ring = sc.ring;
+    ring.assign(loops[outer].begin(), loops[outer].end());
     if (signed_area(ring, uv) < 0) std::reverse(ring.begin(), ring.end());
-    std::vector<std::vector<int>> holes;
-    for (std::size_t i = 0; i < loops.size(); ++i) {
+    // Holes run the other way; the rightmost first, so that later bridges never cross
+    // earlier ones.
+    std::size_t const nh = count - 1;
+    if (sc.holes.size() < nh) sc.holes.resize(nh);
+    sc.order.clear();
+    for (std::size_t i = 0, k = 0; i < count; ++i) {
         if (i == outer) continue;
-        holes.push_back(loops[i]);
-        if (signed_area(holes.back(), uv) > 0) std::reverse(holes.back().begin(), holes.back().end());
-    }
-    // Rightmost holes first, so that later bridges never cross earlier ones.
-    auto max_u = [&](std::vector<int> const& h) {
+        std::vector<int>& h = sc.holes[k];
+        h.assign(loops[i].begin(), loops[i].end());
+        if (signed_area(h, uv) > 0) std::reverse(h.begin(), h.end());
         double m = -INFINITY;
         for (int id : h) m = std::max(m, uv[id].u());
-        return m;
-    };
-    std::sort(holes.begin(), holes.end(), [&](auto const& a, auto const& b) { return max_u(a) > max_u(b); });
-    for (auto const& h : holes)
-        if (!bridge_hole(ring, h, uv)) return false;
+        sc.order.push_back({-m, k++});
+    }
+    std::sort(sc.order.begin(), sc.order.end());
+    for (auto const& [key, k] : sc.order)
+        if (!bridge_hole(ring, sc.holes[k], uv)) return false;
     return clip_ears(ring, uv, triangles);
 }
 
