@@ -19,6 +19,7 @@
 #include <krv/modeler.h>
 #include <krv/testing_geometry.h>
 #include <krv/topology.h>
+#include <krv/transform.h>
 
 #include "KernelTestFixture.h"
 #include "support/RecordingEventManager.h"
@@ -198,16 +199,22 @@ TEST_F(KRVUtilBodyOperationsTest, ApproximationMakesEveryFaceAndEdgeABsplineAndK
         char const* name;
         std::optional<int> version;
         bool rationalHole;  // the hole's side keeps its exact rational form
+        bool placed;        // the body has a transform of its own
     };
     version_case cases[] = {
-        {"no version", std::nullopt, true},
-        {"current version", KRV::get_major_version(), true},
-        {"version without rational splines", ZKI_APPROX_BODY::first_rational_save_version - 10, false},
+        {"no version", std::nullopt, true, false},
+        {"current version", KRV::get_major_version(), true, false},
+        {"version without rational splines", ZKI_APPROX_BODY::first_rational_save_version - 10, false, false},
+        {"placed body", std::nullopt, true, true},
     };
     double exact = 32.0 - 2.0 * M_PI;
     for (version_case const& k : cases) {
         SCOPED_TRACE(k.name);
         BODY* body = TaggedBlockWithHole();
+        KRV::transf placement = KRV::translate_transf(KRV::vector(10, 0, 0));
+        if (k.placed) {
+            ASSERT_TRUE(ZKI_EUCLIDEAN_TRANSFORM::set_transform(body, placement, 1).ok());
+        }
         HISTORY_STREAM* stream = KRV::testing::stream_of(body);
         std::vector<std::string> attributes = attributes_of(body);
         std::map<std::string, face_print> before = FacePrints(body);
@@ -224,6 +231,11 @@ TEST_F(KRVUtilBodyOperationsTest, ApproximationMakesEveryFaceAndEdgeABsplineAndK
 
         ASSERT_TRUE(KRV::is_alive(body));
         EXPECT_EQ(KRV::testing::stream_of(body), stream);
+        // A body transform stays apart from the geometry.
+        ASSERT_EQ(body->transform() != nullptr, k.placed);
+        if (k.placed) {
+            EXPECT_DOUBLE_EQ(body->transform()->translation().x(), 10.0);
+        }
         EXPECT_TRUE(KRV::testing::is_valid(body));
         EXPECT_NEAR(KRV::testing::volume(body), exact, 1e-6 * exact);
         EXPECT_EQ(count_of<FACE>(body), faces);

@@ -16,13 +16,16 @@
 
 #include <krv/accessors.h>
 #include <krv/attributes.h>
+#include <krv/boolean.h>
 #include <krv/bspline.h>
 #include <krv/construct.h>
 #include <krv/geometry.h>
+#include <krv/intersect.h>
 #include <krv/operations.h>
 #include <krv/testing.h>
 #include <krv/testing_geometry.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -635,6 +638,132 @@ TEST_F(Tessellation, KernelBackedCurveBecomesPolylinesWithinTheCurveTolerance) {
     GVX::ConcreteKRVCurve empty("empty", u"Empty");
     EXPECT_EQ(GVX::TessellationUtilInternal::TessellateCurve(&empty, &settings, nullptr), nullptr);
     EXPECT_EQ(GVX::TessellationUtilInternal::TessellateCurve(nullptr, &settings, nullptr), nullptr);
+}
+
+// Every corner of the face segment with its mesh position and texture vertex.
+struct TexturedCorner {
+    KRV::position point;
+    std::uint32_t index;  // of the texture vertex
+    double u, v;          // the texture vertex
+};
+std::vector<TexturedCorner> TexturedCorners(GVX::PolygonMesh const& mesh, std::size_t segment) {
+    auto const* set = dynamic_cast<GVX::TextureVertexSet2D const*>(mesh.TextureVertexSetAt(0u));
+    std::vector<TexturedCorner> out;
+    if (!set) return out;
+    for (std::uint32_t p : mesh.FaceSegments()[segment].Polygons().Indices()) {
+        auto vs = Corners(mesh, p, &GVX::IPolygon::VertexIndices);
+        auto ts = Corners(mesh, p, &GVX::IPolygon::TextureIndices);
+        for (std::size_t k = 0; k < vs.size() && k < ts.size(); ++k) {
+            GVX::PolygonVertex pv;
+            GVX::MeshTextureVertex2D tv;
+            mesh.Vertex(vs[k], pv);
+            set->VertexAt(ts[k], tv);
+            out.push_back({KRV::position(pv.X(), pv.Y(), pv.Z()), ts[k], tv.U(), tv.V()});
+        }
+    }
+    return out;
+}
+
+TEST_F(Tessellation, TextureUIsNegatedWhereTheParametersRunAgainstTheOutwardNormal) {
+    // Convex bodies: the outward normal at a point of a face points away from the centre.
+    struct texture_case {
+        char const* name;
+        std::function<BODY*()> make;
+        KRV::position centre;
+        int leftHandedFaces;  // faces whose surface is left-handed
+    };
+    texture_case cases[] = {
+        {"block", [] { return Block({0, 0, 0}, {4, 3, 2}); }, {2, 1.5, 1}, 0},
+        {"cylinder", [] { return Cylinder(1.5, 3.0); }, {0, 0, 1.5}, 1},
+    };
+    GVX::EditableKRVTessellationSettings settings = Absolute(0.01);
+    for (texture_case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BODY* body = c.make();
+        MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+        ASSERT_TRUE(mesh);
+        auto faces = KRV::entity_iterator<BODY, FACE>(body);
+        int leftHanded = 0, negated = 0;
+        for (std::size_t f = 0; f < faces.count(); ++f) {
+            KRV::surface_const_xs s(KRV::FACE_const_xs(faces[f]).geometry());
+            leftHanded += s.left_handed_uv();
+            std::vector<TexturedCorner> corners = TexturedCorners(*mesh, f);
+            ASSERT_FALSE(corners.empty());
+            int faceSign = 0;
+            for (TexturedCorner const& k : corners) {
+                // The raw parameters of the point (u is never periodic on these faces).
+                KRV::par_pos uv;
+                ASSERT_TRUE(s.param(k.point, uv));
+                KRV::position p;
+                KRV::vector d[2];
+                ASSERT_GE(s.evaluate(uv, p, d, 1), 1);
+                int sign = KRV::dot(KRV::cross(d[0], d[1]), k.point - c.centre) > 0 ? 1 : -1;
+                if (faceSign == 0) faceSign = sign;
+                EXPECT_EQ(sign, faceSign) << "face " << f;
+                EXPECT_NEAR(k.u, sign * d[0].len() * uv.u(), 1e-6) << "face " << f;
+                if (!s.periodic_v()) {
+                    EXPECT_NEAR(k.v, d[1].len() * uv.v(), 1e-6) << "face " << f;
+                }
+            }
+            negated += faceSign < 0;
+        }
+        EXPECT_EQ(leftHanded, c.leftHandedFaces);
+        // An outward left-handed face runs against its normal.
+        EXPECT_GE(negated, c.leftHandedFaces);
+    }
+}
+
+TEST_F(Tessellation, TorusFaceWithItsParameterCentreOffTheFaceTakesItsScaleOnTheFace) {
+    // A torus (major radius 3, tube 1) drilled along -x through its tube: the torus face
+    // keeps its whole parameter box, whose middle (tube angle pi, turn pi) is the inner
+    // equator at (-2, 0, 0), inside the drilled hole. A turn about the axis measures 2
+    // per radian there; the scale must come from a point of the face instead.
+    BODY* body = KRV::testing::build_torus({0, 0, 0}, 3.0, 1.0);
+    BODY* drill = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone({-1, 0, 0}, {-5, 0, 0}, 0.4, 0.4, 0.4, nullptr, drill).ok());
+    ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(drill, body, BOOL_SUBTRACT).ok());
+    GVX::EditableKRVTessellationSettings settings = Absolute(0.01);
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(mesh);
+    auto faces = KRV::entity_iterator<BODY, FACE>(body);
+    std::size_t toroidal = faces.count();
+    int toroidalFaces = 0;
+    for (std::size_t f = 0; f < faces.count(); ++f)
+        if (KRV::surface_const_xs(KRV::FACE_const_xs(faces[f]).geometry()).get_type() == KRV::surface_torus) {
+            toroidal = f;
+            ++toroidalFaces;
+        }
+    ASSERT_EQ(toroidalFaces, 1);
+    std::vector<TexturedCorner> corners = TexturedCorners(*mesh, toroidal);
+    ASSERT_FALSE(corners.empty());
+    // The box's middle is off the face.
+    KRV::point_containment containment = KRV::point_unknown;
+    ASSERT_TRUE(ZKI_INTERSECT_TEST::point_test(KRV::position(-2, 0, 0), faces[toroidal], containment).ok());
+    EXPECT_NE(containment, KRV::point_on);
+
+    // The scales are those at the face's first texture vertex: the tube angle 1 per
+    // radian (against the outward normal, so negated), the turn its distance from the axis.
+    TexturedCorner first = *std::min_element(corners.begin(), corners.end(),
+                                             [](auto const& a, auto const& b) { return a.index < b.index; });
+    double scale = std::hypot(first.point.x(), first.point.y());
+    EXPECT_GT(scale, 2.5);  // not the middle's 2
+    double lowU = 1e300, highU = -1e300, lowV = 1e300, highV = -1e300;
+    for (TexturedCorner const& k : corners) {
+        double rho = std::hypot(k.point.x(), k.point.y());
+        double tube = std::atan2(k.point.z(), rho - 3.0);
+        double turn = std::atan2(k.point.y(), k.point.x());
+        EXPECT_NEAR(std::remainder(-k.u - tube, 2 * kPi), 0.0, 1e-6);
+        EXPECT_NEAR(std::remainder(k.v / scale - turn, 2 * kPi), 0.0, 1e-6);
+        lowU = std::min(lowU, -k.u);
+        highU = std::max(highU, -k.u);
+        lowV = std::min(lowV, k.v / scale);
+        highV = std::max(highV, k.v / scale);
+    }
+    // The parameter box is whole in both directions, so its middle is (pi, pi): (-2, 0, 0).
+    EXPECT_NEAR(lowU, 0.0, 1e-6);
+    EXPECT_NEAR(highU, 2 * kPi, 1e-6);
+    EXPECT_NEAR(lowV, 0.0, 1e-6);
+    EXPECT_NEAR(highV, 2 * kPi, 1e-6);
 }
 
 }  // namespace
