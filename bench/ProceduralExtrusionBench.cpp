@@ -2,7 +2,7 @@
 // 1,000 rectangles (10 x 6) with a circular hole (radius 1), depth 4, each placed apart.
 // The library side converts framework solids into kernel bodies; the bare side makes
 // the same placed profile face and its prism. The second benchmark goes on to meshes:
-// the kernel's faceter on the converted bodies against the engine's mesher on the
+// the converted bodies through TessellationUtil against the engine's mesher on the
 // bare prisms, building included on both sides.
 #include <cmath>
 #include <memory>
@@ -14,9 +14,12 @@
 #include "gvx/EditableCurveData.h"
 #include "gvx/EditableProceduralData.h"
 #include "gvx/EditableProfileData.h"
+#include "gvx/KRVTessellationSettings.h"
+#include "gvx/PolygonMesh.h"
+#include "gvxkrv/KRVBrep.h"
 #include "gvxkrv/KRVHistoryUtil.h"
 #include "gvxkrv/ProceduralSolidConversionUtil.h"
-#include "krv/facet.h"
+#include "gvxkrv/TessellationUtil.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ struct solids {
     std::vector<std::unique_ptr<GVX::EditableProceduralSolid>> objects;
 
     solids() {
+        // The editable data's call log is a test aid: a long run would only grow it.
+        GVX::EditableDataControl::SetCallRecording(false);
         for (int i = 0; i < kSolids; ++i) {
             outlines.push_back(std::make_unique<GVX::EditablePolyLineData>(
                 std::vector<GVX::Position>{{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}, {0, 0, 0}}));
@@ -54,16 +59,6 @@ struct solids {
 constexpr double kTol = 0.01;
 constexpr double kAngle = 0.5;  // radians
 
-// Counts what a consumer reads of the facets.
-class count_output : public ZKI_FACET_ENTITY::face_output {
-public:
-    long facets = 0;
-    ZKI_FACET_ENTITY::callback_outcome output_facet(int, ZKI_FACET_ENTITY::facet_vertex**) override {
-        ++facets;
-        return ZKI_FACET_ENTITY::go_on;
-    }
-};
-
 void convert(solids const& s, std::vector<BODY*>& bodies) {
     for (auto const& solid : s.objects) {
         GVX::ProceduralResult r =
@@ -76,20 +71,26 @@ void convert(solids const& s, std::vector<BODY*>& bodies) {
 double library_round(solids const& s, bool mesh) {
     std::vector<BODY*> bodies;
     bodies.reserve(kSolids);
+    GVX::EditableKRVTessellationSettings settings;
+    settings.SetSurfaceTolerance(kTol, false);
+    settings.SetNormalTolerance(kAngle * 180.0 / M_PI);
+    // The meshes and breps live on past the timed part, as the engine's prisms do.
+    GVX::TessellationUtil util(&settings);
+    std::vector<std::unique_ptr<GVX::KRVBrep>> breps;
+    breps.reserve(kSolids);
     double t = gvxkrv_bench::timed([&] {
         convert(s, bodies);
         if (!mesh) return;
-        long facets = 0;
+        long polygons = 0;
         for (BODY* b : bodies) {
-            ZKI_FACET_ENTITY facet(1, &b);
-            facet.set_tol(kTol);
-            facet.set_normal_tol(kAngle * 180.0 / M_PI);
-            if (!facet.compute().ok()) throw std::runtime_error("faceting failed");
-            count_output out;
-            facet.get_face_results(nullptr, out);
-            facets += out.facets;
+            // As a host meshes them: each body as a kernel-backed brep through the exported entry.
+            breps.push_back(std::make_unique<GVX::KRVBrep>("solid", GVX::UTF16String(), b,
+                                                           GVX::IBrep::kProducerGeometrySolid));
+            auto* m = dynamic_cast<GVX::PolygonMesh*>(util.TessellateBrep(breps.back().get()));
+            if (!m) throw std::runtime_error("tessellation failed");
+            polygons += m->PolygonCount();
         }
-        benchmark::DoNotOptimize(facets);
+        benchmark::DoNotOptimize(polygons);
     });
     GVX::KRVBodyHistoryStreamDeleter release;
     for (BODY* b : bodies) release(b);

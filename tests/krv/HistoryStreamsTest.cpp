@@ -2,6 +2,8 @@
 // deep copy and tree delete that stream ownership rests on.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core_fixture.h"
 #include "krv/errors.h"
 
@@ -203,6 +205,29 @@ TEST_F(KrvCore, LookupFailsCleanly) {
     HISTORY_STREAM* out = nullptr;
     EXPECT_EQ(ZKI_HISTORY::get_history_from_entity(present, out).error_number(), KRV::err::failed);
     EXPECT_EQ(lookup(present), s);
+}
+
+TEST_F(KrvCore, LivenessHoldsForNeighboursAndOddAddresses) {
+    // Entities made in a row share memory pages: deleting every other one must leave its
+    // neighbours alive, and addresses inside or beside an entity are never entities.
+    HISTORY_STREAM* s = make_stream();
+    ZKI_HISTORY::set_default(s);
+    std::size_t const before = live_entity_count();
+    std::vector<test_node*> nodes;
+    for (int i = 0; i < 3000; ++i) nodes.push_back(new test_node(i));
+    EXPECT_EQ(live_entity_count(), before + nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); i += 2) delete nodes[i];
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        auto* at = reinterpret_cast<char*>(nodes[i]);
+        EXPECT_EQ(KRV::is_alive(nodes[i]), i % 2 == 1) << i;
+        EXPECT_FALSE(KRV::is_alive(reinterpret_cast<ENTITY*>(at + 8))) << i;
+        EXPECT_FALSE(KRV::is_alive(reinterpret_cast<ENTITY*>(at + 4))) << i;
+    }
+    EXPECT_EQ(live_entity_count(), before + nodes.size() / 2);
+    EXPECT_FALSE(KRV::is_alive(reinterpret_cast<ENTITY*>(std::uintptr_t(0x10))));
+    ASSERT_TRUE(ZKI_HISTORY::clear(s, false).ok());
+    for (std::size_t i = 1; i < nodes.size(); i += 2) EXPECT_FALSE(KRV::is_alive(nodes[i])) << i;
+    EXPECT_EQ(live_entity_count(), before);
 }
 
 TEST_F(KrvCore, FreeStandingEntitiesSurviveClearsAndMoves) {

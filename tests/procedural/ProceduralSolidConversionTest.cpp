@@ -11,6 +11,8 @@
 #include <gvx/TransformUtil.h>
 #include <krv/operations.h>
 
+#include <algorithm>
+
 namespace {
 
 using GVX::Matrix3d;
@@ -309,8 +311,6 @@ TEST_F(DerivedProfileExtrusionTest, DerivedProfileIsExtrudedWhereItsOperatorPuts
 #include <gvxkrv/KRVBrep.h>
 #include <gvxkrv/TessellationUtil.h>
 
-#include "mesh/tessellation/TessellationContext.h"
-
 #include <gvx/KRVTessellationSettings.h>
 #include <gvx/Polygon.h>
 #include <gvx/PolygonMesh.h>
@@ -351,20 +351,27 @@ TEST_F(ProceduralMeshTest, ExtrudedSolidTessellatesToItsVolume) {
     GVX::KRVBrep brep("extrusion", GVX::UTF16String(), r[0].first, static_cast<GVX::IBrep::ProducerGeometryTypeEnum>(0));
     GVX::EditableKRVTessellationSettings settings;
     settings.SetSurfaceTolerance(0.001, false);
-    // The library's faceting of kernel bodies (TessellationUtil reaches it once KRVBrep is in its build).
-    GVX::TessellationContext context;
-    context.brep = &brep;
-    context.body = r[0].first;
-    context.settings = &settings;
-    context.eventManager = &m_events;
-    std::unique_ptr<GVX::PolygonMesh, void (*)(GVX::PolygonMesh*)> mesh(
-        GVX::FacetKRVBody<GVX::PolygonMesh>(context, &brep, r[0].first, &settings, false),
-        [](GVX::PolygonMesh* m) { if (m) m->Destroy(); });
-    ASSERT_NE(mesh, nullptr);
+    // As a host meshes it: the exported entry over a kernel-backed brep.
+    GVX::TessellationUtil util(&settings, &m_events);
+    auto* mesh = dynamic_cast<GVX::PolygonMesh*>(util.TessellateBrep(&brep));
+    ASSERT_NE(mesh, nullptr);  // owned by util
     // The hole is a polygon inscribed in the circle: the mesh holds slightly more.
     double volume = MeshVolume(*mesh);
     EXPECT_NEAR(volume, 4 * (60 - kPi), 4 * 2 * kPi * 0.001);
     EXPECT_GT(volume, 4 * (60 - kPi));
+    // Where the placement put the solid.
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+    for (std::uint32_t i = 0; i < mesh->VertexCount(); ++i) {
+        GVX::PolygonVertex v;
+        ASSERT_TRUE(mesh->Vertex(i, v));
+        double xyz[3] = {v.X(), v.Y(), v.Z()};
+        for (int k = 0; k < 3; ++k) low[k] = std::min(low[k], xyz[k]), high[k] = std::max(high[k], xyz[k]);
+    }
+    double const wantLow[3] = {30, 0, 0}, wantHigh[3] = {40, 6, 4};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(low[k], wantLow[k], 1e-9);
+        EXPECT_NEAR(high[k], wantHigh[k], 1e-9);
+    }
     Release(r[0].first);
 }
 

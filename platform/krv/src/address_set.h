@@ -1,10 +1,13 @@
 #pragma once
-// Private: address_set, an open-addressing set of pointer-sized keys (linear probing,
-// backward-shift erase), so that registering, unregistering and asking for an entity
-// costs one short probe and no allocation per entity. Key 0 is reserved for empty slots.
-// address_map: the same for a map from non-null pointers to values (no erase), kept in
-// one flat table so that filling and dropping it costs no allocation per entry.
+// Private: address_set, the set of live entity addresses: one bit per 8-byte granule of
+// a 4 KB page, the pages found through an open-addressing table. Entities made one after
+// another share pages, so registering one mostly touches the cache line its neighbour
+// just used, and the whole set stays a few hundred KB for a hundred thousand entities
+// (a table of hashed addresses missed the cache on nearly every registration).
+// address_map: an open-addressing map from non-null pointers to values (no erase), kept
+// in one flat table so that filling and dropping it costs no allocation per entry.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -12,72 +15,123 @@
 
 namespace KRV::detail {
 
+// Only 8-byte aligned addresses can be members (every entity is); any other address
+// is simply not in the set. Pages are kept by a disguised number, never by an address,
+// so that the leak checker does not see the set as referring to the entities.
 class address_set {
 public:
-    bool contains(std::uintptr_t key) const {
-        if (size_ == 0) return false;
-        for (std::size_t i = home(key);; i = (i + 1) & mask_) {
-            if (slots_[i] == key) return true;
-            if (slots_[i] == 0) return false;
-        }
+    bool contains(void const* p) const {
+        auto const a = reinterpret_cast<std::uintptr_t>(p);
+        if (size_ == 0 || (a & 7) != 0) return false;
+        std::uint32_t const page = find(a);
+        return page != kNone && (bits_[page][word(a)] & bit(a)) != 0;
     }
 
-    // False when the key was there already.
-    bool insert(std::uintptr_t key) {
-        if ((size_ + 1) * 2 > slots_.size()) grow();
-        std::size_t i = home(key);
-        for (; slots_[i] != 0; i = (i + 1) & mask_)
-            if (slots_[i] == key) return false;
-        slots_[i] = key;
+    // False when the address was there already. The address must be 8-byte aligned.
+    bool insert(void const* p) {
+        auto const a = reinterpret_cast<std::uintptr_t>(p);
+        std::uint32_t page = find(a);
+        if (page == kNone) page = add_page(a);
+        std::uint64_t& w = bits_[page][word(a)];
+        if ((w & bit(a)) != 0) return false;
+        w |= bit(a);
         ++size_;
         return true;
     }
 
-    // False when the key was not there.
-    bool erase(std::uintptr_t key) {
-        if (size_ == 0) return false;
-        std::size_t i = home(key);
-        while (slots_[i] != key) {
-            if (slots_[i] == 0) return false;
-            i = (i + 1) & mask_;
-        }
-        // Shift later keys of the run back so that no probe sequence is cut.
-        for (std::size_t j = (i + 1) & mask_; slots_[j] != 0; j = (j + 1) & mask_) {
-            std::size_t const h = home(slots_[j]);
-            bool const stays = (i <= j) ? (i < h && h <= j) : (i < h || h <= j);
-            if (stays) continue;
-            slots_[i] = slots_[j];
-            i = j;
-        }
-        slots_[i] = 0;
+    // False when the address was not there. The page stays known (for the next entity on it).
+    bool erase(void const* p) {
+        auto const a = reinterpret_cast<std::uintptr_t>(p);
+        if (size_ == 0 || (a & 7) != 0) return false;
+        std::uint32_t const page = find(a);
+        if (page == kNone) return false;
+        std::uint64_t& w = bits_[page][word(a)];
+        if ((w & bit(a)) == 0) return false;
+        w &= ~bit(a);
         --size_;
         return true;
     }
 
     std::size_t size() const { return size_; }
 
+    void clear() {
+        slots_.clear();
+        bits_.clear();
+        mask_ = 0;
+        shift_ = 64;
+        pages_ = size_ = 0;
+        last_key_ = 0;
+        last_page_ = kNone;
+    }
+
 private:
-    std::size_t home(std::uintptr_t key) const {
-        // Fibonacci hashing spreads aligned addresses over the table.
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+    struct slot {
+        std::uint64_t key = 0;  // 0: empty
+        std::uint32_t page = kNone;
+    };
+
+    // Bit 63 set: never zero, never a user-space address.
+    static std::uint64_t key_of(std::uintptr_t a) {
+        return ((static_cast<std::uint64_t>(a) >> 12) ^ 0x5C3F00DB16B00B5ULL) | (1ULL << 63);
+    }
+    static std::size_t word(std::uintptr_t a) { return (a >> 9) & 7; }
+    static std::uint64_t bit(std::uintptr_t a) { return std::uint64_t(1) << ((a >> 3) & 63); }
+    std::size_t home(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+
+    std::uint32_t find(std::uintptr_t a) const {
+        std::uint64_t const key = key_of(a);
+        if (key == last_key_) return last_page_;
+        if (slots_.empty()) return kNone;
+        for (std::size_t i = home(key);; i = (i + 1) & mask_) {
+            if (slots_[i].key == key) {
+                last_key_ = key;
+                last_page_ = slots_[i].page;
+                return last_page_;
+            }
+            if (slots_[i].key == 0) return kNone;
+        }
+    }
+
+    std::uint32_t add_page(std::uintptr_t a) {
+        if ((pages_ + 1) * 2 > slots_.size()) grow();
+        std::uint64_t const key = key_of(a);
+        std::size_t i = home(key);
+        while (slots_[i].key != 0) i = (i + 1) & mask_;
+        auto const page = static_cast<std::uint32_t>(bits_.size());
+        bits_.push_back({});
+        slots_[i] = {key, page};
+        ++pages_;
+        last_key_ = key;
+        last_page_ = page;
+        return page;
     }
 
     void grow() {
-        std::vector<std::uintptr_t> old = std::move(slots_);
-        std::size_t const capacity = old.empty() ? 1024 : old.size() * 2;
-        slots_.assign(capacity, 0);
+        std::vector<slot> old = std::move(slots_);
+        std::size_t const capacity = old.empty() ? 256 : old.size() * 2;
+        slots_.assign(capacity, slot{});
         mask_ = capacity - 1;
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
-        size_ = 0;
-        for (std::uintptr_t key : old)
-            if (key != 0) insert(key);
+        for (slot const& s : old) {
+            if (s.key == 0) continue;
+            std::size_t i = home(s.key);
+            while (slots_[i].key != 0) i = (i + 1) & mask_;
+            slots_[i] = s;
+        }
     }
 
-    std::vector<std::uintptr_t> slots_;
+    std::vector<slot> slots_;
+    std::vector<std::array<std::uint64_t, 8>> bits_;  // 512 granules of one page each
     std::size_t mask_ = 0;
     int shift_ = 64;
+    std::size_t pages_ = 0;
     std::size_t size_ = 0;
+    mutable std::uint64_t last_key_ = 0;  // the page asked last, the usual next one
+    mutable std::uint32_t last_page_ = kNone;
 };
 
 // Entries move when the table grows: references and iterators hold until the next

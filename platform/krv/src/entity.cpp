@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <exception>
+#include <functional>
 
+#include "entity_pool.h"
 #include "kernel_state.h"
 #include "krv/errors.h"
 #include "krv/testing.h"
@@ -64,14 +67,14 @@ void registry::on_construct(ENTITY* e, bool free_standing) {
     kernel_state& st = state();
     e->object_id_ = st.next_entity_id++;
     e->free_standing_ = free_standing;
-    st.live.insert(disguise(e));
+    st.live.insert(e);
     if (!free_standing) attach(e, st.default_stream ? st.default_stream : &st.pool);
 }
 
 void registry::on_destroy(ENTITY* e) {
     kernel_state& st = state();
     detach(e);
-    st.live.erase(disguise(e));
+    st.live.erase(e);
 }
 
 void registry::make_free(ENTITY* e) {
@@ -79,9 +82,9 @@ void registry::make_free(ENTITY* e) {
     e->free_standing_ = true;
 }
 
-bool entity_alive(ENTITY const* e) { return e && state().live.contains(disguise(e)); }
+bool entity_alive(ENTITY const* e) { return e && state().live.contains(e); }
 
-bool stream_alive(HISTORY_STREAM const* s) { return s && state().stream_set.count(s) != 0; }
+bool stream_alive(HISTORY_STREAM const* s) { return s && state().stream_set.contains(s); }
 
 void delete_stream_entities(HISTORY_STREAM* s) {
     // Destructors never cascade (entity.h), so entities go one by one from the head.
@@ -95,8 +98,13 @@ tree_walk walk_tree(ENTITY const* root) {
     tree_walk walk;
     walk.mark = state().next_walk_mark++;
     if (!root) return walk;
-    std::vector<ENTITY*> stack{const_cast<ENTITY*>(root)};
+    // Room for a small body up front: growing these was a good part of a walk's cost.
+    walk.entities.reserve(128);
+    std::vector<ENTITY*> stack;
+    stack.reserve(64);
+    stack.push_back(const_cast<ENTITY*>(root));
     std::vector<ENTITY*> children;
+    children.reserve(16);
     while (!stack.empty()) {
         ENTITY* e = stack.back();
         stack.pop_back();
@@ -123,6 +131,10 @@ std::vector<ENTITY*> stream_entities(HISTORY_STREAM const* s) {
 }  // namespace KRV::detail
 
 using namespace KRV::detail;
+
+void* ENTITY::operator new(std::size_t size) { return allocate_entity(size); }
+
+void ENTITY::operator delete(void* p, std::size_t size) noexcept { free_entity(p, size); }
 
 ENTITY::ENTITY() {
     kernel_state& st = state();
@@ -163,9 +175,31 @@ void ENTITY::make_free_standing() {
 
 namespace KRV {
 
+void copy_map::sort() const {
+    if (sorted_) return;
+    // Stable, so that the last of equal sources ends its run; then one entry per source.
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](auto const& a, auto const& b) { return std::less<ENTITY const*>()(a.first, b.first); });
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (i + 1 < entries_.size() && entries_[i + 1].first == entries_[i].first) continue;
+        entries_[out++] = entries_[i];
+    }
+    entries_.resize(out);
+    sorted_ = true;
+}
+
 ENTITY* copy_map::find(ENTITY const* source) const {
-    auto it = map_.find(source);
-    return it == map_.end() ? nullptr : it->second;
+    sort();
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), source, [](auto const& entry, ENTITY const* key) {
+        return std::less<ENTITY const*>()(entry.first, key);
+    });
+    return it == entries_.end() || it->first != source ? nullptr : it->second;
+}
+
+std::size_t copy_map::size() const {
+    sort();
+    return entries_.size();
 }
 
 std::vector<ENTITY*> collect_tree(ENTITY const* root) {
@@ -184,6 +218,7 @@ outcome copy_entity_tree(ENTITY const* root, ZKI_ATTRIB::filter const& filter, E
     }
     std::vector<ENTITY*> sources = collect_tree(root);
     copy_map map;
+    map.reserve(sources.size());
     std::vector<ENTITY*> made;
     made.reserve(sources.size());
     auto discard = [&made] {

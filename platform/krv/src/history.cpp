@@ -12,7 +12,7 @@ namespace ZKI_HISTORY {
 namespace {
 HISTORY_STREAM* make_stream(kernel_state& st) {
     auto* s = new HISTORY_STREAM(st.next_stream_id++);
-    st.streams.emplace(s->id(), s);
+    st.streams.emplace_hint(st.streams.end(), s->id(), s);  // ids only grow
     st.stream_set.insert(s);
     return s;
 }

@@ -38,10 +38,10 @@ struct kernel_state {
     HISTORY_STREAM pool{0, true};
     HISTORY_STREAM* default_stream = nullptr;  // null: entities go to the pool
     std::map<unsigned long, HISTORY_STREAM*> streams;  // by id (creation order)
-    std::unordered_set<HISTORY_STREAM const*> stream_set;
-    // Addresses of live entities, disguised so that the leak checker does not see
-    // them as references: an entity reachable only from here (a forgotten
-    // free-standing curve) is reported as leaked.
+    address_set stream_set;  // the live streams, for the same cheap membership test
+    // Addresses of live entities, kept so that the leak checker does not see them as
+    // references: an entity reachable only from here (a forgotten free-standing
+    // curve) is reported as leaked.
     address_set live;
     unsigned long next_entity_id = 1;
     unsigned long next_walk_mark = 1;
@@ -51,10 +51,6 @@ struct kernel_state {
 
 kernel_state& state();
 using lock = std::lock_guard<std::recursive_mutex>;
-
-inline std::uintptr_t disguise(void const* p) {
-    return reinterpret_cast<std::uintptr_t>(p) ^ static_cast<std::uintptr_t>(0xA5C3F00DB16B00B5ULL);
-}
 
 struct registry {
     // Called with the state locked.

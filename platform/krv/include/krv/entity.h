@@ -29,7 +29,7 @@
 // - type_name() names the kind for logs ("BODY", "EDGE", ...).
 
 #include <cstddef>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "krv/attributes.h"
@@ -54,6 +54,11 @@ public:
     ENTITY(ENTITY const&) = delete;
     ENTITY& operator=(ENTITY const&) = delete;
     virtual ~ENTITY();
+
+    // Entities come from the kernel's own pools (sized delete: the virtual destructor
+    // passes the size of the entity's own kind).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     virtual char const* type_name() const { return "ENTITY"; }
 
@@ -96,17 +101,25 @@ private:
 
 namespace KRV {
 
-// Source -> copy map of one copy operation.
+// Source -> copy map of one copy operation (a source added twice maps to its last copy).
 class copy_map {
 public:
     ENTITY* find(ENTITY const* source) const;
     template <class T>
     T* find_as(T const* source) const { return static_cast<T*>(find(source)); }
-    void add(ENTITY const* source, ENTITY* copy) { map_[source] = copy; }
-    std::size_t size() const { return map_.size(); }
+    void add(ENTITY const* source, ENTITY* copy) {
+        entries_.emplace_back(source, copy);
+        sorted_ = false;
+    }
+    std::size_t size() const;
+    void reserve(std::size_t n) { entries_.reserve(n); }
 
 private:
-    std::unordered_map<ENTITY const*, ENTITY*> map_;
+    // Sorted by source at the first look-up after additions: a copy adds every entry
+    // before it looks any up, and a flat list costs no allocation per entry.
+    void sort() const;
+    mutable std::vector<std::pair<ENTITY const*, ENTITY*>> entries_;
+    mutable bool sorted_ = true;
 };
 
 // The entity and everything it owns (recursively, each once, root first, then

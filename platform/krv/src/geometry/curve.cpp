@@ -61,14 +61,15 @@ interval curve::impl::engine_range() const {
 
 void curve::impl::cache_line() {
     line_of = nullptr;
-    Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(geom);
-    if (line.IsNull()) return;
+    // A type compare: the down-cast's dynamic_cast cost more than the rest of a small edge.
+    if (geom.IsNull() || geom->DynamicType() != STANDARD_TYPE(Geom_Line)) return;
+    auto const* line = static_cast<Geom_Line const*>(geom.get());
     gp_Ax1 const& ax = line->Position();
     for (int i = 0; i < 3; ++i) {
         line_root[i] = ax.Location().Coord(i + 1);
         line_dir[i] = ax.Direction().Coord(i + 1);
     }
-    line_of = line.get();
+    line_of = line;
 }
 
 // ---- factories --------------------------------------------------------------------
@@ -101,7 +102,8 @@ curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) 
     data->geom = g;
     data->negated = negated;
     std::optional<interval> trim;
-    while (Handle(Geom_TrimmedCurve) t = Handle(Geom_TrimmedCurve)::DownCast(data->geom)) {
+    while (data->geom->DynamicType() == STANDARD_TYPE(Geom_TrimmedCurve)) {
+        Handle(Geom_TrimmedCurve) t(static_cast<Geom_TrimmedCurve*>(data->geom.get()));  // held while replaced
         if (!trim) trim = interval(t->FirstParameter(), t->LastParameter());
         data->geom = t->BasisCurve();
     }
@@ -116,7 +118,8 @@ curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) 
 
 curve* copy_curve(curve const& source, bool free_standing) {
     curve::impl_ptr data(new curve::impl(source.data()));
-    if (!data->geom.IsNull()) data->geom = Handle(Geom_Curve)::DownCast(data->geom->Copy());
+    // The copy of an engine curve is an engine curve of the same type.
+    if (!data->geom.IsNull()) data->geom = Handle(Geom_Curve)(static_cast<Geom_Curve*>(data->geom->Copy().get()));
     data->cache_line();
     return make_kind(std::move(data), free_standing, source.type());
 }

@@ -100,8 +100,9 @@ int surface_kind(Handle(Geom_Surface) const& g) {
     if (g->IsKind(STANDARD_TYPE(Geom_Plane))) return surface_plane;
     if (g->IsKind(STANDARD_TYPE(Geom_ConicalSurface)) || g->IsKind(STANDARD_TYPE(Geom_CylindricalSurface)))
         return surface_cone;
-    if (auto ext = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(g))
-        if (ext->BasisCurve()->IsKind(STANDARD_TYPE(Geom_Ellipse))) return surface_cone;  // elliptic cylinder
+    if (g->DynamicType() == STANDARD_TYPE(Geom_SurfaceOfLinearExtrusion) &&
+        static_cast<Geom_SurfaceOfLinearExtrusion const*>(g.get())->BasisCurve()->IsKind(STANDARD_TYPE(Geom_Ellipse)))
+        return surface_cone;  // elliptic cylinder
     if (g->IsKind(STANDARD_TYPE(Geom_SphericalSurface))) return surface_sphere;
     if (g->IsKind(STANDARD_TYPE(Geom_ToroidalSurface))) return surface_torus;
     return surface_spline;
@@ -140,14 +141,17 @@ surface* new_surface(Handle(Geom_Surface) const& g, bool left_handed, bool free_
     data->left_handed = left_handed;
     bool trimmed = false;
     double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
-    while (Handle(Geom_RectangularTrimmedSurface) t = Handle(Geom_RectangularTrimmedSurface)::DownCast(data->geom)) {
+    while (data->geom->DynamicType() == STANDARD_TYPE(Geom_RectangularTrimmedSurface)) {
+        // Held while the basis replaces it.
+        Handle(Geom_RectangularTrimmedSurface) t(static_cast<Geom_RectangularTrimmedSurface*>(data->geom.get()));
         if (!trimmed) t->Bounds(u1, u2, v1, v2);
         trimmed = true;
         data->geom = t->BasisSurface();
     }
     if (trimmed) data->limits = par_box(engine_interval(u1, u2), engine_interval(v1, v2));
     data->swapped = revolved_kind(surface_kind(data->geom));
-    if (auto off = Handle(Geom_OffsetSurface)::DownCast(data->geom)) {
+    if (data->geom->DynamicType() == STANDARD_TYPE(Geom_OffsetSurface)) {
+        Handle(Geom_OffsetSurface) off(static_cast<Geom_OffsetSurface*>(data->geom.get()));
         // The kernel sees the base as a surface of its own, parameterised as the offset.
         surface* base = new_surface(off->BasisSurface(), left_handed, true);
         if (base) {
@@ -162,7 +166,9 @@ surface* new_surface(Handle(Geom_Surface) const& g, bool left_handed, bool free_
 
 surface* copy_surface(surface const& source, bool free_standing) {
     surface::impl_ptr data(new surface::impl(source.data()));
-    if (!data->geom.IsNull()) data->geom = Handle(Geom_Surface)::DownCast(data->geom->Copy());
+    // The copy of an engine surface is an engine surface of the same type.
+    if (!data->geom.IsNull())
+        data->geom = Handle(Geom_Surface)(static_cast<Geom_Surface*>(data->geom->Copy().get()));
     return make_kind(std::move(data), free_standing, source.type());
 }
 

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
+#include "address_set.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "krv/attributes.h"
@@ -28,8 +28,15 @@ vector face_normal(FACE const* face) {
     return face->reversed() ? n * -1.0 : n;
 }
 
-bool is_circle(curve const* c) { return !Handle(Geom_Circle)::DownCast(c->data().geom).IsNull(); }
-bool is_line(curve const* c) { return !Handle(Geom_Line)::DownCast(c->data().geom).IsNull(); }
+// Type compares: a down-cast costs a dynamic_cast and a handle.
+bool is_circle(curve const* c) {
+    Handle(Geom_Curve) const& g = c->data().geom;
+    return !g.IsNull() && g->DynamicType() == STANDARD_TYPE(Geom_Circle);
+}
+bool is_line(curve const* c) {
+    Handle(Geom_Curve) const& g = c->data().geom;
+    return !g.IsNull() && g->DynamicType() == STANDARD_TYPE(Geom_Line);
+}
 
 // One edge of the profile as a loop runs along it, seen about the extrusion's side of the normal.
 struct use {
@@ -103,7 +110,7 @@ private:
 
     VERTEX* vertex(VERTEX* v, bool top) {
         auto& map = top ? top_vertices_ : bottom_vertices_;
-        auto [it, fresh] = map.try_emplace(v, nullptr);
+        auto [it, fresh] = map.emplace(v, nullptr);
         if (fresh) {
             it->second = new VERTEX(top ? v->point() + v_ : v->point());
             it->second->set_tolerance(v->tolerance());
@@ -113,7 +120,7 @@ private:
 
     EDGE* copy_edge(EDGE* e, bool top) {
         auto& map = top ? top_edges_ : bottom_edges_;
-        auto [it, fresh] = map.try_emplace(e, nullptr);
+        auto [it, fresh] = map.emplace(e, nullptr);
         if (!fresh) return it->second;
         EDGE* copy = new EDGE();
         curve* c = copy_curve(*e->geometry(), false);
@@ -135,7 +142,7 @@ private:
 
     // The edge from a profile vertex up to its image.
     EDGE* vertical(VERTEX* v) {
-        auto [it, fresh] = verticals_.try_emplace(v, nullptr);
+        auto [it, fresh] = verticals_.emplace(v, nullptr);
         if (!fresh) return it->second;
         EDGE* e = new EDGE();
         e->set_geometry(new_curve(new Geom_Line(to_gp(v->point()), dir(v_)), false, false));
@@ -156,7 +163,7 @@ private:
             f = add_face(new_surface(new Geom_Plane(gp_Ax3(to_gp(u.from()->point()), dir(out), dir(t))), false, false),
                          false, u.edge);
         } else {
-            Handle(Geom_Circle) circle = Handle(Geom_Circle)::DownCast(c->data().geom);
+            auto const* circle = static_cast<Geom_Circle const*>(c->data().geom.get());
             gp_Pnt centre = circle->Location();
             gp_Ax3 axis(centre, dir(up_), circle->Position().XDirection());
             // Material outside the cylinder (a hole, a concave arc) turns the face inward.
@@ -194,9 +201,10 @@ private:
     double s_ = 1.0;
     unit_vector up_;
     SHELL* shell_ = nullptr;
-    std::unordered_map<VERTEX*, VERTEX*> bottom_vertices_, top_vertices_;
-    std::unordered_map<EDGE*, EDGE*> bottom_edges_, top_edges_;
-    std::unordered_map<VERTEX*, EDGE*> verticals_;
+    // Flat maps: a node per entry cost more than the entities they map.
+    address_map<VERTEX*, VERTEX*> bottom_vertices_, top_vertices_;
+    address_map<EDGE*, EDGE*> bottom_edges_, top_edges_;
+    address_map<VERTEX*, EDGE*> verticals_;
 };
 
 }  // namespace

@@ -24,6 +24,7 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
     double tol = KRV::get_resabs();
     return KRV::detail::occt_guarded([&]() -> outcome {
         std::vector<gp_Pnt> points;
+        points.reserve(9 * static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             EDGE* e = edges[i];
             if (!e) return outcome(KRV::err::null_argument);
@@ -38,8 +39,9 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
         }
         // Points on one line fix no plane.
         gp_Pnt const& a = points.front();
-        auto far = std::max_element(points.begin(), points.end(),
-                                    [&a](gp_Pnt const& p, gp_Pnt const& q) { return a.Distance(p) < a.Distance(q); });
+        auto far = std::max_element(points.begin(), points.end(), [&a](gp_Pnt const& p, gp_Pnt const& q) {
+            return a.SquareDistance(p) < a.SquareDistance(q);
+        });
         bool collinear = true;
         if (a.Distance(*far) > tol) {
             gp_Lin line = line_through(a, *far);
@@ -50,10 +52,14 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
             return outcome();
         }
         // The plane through the first point, the farthest one and the one farthest off their line.
-        auto off_line = [&](gp_Pnt const& p) { return line_through(a, *far).SquareDistance(p); };
-        gp_Pnt const& c = *std::max_element(points.begin(), points.end(),
-                                            [&](gp_Pnt const& p, gp_Pnt const& q) { return off_line(p) < off_line(q); });
-        gp_Pln pln(a, gp_Dir(gp_Vec(a, *far).Crossed(gp_Vec(a, c))));
+        gp_Lin const line = line_through(a, *far);
+        gp_Pnt const* c = &points.front();
+        double off = -1.0;
+        for (gp_Pnt const& p : points) {
+            double d = line.SquareDistance(p);
+            if (d > off) off = d, c = &p;
+        }
+        gp_Pln pln(a, gp_Dir(gp_Vec(a, *far).Crossed(gp_Vec(a, *c))));
         for (gp_Pnt const& p : points)
             if (pln.Distance(p) > tol) return outcome();
         kind = 2;

@@ -7,6 +7,7 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
 #include <algorithm>
@@ -36,28 +37,37 @@ struct used_piece {
 };
 
 bool pieces_of(curve const* c, std::vector<piece>& out) {
-    Handle(Geom_Curve) g = c->data().geom;
+    Handle(Geom_Curve) const& g = c->data().geom;
+    if (g.IsNull()) return false;
     interval r = c->data().engine_range();
     if (!r.finite()) return false;
     double lo = r.start_pt(), hi = r.end_pt();
-    if (!Handle(Geom_Line)::DownCast(g).IsNull()) {
+    Handle(Standard_Type) const& type = g->DynamicType();
+    if (type == STANDARD_TYPE(Geom_Line)) {
         out.push_back({g->Value(lo), g->Value(hi), {}, 0, 0});
         return true;
     }
-    if (Handle(Geom_Circle) circ = Handle(Geom_Circle)::DownCast(g); !circ.IsNull()) {
+    if (type == STANDARD_TYPE(Geom_Circle)) {
+        Handle(Geom_Circle) circ(static_cast<Geom_Circle*>(g.get()));
         out.push_back({g->Value(lo), g->Value(hi), circ, lo, hi});
         return true;
     }
-    Handle(Geom_BSplineCurve) poly = Handle(Geom_BSplineCurve)::DownCast(g);
-    if (poly.IsNull() || poly->Degree() != 1 || poly->IsRational()) return false;
-    std::vector<double> cuts{lo};
-    for (int k = 1; k <= poly->NbKnots(); ++k)
-        if (poly->Knot(k) > lo + 1e-12 && poly->Knot(k) < hi - 1e-12) cuts.push_back(poly->Knot(k));
-    cuts.push_back(hi);
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        gp_Pnt a = poly->Value(cuts[k]), b = poly->Value(cuts[k + 1]);
+    if (type != STANDARD_TYPE(Geom_BSplineCurve)) return false;
+    auto const* poly = static_cast<Geom_BSplineCurve const*>(g.get());
+    if (poly->Degree() != 1 || poly->IsRational()) return false;
+    // Inside the range a degree-1 spline passes through its pole at each knot (an open
+    // one has one pole per knot); only the ends of a trimmed range need evaluating.
+    bool const by_pole = !poly->IsPeriodic() && poly->NbPoles() == poly->NbKnots();
+    gp_Pnt a = poly->Value(lo);
+    for (int k = 1; k <= poly->NbKnots(); ++k) {
+        double const u = poly->Knot(k);
+        if (!(u > lo + 1e-12 && u < hi - 1e-12)) continue;
+        gp_Pnt b = by_pole ? poly->Pole(k) : poly->Value(u);
         if (a.SquareDistance(b) > 0) out.push_back({a, b, {}, 0, 0});
+        a = b;
     }
+    gp_Pnt b = poly->Value(hi);
+    if (a.SquareDistance(b) > 0) out.push_back({a, b, {}, 0, 0});
     return true;
 }
 
@@ -237,7 +247,7 @@ bool sheet_directly(std::vector<curve*> const& curves, double tol, position cons
                 e->set_geometry(new_curve(new Geom_Line(u.p->a, gp_Dir(d)), false, false));
                 e->set_bounds(interval(0.0, d.Magnitude()));
             } else {
-                e->set_geometry(new_curve(Handle(Geom_Circle)::DownCast(u.p->circle->Copy()), false, false));
+                e->set_geometry(new_curve(new Geom_Circle(u.p->circle->Circ()), false, false));
                 e->set_bounds(interval(u.p->u0, u.p->u1));
             }
             // The edge runs from a to b; the coedge as the loop runs.

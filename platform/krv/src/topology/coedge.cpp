@@ -1,5 +1,4 @@
 // COEDGE and WIRE: oriented uses of edges, in loops (rings) or wires (chains).
-#include <unordered_set>
 
 #include "geometry/geometry_impl.h"
 #include "krv/topology.h"
@@ -30,13 +29,14 @@ void COEDGE::copy_links(ENTITY const& source, KRV::copy_map const& map) {
     edge_ = map.find_as(s.edge_);
     // The copy's partner is the next copied coedge of the source ring (itself at worst).
     partner_ = this;
-    std::unordered_set<COEDGE const*> seen;
-    for (COEDGE const* p = s.partner_; p && p != &s && seen.insert(p).second; p = p->partner_) {
+    KRV::detail::walk_ring(s.partner_, [](COEDGE* p) { return p->partner_; }, [&](COEDGE* p) {
+        if (p == &s) return false;
         if (COEDGE* c = map.find_as(p)) {
             partner_ = c;
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     if (!edge_) partner_ = this;
 }
 
@@ -101,7 +101,7 @@ WIRE::WIRE() = default;
 WIRE::~WIRE() = default;
 
 void WIRE::collect_owned(std::vector<ENTITY*>& out) const {
-    for (COEDGE* c : coedges()) out.push_back(c);
+    KRV::detail::append_ring(start_, out);
 }
 
 ENTITY* WIRE::copy_self() const {

@@ -1,9 +1,9 @@
 // EDGE and VERTEX: edges on curves between vertices.
 #include <algorithm>
-#include <unordered_set>
 
 #include "krv/geometry.h"
 #include "krv/topology.h"
+#include "topology/ring_walk.h"
 
 // ---- EDGE ---------------------------------------------------------------------------
 
@@ -32,13 +32,13 @@ void EDGE::copy_links(ENTITY const& source, KRV::copy_map const& map) {
     geometry_ = map.find_as(s.geometry_);
     if (geometry_) geometry_->set_owner(this);
     coedge_ = nullptr;
-    std::unordered_set<COEDGE const*> seen;
-    for (COEDGE const* c = s.coedge_; c && seen.insert(c).second; c = c->partner_) {
+    KRV::detail::walk_ring(s.coedge_, [](COEDGE* c) { return c->partner_; }, [&](COEDGE* c) {
         if (COEDGE* copy = map.find_as(c)) {
             coedge_ = copy;
-            break;
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 void EDGE::set_start(VERTEX* v) {
@@ -85,10 +85,7 @@ KRV::interval EDGE::param_range() const {
 }
 
 std::vector<COEDGE*> EDGE::coedges() const {
-    std::vector<COEDGE*> out;
-    std::unordered_set<COEDGE const*> seen;
-    for (COEDGE* c = coedge_; c && seen.insert(c).second; c = c->partner_) out.push_back(c);
-    return out;
+    return KRV::detail::ring_coedges(coedge_, [](COEDGE* c) { return c->partner_; });
 }
 
 // ---- VERTEX -------------------------------------------------------------------------
@@ -111,7 +108,10 @@ void VERTEX::copy_links(ENTITY const& source, KRV::copy_map const& map) {
 }
 
 void VERTEX::add_edge(EDGE* e) {
-    if (std::find(edges_.begin(), edges_.end(), e) == edges_.end()) edges_.push_back(e);
+    if (std::find(edges_.begin(), edges_.end(), e) != edges_.end()) return;
+    // Most vertices meet two to four edges: one allocation instead of growing twice.
+    if (edges_.empty()) edges_.reserve(4);
+    edges_.push_back(e);
 }
 
 void VERTEX::remove_edge(EDGE* e) {

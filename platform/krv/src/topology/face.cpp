@@ -81,7 +81,7 @@ LOOP::LOOP() = default;
 LOOP::~LOOP() = default;
 
 void LOOP::collect_owned(std::vector<ENTITY*>& out) const {
-    for (COEDGE* c : coedges()) out.push_back(c);
+    KRV::detail::append_ring(start_, out);
 }
 
 ENTITY* LOOP::copy_self() const { return new LOOP; }
