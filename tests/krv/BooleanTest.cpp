@@ -248,6 +248,28 @@ TEST_F(KrvGeometry, TransformsComposeBakeAndMoveInPlace) {
         for (FACE* f : all<FACE>(b)) named += name_of(f) == "first";
         EXPECT_EQ(named, 1);
     }
+    // A rigid bake moves the body's own entities: curved faces, seams and their
+    // parameter curves stay usable, as a boolean on the moved body shows.
+    {
+        BODY* c = cylinder(position(0, 0, 0), position(0, 0, 2), 1.0);
+        std::vector<FACE*> faces = all<FACE>(c);
+        KRV::transf t = KRV::rotate_transf(kPi / 2, KRV::vector(1, 0, 0)) *
+                        KRV::translate_transf(KRV::vector(10, 0, 0));
+        ASSERT_TRUE(ZKI_AFFINE_TRANSFORM::apply_transform(c, t, false).ok());
+        ASSERT_TRUE(ZKI_EUCLIDEAN_TRANSFORM::apply_transform(c, 1).ok());
+        EXPECT_EQ(c->transform(), nullptr);
+        EXPECT_EQ(all<FACE>(c), faces);
+        EXPECT_TRUE(KRV::testing::is_valid(c));
+        EXPECT_NEAR(KRV::testing::volume(c), 2 * kPi, 1e-6);
+        KRV::box box;
+        ASSERT_TRUE(ZKI_BBOX::get_box(c, box).ok());
+        EXPECT_NEAR(box.low().x(), 9.0, 1e-6);
+        EXPECT_NEAR(box.low().y(), -2.0, 1e-6);
+        EXPECT_NEAR(box.high().y(), 0.0, 1e-6);
+        ASSERT_TRUE(ZKI_BOOLEAN::do_full_boolean(block(position(10, -3, -2), position(12, 1, 2)), c, BOOL_SUBTRACT).ok());
+        EXPECT_NEAR(KRV::testing::volume(c), kPi, 1e-6);
+    }
+
     // Rigid moves only where the check asks, and for entities in place.
     BODY* b = block(position(0, 0, 0), position(1, 1, 1));
     EXPECT_EQ(ZKI_EUCLIDEAN_TRANSFORM::apply_transform(b, KRV::scale_transf(2.0), 1).error_number(),

@@ -5,6 +5,9 @@
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 
+#include <cmath>
+#include <vector>
+
 #include "bridge/bridge.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
@@ -28,6 +31,62 @@ void compose(BODY* body, KRV::transf const& t) {
     body->set_transform(body->transform() ? *body->transform() * t : t);
 }
 
+// A rigid motion (no scale, no reflection) baked straight into the graph: vertices,
+// curves and surfaces move, their parameters (so edge bounds and p-curves) stay, and only
+// the engine's cached shapes go. Entities, senses and attributes are the body's own, as
+// the engine's path keeps them. False (nothing changed) for what needs the engine.
+bool bake_rigid(BODY* body, KRV::transf const& t) {
+    if (t.shear() || t.reflect() || std::fabs(t.scaling() - 1.0) > KRV::get_resnor()) return false;
+    gp_Trsf trsf;
+    gp_GTrsf general;
+    if (!KRV::bridge::engine_transform(t, trsf, general) || trsf.IsNegative() ||
+        std::fabs(trsf.ScaleFactor() - 1.0) > KRV::get_resnor())
+        return false;
+    std::vector<ENTITY*> tree = KRV::collect_tree(body);
+    std::vector<VERTEX*> vertices;
+    std::vector<curve*> curves;
+    std::vector<surface*> surfaces;
+    for (ENTITY* e : tree) {
+        if (auto* v = dynamic_cast<VERTEX*>(e)) {
+            vertices.push_back(v);
+        } else if (auto* c = dynamic_cast<curve*>(e)) {
+            if (c->data().geom.IsNull()) return false;
+            curves.push_back(c);
+        } else if (auto* s = dynamic_cast<surface*>(e)) {
+            // An offset surface keeps a base of its own: the engine moves both.
+            if (s->data().geom.IsNull() || s->data().offset_base.s) return false;
+            surfaces.push_back(s);
+        } else if (!dynamic_cast<BODY*>(e) && !dynamic_cast<LUMP*>(e) && !dynamic_cast<SHELL*>(e) &&
+                   !dynamic_cast<FACE*>(e) && !dynamic_cast<LOOP*>(e) && !dynamic_cast<WIRE*>(e) &&
+                   !dynamic_cast<COEDGE*>(e) && !dynamic_cast<EDGE*>(e)) {
+            return false;
+        }
+    }
+    // Moved copies of the engine geometry: a shallow copy may share it with another body.
+    std::vector<Handle(Geom_Curve)> moved_curves;
+    std::vector<Handle(Geom_Surface)> moved_surfaces;
+    moved_curves.reserve(curves.size());
+    moved_surfaces.reserve(surfaces.size());
+    for (curve* c : curves)
+        moved_curves.push_back(Handle(Geom_Curve)(static_cast<Geom_Curve*>(c->data().geom->Transformed(trsf).get())));
+    for (surface* s : surfaces)
+        moved_surfaces.push_back(
+            Handle(Geom_Surface)(static_cast<Geom_Surface*>(s->data().geom->Transformed(trsf).get())));
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        curves[i]->data().geom = moved_curves[i];
+        curves[i]->data().cache_line();
+        if (auto* edge = dynamic_cast<EDGE*>(curves[i]->owner())) edge->drop_engine();
+    }
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        surfaces[i]->data().geom = moved_surfaces[i];
+        if (auto* face = dynamic_cast<FACE*>(surfaces[i]->owner())) face->drop_engine();
+    }
+    for (VERTEX* v : vertices) v->set_point(v->point() * t);
+    KRV::detail::graph_changed();
+    body->clear_transform();
+    return true;
+}
+
 // Moves the geometry by the body's transform and rebuilds the body in place.
 outcome bake(BODY* body) {
     KRV::transf const* t = body->transform();
@@ -36,6 +95,13 @@ outcome bake(BODY* body) {
         body->clear_transform();
         return {};
     }
+    bool baked = false;
+    outcome direct = KRV::detail::occt_guarded([&]() -> outcome {
+        baked = bake_rigid(body, *t);
+        return outcome();
+    });
+    if (!direct.ok()) return direct;
+    if (baked) return {};
     KRV::bridge::materialised m;
     outcome o = KRV::bridge::materialise(body, m, false);
     if (!o.ok()) return o;
