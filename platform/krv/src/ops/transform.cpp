@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "address_set.h"
 #include "bridge/bridge.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
@@ -31,6 +32,50 @@ void compose(BODY* body, KRV::transf const& t) {
     body->set_transform(body->transform() ? *body->transform() * t : t);
 }
 
+// The geometry a body's topology holds, each piece once: walked down the topology
+// (no casts, no general tree walk), edges and vertices shared by several uses kept once.
+struct body_geometry {
+    std::vector<FACE*> faces;
+    std::vector<EDGE*> edges;
+    std::vector<VERTEX*> vertices;
+
+    explicit body_geometry(BODY* body) {
+        KRV::detail::address_map<EDGE const*, bool> seen_edges;
+        KRV::detail::address_map<VERTEX const*, bool> seen_vertices;
+        auto vertex = [&](VERTEX* v) {
+            if (v && seen_vertices.emplace(v, true).second) vertices.push_back(v);
+        };
+        auto coedges = [&](std::vector<COEDGE*> const& ring) {
+            for (COEDGE* c : ring) {
+                EDGE* e = c->edge();
+                if (!e || !seen_edges.emplace(e, true).second) continue;
+                edges.push_back(e);
+                vertex(e->start());
+                vertex(e->end());
+            }
+        };
+        for (LUMP* lump : body->lumps())
+            for (SHELL* shell : lump->shells()) {
+                for (FACE* f : shell->faces()) {
+                    faces.push_back(f);
+                    for (LOOP* l : f->loops()) coedges(l->coedges());
+                }
+                for (WIRE* w : shell->wires()) coedges(w->coedges());
+            }
+    }
+};
+
+// The moved engine geometry: in place when nothing else holds it, else a moved copy (a
+// shallow copy of a body shares its source's geometry).
+template <class Geometry>
+Handle(Geometry) moved(Handle(Geometry) const& g, gp_Trsf const& trsf) {
+    if (g->GetRefCount() == 1) {
+        g->Transform(trsf);
+        return g;
+    }
+    return Handle(Geometry)(static_cast<Geometry*>(g->Transformed(trsf).get()));
+}
+
 // A rigid motion (no scale, no reflection) baked straight into the graph: vertices,
 // curves and surfaces move, their parameters (so edge bounds and p-curves) stay, and only
 // the engine's cached shapes go. Entities, senses and attributes are the body's own, as
@@ -42,46 +87,26 @@ bool bake_rigid(BODY* body, KRV::transf const& t) {
     if (!KRV::bridge::engine_transform(t, trsf, general) || trsf.IsNegative() ||
         std::fabs(trsf.ScaleFactor() - 1.0) > KRV::get_resnor())
         return false;
-    std::vector<ENTITY*> tree = KRV::collect_tree(body);
-    std::vector<VERTEX*> vertices;
-    std::vector<curve*> curves;
-    std::vector<surface*> surfaces;
-    for (ENTITY* e : tree) {
-        if (auto* v = dynamic_cast<VERTEX*>(e)) {
-            vertices.push_back(v);
-        } else if (auto* c = dynamic_cast<curve*>(e)) {
-            if (c->data().geom.IsNull()) return false;
-            curves.push_back(c);
-        } else if (auto* s = dynamic_cast<surface*>(e)) {
-            // An offset surface keeps a base of its own: the engine moves both.
-            if (s->data().geom.IsNull() || s->data().offset_base.s) return false;
-            surfaces.push_back(s);
-        } else if (!dynamic_cast<BODY*>(e) && !dynamic_cast<LUMP*>(e) && !dynamic_cast<SHELL*>(e) &&
-                   !dynamic_cast<FACE*>(e) && !dynamic_cast<LOOP*>(e) && !dynamic_cast<WIRE*>(e) &&
-                   !dynamic_cast<COEDGE*>(e) && !dynamic_cast<EDGE*>(e)) {
-            return false;
+    body_geometry parts(body);
+    for (FACE* f : parts.faces) {
+        surface* s = f->geometry();
+        // An offset surface keeps a base of its own: the engine moves both.
+        if (s && (s->data().geom.IsNull() || s->data().offset_base.s)) return false;
+    }
+    for (EDGE* e : parts.edges)
+        if (e->geometry() && e->geometry()->data().geom.IsNull()) return false;
+    for (FACE* f : parts.faces) {
+        if (surface* s = f->geometry()) s->data().geom = moved(s->data().geom, trsf);
+        f->drop_engine();
+    }
+    for (EDGE* e : parts.edges) {
+        if (curve* c = e->geometry()) {
+            c->data().geom = moved(c->data().geom, trsf);
+            c->data().cache_line();
         }
+        e->set_engine({});
     }
-    // Moved copies of the engine geometry: a shallow copy may share it with another body.
-    std::vector<Handle(Geom_Curve)> moved_curves;
-    std::vector<Handle(Geom_Surface)> moved_surfaces;
-    moved_curves.reserve(curves.size());
-    moved_surfaces.reserve(surfaces.size());
-    for (curve* c : curves)
-        moved_curves.push_back(Handle(Geom_Curve)(static_cast<Geom_Curve*>(c->data().geom->Transformed(trsf).get())));
-    for (surface* s : surfaces)
-        moved_surfaces.push_back(
-            Handle(Geom_Surface)(static_cast<Geom_Surface*>(s->data().geom->Transformed(trsf).get())));
-    for (std::size_t i = 0; i < curves.size(); ++i) {
-        curves[i]->data().geom = moved_curves[i];
-        curves[i]->data().cache_line();
-        if (auto* edge = dynamic_cast<EDGE*>(curves[i]->owner())) edge->drop_engine();
-    }
-    for (std::size_t i = 0; i < surfaces.size(); ++i) {
-        surfaces[i]->data().geom = moved_surfaces[i];
-        if (auto* face = dynamic_cast<FACE*>(surfaces[i]->owner())) face->drop_engine();
-    }
-    for (VERTEX* v : vertices) v->set_point(v->point() * t);
+    for (VERTEX* v : parts.vertices) v->set_point(v->point() * t);
     KRV::detail::graph_changed();
     body->clear_transform();
     return true;
