@@ -5,6 +5,7 @@
 #include "geometry/geometry_impl.h"
 #include "krv/geometry.h"
 #include "krv/topology.h"
+#include "topology/ring_walk.h"
 
 namespace KRV::detail {
 
@@ -43,21 +44,26 @@ using KRV::detail::graph_changed;
 
 // ---- dropping stale engine data -----------------------------------------------------
 
+// The rings are walked in place: the setters of a fresh entity come here every time.
 void FACE::drop_engine(bool pcurves) {
     graph_changed();
     engine_.reset();
     if (!pcurves) return;
     for (LOOP* l : loops_)
-        for (COEDGE* c : l->coedges()) c->pcurve_.reset();
+        KRV::detail::walk_ring(l->start(), KRV::detail::next_in_ring, [](COEDGE* c) {
+            c->pcurve_.reset();
+            return true;
+        });
 }
 
 void EDGE::drop_engine(bool pcurves) {
     graph_changed();
     engine_.reset();
-    for (COEDGE* c : coedges()) {
+    KRV::detail::walk_ring(coedge_, [](COEDGE* c) { return c->partner_; }, [pcurves](COEDGE* c) {
         if (pcurves) c->pcurve_.reset();
         if (c->loop() && c->loop()->face()) c->loop()->face()->drop_engine();
-    }
+        return true;
+    });
 }
 
 void VERTEX::drop_engine() {

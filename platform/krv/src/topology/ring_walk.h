@@ -47,7 +47,7 @@ void walk_ring(COEDGE* start, Step step, Visit visit) {
 template <class Step = COEDGE* (*)(COEDGE*)>
 std::vector<COEDGE*> ring_coedges(COEDGE* start, Step step = next_in_ring) {
     std::vector<COEDGE*> out;
-    out.reserve(8);
+    if (start) out.reserve(8);
     walk_ring(start, step, [&out](COEDGE* c) {
         out.push_back(c);
         return true;
