@@ -46,6 +46,8 @@ struct FaceTextureState {
     std::vector<std::pair<double, double>> pendingFaceParameters;
     // Texture vertices the whole body will make at most (room for them in the mesh's set).
     std::uint32_t expectedTextureVertices = 0;
+    // The mesh's set the scaled texture vertices go to, once found or made.
+    TextureVertexSet2D* meshTextureSet = nullptr;
 };
 
 // FaceTextures.cpp

@@ -40,11 +40,11 @@ void AddFaceTextureCoordinates(FaceTextureState& state) {
         agrees = TextureScaleAt(face, p, su, sv);
     }
     if (!agrees) su = -su;
-    TextureVertexSet2D* set = nullptr;
+    TextureVertexSet2D* set = state.meshTextureSet;
     bool fresh = false;
-    if (state.mesh->TextureVertexSetCount() > 0) {
+    if (!set && state.mesh->TextureVertexSetCount() > 0) {
         set = dynamic_cast<TextureVertexSet2D*>(state.mesh->TextureVertexSetAt(0u));
-    } else {
+    } else if (!set) {
         set = new TextureVertexSet2D();
         set->Reserve(state.expectedTextureVertices);
         fresh = true;
@@ -53,6 +53,7 @@ void AddFaceTextureCoordinates(FaceTextureState& state) {
         set->Reserve(static_cast<std::uint32_t>(list.size()));
         for (auto const& [u, v] : list) set->AddVertex(MeshTextureVertex2D(su * u, sv * v), false);
         if (fresh) state.mesh->AddTextureVertexSet(set);
+        state.meshTextureSet = set;
     }
     state.pendingFaceParameters.clear();
     state.pendingFace = nullptr;

@@ -103,6 +103,8 @@ public:
     body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment)
         : m_mesh(mesh), m_brep(brep), m_faceMeshSegment(faceMeshSegment) {
         m_texture.mesh = mesh;
+        m_vertexCount = mesh->VertexCount();
+        m_polygonCount = mesh->PolygonCount();
     }
 
     ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
@@ -121,7 +123,7 @@ public:
         }
         // The style set and the shell record are taken at the face's first polygon.
         m_faceHasPolygons = false;
-        if (m_faceMeshSegment) faceRecords.push_back({face, m_mesh->PolygonCount(), m_mesh->PolygonCount()});
+        if (m_faceMeshSegment) faceRecords.push_back({face, m_polygonCount, m_polygonCount});
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -131,21 +133,21 @@ public:
             KRV::position const& p = vs[i]->point();
             m_mesh->AddVertex(PolygonVertex(p.x(), p.y(), p.z()));
         }
-        m_vertexNormals.Resize(m_mesh->VertexCount());
-        m_vertexTextures.Resize(m_mesh->VertexCount());
+        m_vertexCount = m_mesh->VertexCount();
+        m_vertexNormals.Resize(m_vertexCount);
+        m_vertexTextures.Resize(m_vertexCount);
         return ZKI_FACET_ENTITY::go_on;
     }
 
     ZKI_FACET_ENTITY::callback_outcome output_facet(int n, ZKI_FACET_ENTITY::facet_vertex** corners) override {
         if (n < 0) return ZKI_FACET_ENTITY::abort;
         std::uint32_t fixed[3][4];
-        std::vector<std::uint32_t> grown[3];
         std::uint32_t* idx[3];
         for (int k = 0; k < 3; ++k) {
             if (n <= 4) idx[k] = fixed[k];
             else {
-                grown[k].resize(static_cast<std::size_t>(n));
-                idx[k] = grown[k].data();
+                m_largeFacet[k].resize(static_cast<std::size_t>(n));
+                idx[k] = m_largeFacet[k].data();
             }
         }
         // The corners first: an abort then leaves no polygon behind.
@@ -156,9 +158,11 @@ public:
         std::uint32_t const count = static_cast<std::uint32_t>(n);
         std::uint32_t const set = 0;
         bool const textured = !m_texture.rawTexture.empty();
-        std::uint32_t const polygon = m_mesh->PolygonCount();
-        m_mesh->AddPolygon(count, idx[0], m_mesh->NormalCount() != 0 ? idx[1] : nullptr, textured ? 1u : 0u, &set,
-                           idx[2], m_faceStyleIndex);
+        std::uint32_t const polygon = m_polygonCount;
+        if (!m_mesh->AddPolygon(count, idx[0], !m_mesh->Normals().empty() ? idx[1] : nullptr, textured ? 1u : 0u,
+                                &set, idx[2], m_faceStyleIndex))
+            return ZKI_FACET_ENTITY::abort;
+        ++m_polygonCount;
         if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
         if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
         return ZKI_FACET_ENTITY::go_on;
@@ -198,7 +202,7 @@ private:
                                                             std::uint32_t* vertexIdx, std::uint32_t* normalIdx,
                                                             std::uint32_t* textureIdx) {
         int const v = fv.index();
-        if (v < 0 || static_cast<std::size_t>(v) >= m_mesh->VertexCount()) return ZKI_FACET_ENTITY::abort;
+        if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
         vertexIdx[i] = static_cast<std::uint32_t>(v);
         // Normals: shared by every corner of the vertex (any face) with the same normal.
         double x = 0, y = 0, z = 0;
@@ -251,6 +255,10 @@ private:
     bool m_faceHasPolygons = false;
     std::uint32_t m_faceStyleIndex = PolygonMesh::kNoPolygonStyle;
     PolygonsInfo* m_shellInfo = nullptr;  // the face's shell (PolygonMeshWithSrcBrepInfo)
+    // The mesh's counts, kept here while only these callbacks add to it.
+    std::size_t m_vertexCount = 0;
+    std::uint32_t m_polygonCount = 0;
+    std::vector<std::uint32_t> m_largeFacet[3];  // corner indices of facets beyond four corners
     // Per vertex index: the mesh normals and texture vertices made for it so far.
     VertexIndexLists m_vertexNormals;
     VertexIndexLists m_vertexTextures;
@@ -328,6 +336,7 @@ template <class M>
 void AddEdgeSegments(ZKI_FACET_ENTITY& facet, BODY* body, M* mesh) {
     KRVErrorChecker checker(kFacetRole);
     KRV::entity_iterator<BODY, EDGE> edges(body);
+    mesh->ReserveSegments(0, edges.count());
     bool decided = false, dataIds = false;
     unsigned long number = 0;
     KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vertices;

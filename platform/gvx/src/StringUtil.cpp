@@ -143,6 +143,8 @@ UTF8String StringUtil::FromInt(int value, char const* format) {
 }
 
 UTF8String StringUtil::FromUnsignedlong(unsigned long value, char const* format) {
+    // The plain decimal form (ids numbered by the thousand) without parsing the format.
+    if (format && std::strcmp(format, "%lu") == 0) return UTF8String(std::to_string(value));
     Value v{ValueKind::Unsigned};
     v.u = value;
     return Format(format, v);

@@ -6,6 +6,7 @@
 #include "krv/accessors.h"
 #include "krv/geometry.h"
 #include "krv/testing.h"
+#include "address_set.h"
 #include "topology/topology_checks.h"
 
 namespace KRV {
@@ -165,18 +166,32 @@ position VERTEX_const_xs::point() const { return vertex_ ? vertex_->point() : po
 namespace detail {
 
 namespace {
+// Which entities a collection has listed: a node set for the few entities of a face,
+// loop or wire; an open-addressing table (no allocation per entity) for a whole body
+// or shell.
 template <class T>
-void append_unique(std::vector<T*>& out, std::unordered_set<T const*>& seen, T* item) {
-    if (item && seen.insert(item).second) out.push_back(item);
+struct node_marks {
+    std::unordered_set<T const*> set;
+    bool first(T const* item) { return set.insert(item).second; }
+};
+struct table_marks {
+    address_set set;
+    bool first(void const* item) { return set.insert(reinterpret_cast<std::uintptr_t>(item)); }
+};
+
+template <class T, class Marks>
+void append_unique(std::vector<T*>& out, Marks& seen, T* item) {
+    if (item && seen.first(item)) out.push_back(item);
 }
 
-void edges_of_coedges(std::vector<COEDGE*> const& coedges, std::vector<EDGE*>& out,
-                      std::unordered_set<EDGE const*>& seen) {
+template <class Marks>
+void edges_of_coedges(std::vector<COEDGE*> const& coedges, std::vector<EDGE*>& out, Marks& seen) {
     for (COEDGE* c : coedges) append_unique(out, seen, c->edge());
 }
 
+template <class Marks>
 void vertices_of_edges(std::vector<EDGE*> const& edges, std::vector<VERTEX*>& out) {
-    std::unordered_set<VERTEX const*> seen;
+    Marks seen;
     for (EDGE* e : edges) {
         append_unique(out, seen, e->start());
         append_unique(out, seen, e->end());
@@ -217,15 +232,14 @@ void collect(BODY const* b, std::vector<COEDGE*>& out) {
 void collect(BODY const* b, std::vector<EDGE*>& out) {
     std::vector<COEDGE*> coedges;
     collect(b, coedges);
-    std::unordered_set<EDGE const*> seen;
-    seen.reserve(coedges.size());
+    table_marks seen;
     edges_of_coedges(coedges, out, seen);
 }
 
 void collect(BODY const* b, std::vector<VERTEX*>& out) {
     std::vector<EDGE*> edges;
     collect(b, edges);
-    vertices_of_edges(edges, out);
+    vertices_of_edges<table_marks>(edges, out);
 }
 
 void collect(LUMP const* l, std::vector<SHELL*>& out) { out.insert(out.end(), l->shells().begin(), l->shells().end()); }
@@ -239,7 +253,7 @@ void collect(SHELL const* s, std::vector<FACE*>& out) { out.insert(out.end(), s-
 void collect(SHELL const* s, std::vector<WIRE*>& out) { out.insert(out.end(), s->wires().begin(), s->wires().end()); }
 
 void collect(SHELL const* s, std::vector<EDGE*>& out) {
-    std::unordered_set<EDGE const*> seen;
+    table_marks seen;
     for (FACE* f : s->faces())
         for (LOOP* l : f->loops()) edges_of_coedges(l->coedges(), out, seen);
     for (WIRE* w : s->wires()) edges_of_coedges(w->coedges(), out, seen);
@@ -252,14 +266,14 @@ void collect(FACE const* f, std::vector<COEDGE*>& out) {
 }
 
 void collect(FACE const* f, std::vector<EDGE*>& out) {
-    std::unordered_set<EDGE const*> seen;
+    node_marks<EDGE> seen;
     for (LOOP* l : f->loops()) edges_of_coedges(l->coedges(), out, seen);
 }
 
 void collect(FACE const* f, std::vector<VERTEX*>& out) {
     std::vector<EDGE*> edges;
     collect(f, edges);
-    vertices_of_edges(edges, out);
+    vertices_of_edges<node_marks<VERTEX>>(edges, out);
 }
 
 void collect(LOOP const* l, std::vector<COEDGE*>& out) {
@@ -268,7 +282,7 @@ void collect(LOOP const* l, std::vector<COEDGE*>& out) {
 }
 
 void collect(LOOP const* l, std::vector<EDGE*>& out) {
-    std::unordered_set<EDGE const*> seen;
+    node_marks<EDGE> seen;
     edges_of_coedges(l->coedges(), out, seen);
 }
 
@@ -278,14 +292,14 @@ void collect(WIRE const* w, std::vector<COEDGE*>& out) {
 }
 
 void collect(WIRE const* w, std::vector<EDGE*>& out) {
-    std::unordered_set<EDGE const*> seen;
+    node_marks<EDGE> seen;
     edges_of_coedges(w->coedges(), out, seen);
 }
 
 void collect(WIRE const* w, std::vector<VERTEX*>& out) {
     std::vector<EDGE*> edges;
     collect(w, edges);
-    vertices_of_edges(edges, out);
+    vertices_of_edges<node_marks<VERTEX>>(edges, out);
 }
 
 void collect(EDGE const* e, std::vector<VERTEX*>& out) {
