@@ -1,4 +1,5 @@
 // Topology accessors and the collections behind the entity iterators.
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -6,7 +7,6 @@
 #include "krv/accessors.h"
 #include "krv/geometry.h"
 #include "krv/testing.h"
-#include "address_set.h"
 #include "topology/topology_checks.h"
 
 namespace KRV {
@@ -167,16 +167,35 @@ namespace detail {
 
 namespace {
 // Which entities a collection has listed: a node set for the few entities of a face,
-// loop or wire; an open-addressing table (no allocation per entity) for a whole body
-// or shell.
+// loop, wire or shell; for a whole body, whose count is bounded before it is walked,
+// an open-addressing table of that size (no allocation per entity).
 template <class T>
 struct node_marks {
     std::unordered_set<T const*> set;
     bool first(T const* item) { return set.insert(item).second; }
 };
-struct table_marks {
-    address_set set;
-    bool first(void const* item) { return set.insert(reinterpret_cast<std::uintptr_t>(item)); }
+class sized_marks {
+public:
+    explicit sized_marks(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * most) capacity *= 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+        for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
+    }
+    bool first(void const* item) {
+        auto const key = reinterpret_cast<std::uintptr_t>(item);
+        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> shift_);
+        for (; slots_[i] != 0; i = (i + 1) & mask_)
+            if (slots_[i] == key) return false;
+        slots_[i] = key;
+        return true;
+    }
+
+private:
+    std::vector<std::uintptr_t> slots_;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
 };
 
 template <class T, class Marks>
@@ -190,8 +209,7 @@ void edges_of_coedges(std::vector<COEDGE*> const& coedges, std::vector<EDGE*>& o
 }
 
 template <class Marks>
-void vertices_of_edges(std::vector<EDGE*> const& edges, std::vector<VERTEX*>& out) {
-    Marks seen;
+void vertices_of_edges(std::vector<EDGE*> const& edges, std::vector<VERTEX*>& out, Marks&& seen) {
     for (EDGE* e : edges) {
         append_unique(out, seen, e->start());
         append_unique(out, seen, e->end());
@@ -232,14 +250,14 @@ void collect(BODY const* b, std::vector<COEDGE*>& out) {
 void collect(BODY const* b, std::vector<EDGE*>& out) {
     std::vector<COEDGE*> coedges;
     collect(b, coedges);
-    table_marks seen;
+    sized_marks seen(coedges.size());
     edges_of_coedges(coedges, out, seen);
 }
 
 void collect(BODY const* b, std::vector<VERTEX*>& out) {
     std::vector<EDGE*> edges;
     collect(b, edges);
-    vertices_of_edges<table_marks>(edges, out);
+    vertices_of_edges(edges, out, sized_marks(2 * edges.size()));
 }
 
 void collect(LUMP const* l, std::vector<SHELL*>& out) { out.insert(out.end(), l->shells().begin(), l->shells().end()); }
@@ -253,7 +271,7 @@ void collect(SHELL const* s, std::vector<FACE*>& out) { out.insert(out.end(), s-
 void collect(SHELL const* s, std::vector<WIRE*>& out) { out.insert(out.end(), s->wires().begin(), s->wires().end()); }
 
 void collect(SHELL const* s, std::vector<EDGE*>& out) {
-    table_marks seen;
+    node_marks<EDGE> seen;
     for (FACE* f : s->faces())
         for (LOOP* l : f->loops()) edges_of_coedges(l->coedges(), out, seen);
     for (WIRE* w : s->wires()) edges_of_coedges(w->coedges(), out, seen);
@@ -273,7 +291,7 @@ void collect(FACE const* f, std::vector<EDGE*>& out) {
 void collect(FACE const* f, std::vector<VERTEX*>& out) {
     std::vector<EDGE*> edges;
     collect(f, edges);
-    vertices_of_edges<node_marks<VERTEX>>(edges, out);
+    vertices_of_edges(edges, out, node_marks<VERTEX>());
 }
 
 void collect(LOOP const* l, std::vector<COEDGE*>& out) {
@@ -299,7 +317,7 @@ void collect(WIRE const* w, std::vector<EDGE*>& out) {
 void collect(WIRE const* w, std::vector<VERTEX*>& out) {
     std::vector<EDGE*> edges;
     collect(w, edges);
-    vertices_of_edges<node_marks<VERTEX>>(edges, out);
+    vertices_of_edges(edges, out, node_marks<VERTEX>());
 }
 
 void collect(EDGE const* e, std::vector<VERTEX*>& out) {
