@@ -14,6 +14,7 @@
 #include "geometry/occt_convert.h"
 #include "krv/testing.h"
 #include "krv/transform.h"
+#include "topology/ring_walk.h"
 
 namespace {
 
@@ -45,22 +46,24 @@ struct body_geometry {
         auto vertex = [&](VERTEX* v) {
             if (v && seen_vertices.emplace(v, true).second) vertices.push_back(v);
         };
-        auto coedges = [&](std::vector<COEDGE*> const& ring) {
-            for (COEDGE* c : ring) {
+        auto coedges = [&](COEDGE* start) {
+            KRV::detail::walk_ring(start, KRV::detail::next_in_ring, [&](COEDGE* c) {
                 EDGE* e = c->edge();
-                if (!e || !seen_edges.emplace(e, true).second) continue;
-                edges.push_back(e);
-                vertex(e->start());
-                vertex(e->end());
-            }
+                if (e && seen_edges.emplace(e, true).second) {
+                    edges.push_back(e);
+                    vertex(e->start());
+                    vertex(e->end());
+                }
+                return true;
+            });
         };
         for (LUMP* lump : body->lumps())
             for (SHELL* shell : lump->shells()) {
                 for (FACE* f : shell->faces()) {
                     faces.push_back(f);
-                    for (LOOP* l : f->loops()) coedges(l->coedges());
+                    for (LOOP* l : f->loops()) coedges(l->start());
                 }
-                for (WIRE* w : shell->wires()) coedges(w->coedges());
+                for (WIRE* w : shell->wires()) coedges(w->start());
             }
     }
 };
