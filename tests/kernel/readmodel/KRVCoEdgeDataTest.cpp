@@ -1,4 +1,5 @@
-// KRVCoEdgeData: the p-curve tolerance ladder, the fitted curve kept, wire coedges, edges made per call.
+// KRVCoEdgeData: the p-curve tolerance ladder, the fitted curve kept, wire coedges, edges made per call,
+// p-curves mirrored with a surface presented reversed in u.
 #include "ReadmodelFixture.h"
 
 #include <gvxkrv/KRVBodyData.h>
@@ -131,6 +132,95 @@ TEST_F(CoEdgeTest, AFailedKnotCleanUpDoesNotFailTheFit) {
     EXPECT_EQ(CoEdge(0, 1)->ParameterSpaceCurve_ex(pcurve), kDataSuccess);
     EXPECT_NE(pcurve, nullptr);
 }
+
+// The point of the presented surface at (u, v).
+KRV::position SurfacePoint(ISurfaceData const& surface, double u, double v) {
+    double const uv[2] = {u, v};
+    double p[3] = {0, 0, 0}, du[3], dv[3];
+    EXPECT_EQ(surface.Evaluate_ex(uv, p, du, dv), kDataSuccess);
+    return KRV::position(p[0], p[1], p[2]);
+}
+
+KRV::position VertexPoint(VERTEX* vertex) {
+    KRV::position p;
+    EXPECT_TRUE(ZKI_QUERY::get_point(vertex, p).ok());
+    return p;
+}
+
+// A sheet of one face on a flat B-spline patch (x = u over [0, 4], y = v over [0, 2]),
+// bounded by the square x in [1, 3], y in [0, 2]: four straight edges, the loop
+// counter-clockwise. The patch's u range is not centred on the face, so a p-curve left
+// unmirrored on a surface presented reversed in u lands on the wrong side.
+BODY* SheetOnPatch(bool leftHanded) {
+    KRV::position const patch[] = {KRV::position(0, 0, 0), KRV::position(0, 2, 0), KRV::position(4, 0, 0),
+                                   KRV::position(4, 2, 0)};
+    double const ku[] = {0, 0, 4, 4}, kv[] = {0, 0, 2, 2};
+    bs3_surf_def* def = KRV::bs3_surface_xs::make(1, 1, false, 2, 2, patch, nullptr, 4, ku, 4, kv);
+    spline* patchSurface = KRV::spline_xs::make(def);
+    KRV::bs3_surface_xs::destroy(def);
+    surface* surface = KRV::testing::registered_copy(patchSurface);
+    KRV::surface_xs::destroy(patchSurface);
+    KRV::testing::set_left_handed(surface, leftHanded);
+    KRV::testing::body_builder b;
+    FACE* face = b.face(b.shell(b.lump()), surface);
+    LOOP* loop = b.loop(face);
+    KRV::position const corners[] = {KRV::position(1, 0, 0), KRV::position(3, 0, 0), KRV::position(3, 2, 0),
+                                     KRV::position(1, 2, 0)};
+    VERTEX* v[4];
+    for (int i = 0; i < 4; ++i) v[i] = b.vertex(corners[i]);
+    for (int i = 0; i < 4; ++i) {
+        KRV::position const& from = corners[i];
+        KRV::position const& to = corners[(i + 1) % 4];
+        b.coedge(loop, b.edge(v[i], v[(i + 1) % 4], KRV::testing::make_straight_curve(from, to)));
+    }
+    return b.body();
+}
+
+// On a face whose presented surface runs the other way in u, the p-curves are mirrored with
+// it: each coedge's p-curve starts and ends, on the presented surface, at the coedge's own
+// vertices.
+class UMirroredPCurves : public ReadModelTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UMirroredPCurves, EndOnTheCoedgesVerticesOnThePresentedSurface) {
+    bool const leftHanded = GetParam();
+    BODY* sheet = SheetOnPatch(leftHanded);
+    KRVBodyData body(sheet);
+    IFaceData* face = nullptr;
+    ASSERT_EQ(body.Face_ex(0, face), kDataSuccess);
+    ASSERT_EQ(dynamic_cast<KRVFaceData*>(face)->IsSurfaceUReversed(), leftHanded);
+    ISurfaceData* surface = nullptr;
+    ASSERT_EQ(face->Surface(surface), kDataSuccess);
+    ILoopData* loop = nullptr;
+    ASSERT_EQ(face->Loop(0, loop), kDataSuccess);
+
+    KRV::krv_array<COEDGE*> coedges;
+    ASSERT_TRUE(ZKI_QUERY::get_coedges(sheet->lump()->shell()->face()->loop(), coedges).ok());
+    int count = 0;
+    ASSERT_EQ(loop->NumberOfCoEdges(count), kDataSuccess);
+    ASSERT_EQ(count, 4);
+    ASSERT_EQ(coedges.size(), 4u);
+    for (int j = 0; j < count; ++j) {
+        ICoEdgeData* coedge = nullptr;
+        INurbsCurveData* pcurve = nullptr;
+        ASSERT_EQ(loop->CoEdge(j, coedge), kDataSuccess);
+        ASSERT_EQ(coedge->ParameterSpaceCurve_ex(pcurve), kDataSuccess);
+        int n = 0;
+        ASSERT_EQ(pcurve->NumberOfControlPts(n), kDataSuccess);
+        ASSERT_GE(n, 2);
+        // Clamped: the end control points are the curve's ends.
+        double u0 = 0, v0 = 0, u1 = 0, v1 = 0, z = 0, w = 0;
+        ASSERT_EQ(pcurve->ControlPoint(0, u0, v0, z, w), kDataSuccess);
+        ASSERT_EQ(pcurve->ControlPoint(n - 1, u1, v1, z, w), kDataSuccess);
+        COEDGE* kernel = coedges[static_cast<std::size_t>(j)];
+        KRV::position const start = VertexPoint(kernel->start()), end = VertexPoint(kernel->end());
+        KRV::position const a = SurfacePoint(*surface, u0, v0), b = SurfacePoint(*surface, u1, v1);
+        EXPECT_LT((a - start).len(), 1e-6) << "coedge " << j << " starts at (" << a.x() << ", " << a.y() << ")";
+        EXPECT_LT((b - end).len(), 1e-6) << "coedge " << j << " ends at (" << b.x() << ", " << b.y() << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handedness, UMirroredPCurves, ::testing::Values(false, true),
+                         [](auto const& info) { return info.param ? "left_handed" : "right_handed"; });
 
 TEST_F(CoEdgeTest, EdgeIsANewAdapterOverTheSameEdgeEachTime) {
     KRVCoEdgeData* coedge = CoEdge(0, 0);
