@@ -1,8 +1,10 @@
 // B-spline definitions: makers from flat knots, the accessors, kernel-convention
 // negation, u reversal, parameter-plane transforms and knot clean-up.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <BSplCLib.hxx>
@@ -24,34 +26,56 @@ using namespace KRV::detail;
 
 namespace {
 
-// Distinct knots and multiplicities of a flat knot list; false when it decreases,
-// has a multiplicity above degree + 1, or does not fit the control-point count.
-bool split_knots(int degree, int num_points, int num_knots, double const* flat, TColStd_Array1OfReal*& knots,
-                 TColStd_Array1OfInteger*& mults) {
-    if (degree < 1 || num_points < degree + 1 || num_knots != num_points + degree + 1 || !flat) return false;
-    std::vector<double> k;
-    std::vector<int> m;
-    for (int i = 0; i < num_knots; ++i) {
-        if (!std::isfinite(flat[i])) return false;
-        if (i > 0 && flat[i] < flat[i - 1]) return false;
-        if (!k.empty() && flat[i] - k.back() <= Precision::PConfusion()) {
-            ++m.back();
-        } else {
-            k.push_back(flat[i]);
-            m.push_back(1);
+// A buffer of n values, on the stack when short: the engine's arrays wrap it in place.
+template <class T, std::size_t N = 16>
+class small_buffer {
+public:
+    explicit small_buffer(std::size_t n) {
+        if (n > N) heap_.resize(n);
+    }
+    T* data() { return heap_.empty() ? local_.data() : heap_.data(); }
+
+private:
+    std::array<T, N> local_{};
+    std::vector<T> heap_;
+};
+
+// Distinct knots and multiplicities of a flat knot list, as engine arrays over buffers of
+// their own; ok() is false when the list decreases, has a multiplicity above degree + 1, or
+// does not fit the control-point count.
+class split_knots {
+public:
+    split_knots(int degree, int num_points, int num_knots, double const* flat)
+        : k_(num_knots > 0 ? static_cast<std::size_t>(num_knots) : 0),
+          m_(num_knots > 0 ? static_cast<std::size_t>(num_knots) : 0) {
+        if (degree < 1 || num_points < degree + 1 || num_knots != num_points + degree + 1 || !flat) return;
+        double* k = k_.data();
+        int* m = m_.data();
+        int n = 0;
+        for (int i = 0; i < num_knots; ++i) {
+            if (!std::isfinite(flat[i])) return;
+            if (i > 0 && flat[i] < flat[i - 1]) return;
+            if (n > 0 && flat[i] - k[n - 1] <= Precision::PConfusion()) {
+                if (++m[n - 1] > degree + 1) return;
+            } else {
+                k[n] = flat[i];
+                m[n++] = 1;
+            }
         }
+        if (n < 2) return;
+        knots_.emplace(k[0], 1, n);
+        mults_.emplace(m[0], 1, n);
     }
-    if (k.size() < 2) return false;
-    for (int x : m)
-        if (x > degree + 1) return false;
-    knots = new TColStd_Array1OfReal(1, static_cast<int>(k.size()));
-    mults = new TColStd_Array1OfInteger(1, static_cast<int>(k.size()));
-    for (std::size_t i = 0; i < k.size(); ++i) {
-        knots->SetValue(static_cast<int>(i) + 1, k[i]);
-        mults->SetValue(static_cast<int>(i) + 1, m[i]);
-    }
-    return true;
-}
+    bool ok() const { return knots_.has_value(); }
+    TColStd_Array1OfReal const& knots() const { return *knots_; }
+    TColStd_Array1OfInteger const& mults() const { return *mults_; }
+
+private:
+    small_buffer<double> k_;
+    small_buffer<int> m_;
+    std::optional<TColStd_Array1OfReal> knots_;
+    std::optional<TColStd_Array1OfInteger> mults_;
+};
 
 bool weights_ok(bool rational, int n, double const* w) {
     if (!rational) return true;
@@ -109,19 +133,18 @@ Handle(Curve) negated(Handle(Curve) const& src) {
 template <class Curve, class Poles, class Point, class ToEngine>
 Handle(Curve) made(int degree, bool rational, int n, Point const* points, double const* weights, int num_knots,
                    double const* flat, ToEngine engine_point) {
-    if (!points || !weights_ok(rational, n, weights)) return {};
-    TColStd_Array1OfReal* k = nullptr;
-    TColStd_Array1OfInteger* m = nullptr;
-    if (!split_knots(degree, n, num_knots, flat, k, m)) return {};
-    std::unique_ptr<TColStd_Array1OfReal> knots(k);
-    std::unique_ptr<TColStd_Array1OfInteger> mults(m);
+    if (!points || n < 1 || !weights_ok(rational, n, weights)) return {};
+    split_knots split(degree, n, num_knots, flat);
+    if (!split.ok()) return {};
     try {
-        Poles poles(1, n);
-        for (int i = 0; i < n; ++i) poles.SetValue(i + 1, engine_point(points[i]));
-        if (!rational) return new Curve(poles, *knots, *mults, degree);
-        TColStd_Array1OfReal w(1, n);
-        for (int i = 0; i < n; ++i) w.SetValue(i + 1, weights[i]);
-        return new Curve(poles, w, *knots, *mults, degree);
+        using Engine = typename Poles::value_type;
+        small_buffer<Engine> buffer(static_cast<std::size_t>(n));
+        Engine* engine = buffer.data();
+        for (int i = 0; i < n; ++i) engine[i] = engine_point(points[i]);
+        Poles poles(engine[0], 1, n);
+        if (!rational) return new Curve(poles, split.knots(), split.mults(), degree);
+        TColStd_Array1OfReal w(weights[0], 1, n);
+        return new Curve(poles, w, split.knots(), split.mults(), degree);
     } catch (Standard_Failure const&) {
         return {};
     }
@@ -450,14 +473,10 @@ bs3_surf_def* bs3_surface_xs::make(int degree_u, int degree_v, bool rational, in
                                    position const* control_points, double const* weights, int num_knots_u,
                                    double const* knots_u, int num_knots_v, double const* knots_v) {
     if (!control_points || num_u < 1 || num_v < 1 || !weights_ok(rational, num_u * num_v, weights)) return nullptr;
-    TColStd_Array1OfReal *ku = nullptr, *kv = nullptr;
-    TColStd_Array1OfInteger *mu = nullptr, *mv = nullptr;
-    if (!split_knots(degree_u, num_u, num_knots_u, knots_u, ku, mu)) return nullptr;
-    std::unique_ptr<TColStd_Array1OfReal> kku(ku);
-    std::unique_ptr<TColStd_Array1OfInteger> mmu(mu);
-    if (!split_knots(degree_v, num_v, num_knots_v, knots_v, kv, mv)) return nullptr;
-    std::unique_ptr<TColStd_Array1OfReal> kkv(kv);
-    std::unique_ptr<TColStd_Array1OfInteger> mmv(mv);
+    split_knots su(degree_u, num_u, num_knots_u, knots_u);
+    if (!su.ok()) return nullptr;
+    split_knots sv(degree_v, num_v, num_knots_v, knots_v);
+    if (!sv.ok()) return nullptr;
     try {
         TColgp_Array2OfPnt poles(1, num_u, 1, num_v);
         TColStd_Array2OfReal w(1, num_u, 1, num_v);
@@ -468,9 +487,10 @@ bs3_surf_def* bs3_surface_xs::make(int degree_u, int degree_v, bool rational, in
             }
         auto* def = new bs3_surf_def;
         if (rational)
-            def->geom = new Geom_BSplineSurface(poles, w, *kku, *kkv, *mmu, *mmv, degree_u, degree_v);
+            def->geom = new Geom_BSplineSurface(poles, w, su.knots(), sv.knots(), su.mults(), sv.mults(), degree_u,
+                                                degree_v);
         else
-            def->geom = new Geom_BSplineSurface(poles, *kku, *kkv, *mmu, *mmv, degree_u, degree_v);
+            def->geom = new Geom_BSplineSurface(poles, su.knots(), sv.knots(), su.mults(), sv.mults(), degree_u, degree_v);
         return def;
     } catch (Standard_Failure const&) {
         return nullptr;
