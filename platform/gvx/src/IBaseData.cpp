@@ -5,29 +5,31 @@ namespace GVX {
 
 namespace {
 
-// Links `node` at the end of the list first..last, or takes it out of it, through the
-// node's own neighbour fields.
+// Links `node` at the end of the ring that starts at `first`, or takes it out of it,
+// through the node's own neighbour fields (null when it is in no ring).
 template <class T>
-void Append(T* node, T*& first, T*& last, T* T::*previous, T* T::*next) {
-    node->*previous = last;
-    node->*next = nullptr;
-    if (last)
-        last->*next = node;
-    else
+void Append(T* node, T*& first, T* T::*previous, T* T::*next) {
+    if (!first) {
+        node->*previous = node->*next = node;
         first = node;
-    last = node;
+        return;
+    }
+    T* last = first->*previous;
+    node->*previous = last;
+    node->*next = first;
+    last->*next = node;
+    first->*previous = node;
 }
 
 template <class T>
-void Unlink(T* node, T*& first, T*& last, T* T::*previous, T* T::*next) {
-    if (node->*previous)
+void Unlink(T* node, T*& first, T* T::*previous, T* T::*next) {
+    if (node->*next == node) {
+        first = nullptr;
+    } else {
         (node->*previous)->*next = node->*next;
-    else
-        first = node->*next;
-    if (node->*next)
         (node->*next)->*previous = node->*previous;
-    else
-        last = node->*previous;
+        if (first == node) first = node->*next;
+    }
     node->*previous = node->*next = nullptr;
 }
 
@@ -39,7 +41,7 @@ IDataResourceManager::IDataResourceManager() = default;
 
 IDataResourceManager::IDataResourceManager(IDataResourceManager const* parent) : m_parent(parent) {
     if (!m_parent) return;
-    Append(this, m_parent->m_firstChildManager, m_parent->m_lastChildManager, &IDataResourceManager::m_previousManager,
+    Append(this, m_parent->m_firstChildManager, &IDataResourceManager::m_previousManager,
            &IDataResourceManager::m_nextManager);
     ++m_parent->m_childManagerCount;
 }
@@ -66,19 +68,18 @@ IDataResourceManager::~IDataResourceManager() {
 
 void IDataResourceManager::Register(IBaseData* child) const {
     child->m_ownerManager = this;
-    Append(child, m_firstChild, m_lastChild, &IBaseData::m_previousSibling, &IBaseData::m_nextSibling);
+    Append(child, m_firstChild, &IBaseData::m_previousSibling, &IBaseData::m_nextSibling);
     ++m_childCount;
 }
 
 void IDataResourceManager::Unregister(IBaseData* child) const {
-    Unlink(child, m_firstChild, m_lastChild, &IBaseData::m_previousSibling, &IBaseData::m_nextSibling);
+    Unlink(child, m_firstChild, &IBaseData::m_previousSibling, &IBaseData::m_nextSibling);
     child->m_ownerManager = nullptr;
     --m_childCount;
 }
 
 void IDataResourceManager::UnregisterManager(IDataResourceManager* child) const {
-    Unlink(child, m_firstChildManager, m_lastChildManager, &IDataResourceManager::m_previousManager,
-           &IDataResourceManager::m_nextManager);
+    Unlink(child, m_firstChildManager, &IDataResourceManager::m_previousManager, &IDataResourceManager::m_nextManager);
     child->m_parent = nullptr;
     --m_childManagerCount;
 }
@@ -91,12 +92,8 @@ IBaseData::IBaseData(IBaseData const& other) : m_owner(other.m_owner) { Attach()
 
 IDataResourceManager const* IBaseData::OwnManager() const {
     // Objects that did not bind theirs are asked only when complete (as owners), so the
-    // cross cast finds the manager; the answer cannot change for the object's life.
-    if (!m_ownManagerKnown) {
-        m_ownManager = dynamic_cast<IDataResourceManager const*>(this);
-        m_ownManagerKnown = true;
-    }
-    return m_ownManager;
+    // cross cast finds the manager.
+    return m_ownManager ? m_ownManager : dynamic_cast<IDataResourceManager const*>(this);
 }
 
 void IBaseData::Attach() {

@@ -5,6 +5,7 @@
 #include <gvx/String.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace GVX {
@@ -32,7 +33,8 @@ struct GVX_API EntityColorValue {
 // virtual destructor, so the whole object goes) when the parent is destroyed, unless it
 // was deleted first, which unregisters it.
 // Registering and unregistering cost constant time and allocate nothing (the children
-// are linked through themselves), and a release is one pass over the children. A manager
+// are linked in a ring through themselves, which keeps every data object small), and a
+// release is one pass over the children. A manager
 // is not synchronised: one tree of data objects is made, read and released on one thread
 // (objects shared between threads lock around making children).
 class GVX_API IDataResourceManager {
@@ -57,17 +59,16 @@ private:
     void Unregister(IBaseData* child) const;
     void UnregisterManager(IDataResourceManager* child) const;
 
-    // Children in registration order, linked through their own fields.
+    // Children in registration order, in a ring through their own fields: the first
+    // one's previous is the last one.
     mutable IBaseData* m_firstChild = nullptr;
-    mutable IBaseData* m_lastChild = nullptr;
-    mutable std::size_t m_childCount = 0;
     mutable IDataResourceManager* m_firstChildManager = nullptr;
-    mutable IDataResourceManager* m_lastChildManager = nullptr;
-    mutable std::size_t m_childManagerCount = 0;
     IDataResourceManager const* m_parent = nullptr;
-    // Neighbours in the parent's list of managers.
+    // Neighbours in the parent's ring of managers.
     IDataResourceManager* m_previousManager = nullptr;
     IDataResourceManager* m_nextManager = nullptr;
+    mutable std::uint32_t m_childCount = 0;
+    mutable std::uint32_t m_childManagerCount = 0;
 };
 
 // Base of every framework data interface. A data object knows its owner (the
@@ -76,7 +77,7 @@ class GVX_API IBaseData {
 public:
     // Registers with the owner's resource manager when the owner has one. The
     // owner must be completely constructed: its manager is the one it bound, or
-    // else found by dynamic cast (once per owner).
+    // else found by dynamic cast.
     explicit IBaseData(IBaseData const* owner);
     // A copy has the same owner and registers with it as well.
     IBaseData(IBaseData const& other);
@@ -94,24 +95,21 @@ public:
 protected:
     // Names this object's own resource manager (the data interfaces call it from their
     // constructor body with `this`), so that its children need no cast to find it.
-    void BindResourceManager(IDataResourceManager const* own) {
-        m_ownManager = own;
-        m_ownManagerKnown = true;
-    }
+    void BindResourceManager(IDataResourceManager const* own) { m_ownManager = own; }
 
 private:
     friend class IDataResourceManager;
     void Attach();
-    // This object's own resource manager (null when it has none).
+    // This object's own resource manager (null when it has none): the bound one, or else
+    // found by dynamic cast.
     IDataResourceManager const* OwnManager() const;
 
     IBaseData const* m_owner;
     IDataResourceManager const* m_ownerManager = nullptr;
-    // Neighbours in the owner manager's list of children.
+    // Neighbours in the owner manager's ring of children.
     IBaseData* m_previousSibling = nullptr;
     IBaseData* m_nextSibling = nullptr;
-    mutable IDataResourceManager const* m_ownManager = nullptr;
-    mutable bool m_ownManagerKnown = false;
+    IDataResourceManager const* m_ownManager = nullptr;
 };
 
 }  // namespace GVX
