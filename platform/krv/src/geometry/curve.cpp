@@ -211,24 +211,18 @@ int engine_curve_derivs(Handle(Geom_Curve) const& g, double u, int levels, int s
 
 }  // namespace KRV::detail
 
-int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, int side) const {
-    if (!c_ || nd < 0 || (nd > 0 && !derivs)) return -1;
-    curve::impl const& d = c_->data();
-    if (nd <= 1 && d.line_of && d.line_of == d.geom.get() && testing::armed() == 0) {
-        // A straight with the hooks disarmed: the kernel point at t is the engine's at -t
-        // on a negated curve, its derivative the engine direction negated.
-        double const u = d.negated ? -t : t;
-        double const* r = d.line_root;
-        double const* v = d.line_dir;
-        pos = position(r[0] + u * v[0], r[1] + u * v[1], r[2] + u * v[2]);
-        if (nd == 1) derivs[0] = d.negated ? vector(-v[0], -v[1], -v[2]) : vector(v[0], v[1], v[2]);
-        return nd;
-    }
+namespace {
+
+// Evaluation through the engine: every kind, the hooks, derivatives beyond the first.
+// Kept out of line so that the straight's path below needs no frame of its own.
+[[gnu::noinline]] int evaluate_engine(curve const* c, double t, position& pos, vector* derivs, int nd, int side) {
+    if (!c || nd < 0 || (nd > 0 && !derivs)) return -1;
+    curve::impl const& d = c->data();
     if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
     try {
         double u = d.to_engine(t);
         int levels = nd > 3 ? 3 : nd;
-        if (levels == 0 || (levels == 1 && c_->type() != curve_intcurve)) {
+        if (levels == 0 || (levels == 1 && c->type() != curve_intcurve)) {
             // The common cases without the derivative table (no knots: no sides).
             gp_Pnt p;
             if (levels == 0) {
@@ -257,6 +251,25 @@ int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, in
     } catch (Standard_Failure const&) {
         return -1;
     }
+}
+
+}  // namespace
+
+int curve_const_xs::evaluate(double t, position& pos, vector* derivs, int nd, int side) const {
+    if (c_ && (nd == 0 || (nd == 1 && derivs))) {
+        curve::impl const& d = c_->data();
+        if (d.line_of && d.line_of == d.geom.get() && testing::armed() == 0) [[likely]] {
+            // A straight with the hooks disarmed: the kernel point at t is the engine's at
+            // -t on a negated curve, its derivative the engine direction negated.
+            double const u = d.negated ? -t : t;
+            double const* r = d.line_root;
+            double const* v = d.line_dir;
+            pos = position(r[0] + u * v[0], r[1] + u * v[1], r[2] + u * v[2]);
+            if (nd == 1) derivs[0] = d.negated ? vector(-v[0], -v[1], -v[2]) : vector(v[0], v[1], v[2]);
+            return nd;
+        }
+    }
+    return evaluate_engine(c_, t, pos, derivs, nd, side);
 }
 
 bool curve_const_xs::param(position const& p, double& t, double const* guess) const {
