@@ -4,12 +4,13 @@
 // another share pages, so registering one mostly touches the cache line its neighbour
 // just used, and the whole set stays a few hundred KB for a hundred thousand entities
 // (a table of hashed addresses missed the cache on nearly every registration).
-// address_map: an open-addressing map from non-null pointers to values (no erase), kept
-// in one flat table so that filling and dropping it costs no allocation per entry.
+// dense_map (and address_map, keyed by address): a map without erase, its entries
+// in insertion order, so that filling and dropping it costs no allocation per entry.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -134,103 +135,104 @@ private:
     mutable std::uint32_t last_page_ = kNone;
 };
 
-// Entries move when the table grows: references and iterators hold until the next
-// insertion. Iteration order is the table's.
-template <class Key, class Value>
-class address_map {
+// dense_map: entries in insertion order, with an open-addressing index over them
+// (Traits: hash(key) and same(a, b)), so that filling, walking and dropping it touches
+// memory in the order it was filled and costs no allocation per entry. Entries are
+// stored in blocks and never move (engine shapes would be copied, not moved): references
+// hold for the map's life, iterators until the next insertion.
+template <class Key, class Value, class Traits>
+class dense_map {
     using slot = std::pair<Key, Value>;
 
 public:
-    template <class Slot>
-    class basic_iterator {
-    public:
-        basic_iterator(Slot* at, Slot* end) : at_(at), end_(end) { skip(); }
-        Slot& operator*() const { return *at_; }
-        Slot* operator->() const { return at_; }
-        basic_iterator& operator++() {
-            ++at_;
-            skip();
-            return *this;
-        }
-        bool operator==(basic_iterator const& other) const { return at_ == other.at_; }
+    using iterator = typename std::deque<slot>::iterator;
+    using const_iterator = typename std::deque<slot>::const_iterator;
 
-    private:
-        void skip() {
-            while (at_ != end_ && at_->first == nullptr) ++at_;
-        }
-        Slot* at_;
-        Slot* end_;
-    };
-    using iterator = basic_iterator<slot>;
-    using const_iterator = basic_iterator<slot const>;
+    iterator begin() { return entries_.begin(); }
+    iterator end() { return entries_.end(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
 
-    iterator begin() { return {slots_.data(), slots_.data() + slots_.size()}; }
-    iterator end() { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
-    const_iterator begin() const { return {slots_.data(), slots_.data() + slots_.size()}; }
-    const_iterator end() const { return {slots_.data() + slots_.size(), slots_.data() + slots_.size()}; }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
 
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-    iterator find(Key key) {
+    iterator find(Key const& key) {
         std::size_t i = locate(key);
-        return i == npos || slots_[i].first == nullptr ? end() : iterator(&slots_[i], slots_.data() + slots_.size());
+        return i == npos || index_[i] == 0 ? end() : entries_.begin() + (index_[i] - 1);
     }
-    const_iterator find(Key key) const {
+    const_iterator find(Key const& key) const { return const_cast<dense_map*>(this)->find(key); }
+    // The value of the key, null when there is none.
+    Value* seek(Key const& key) {
         std::size_t i = locate(key);
-        return i == npos || slots_[i].first == nullptr
-                   ? end()
-                   : const_iterator(&slots_[i], slots_.data() + slots_.size());
+        return i == npos || index_[i] == 0 ? nullptr : &entries_[index_[i] - 1].second;
     }
-    std::size_t count(Key key) const { return find(key) == end() ? 0 : 1; }
-    Value& at(Key key) { return find(key)->second; }
-    Value const& at(Key key) const { return find(key)->second; }
+    Value const* seek(Key const& key) const { return const_cast<dense_map*>(this)->seek(key); }
+    std::size_t count(Key const& key) const { return seek(key) ? 1 : 0; }
+    Value& at(Key const& key) { return *seek(key); }
+    Value const& at(Key const& key) const { return *seek(key); }
 
     // Inserts (key, value) unless the key is there; the entry and whether it is new.
-    std::pair<iterator, bool> emplace(Key key, Value value) {
-        if ((size_ + 1) * 2 > slots_.size()) grow();
+    std::pair<iterator, bool> emplace(Key const& key, Value value) {
+        if ((entries_.size() + 1) * 2 > index_.size()) rehash(index_.empty() ? 64 : index_.size() * 2);
         std::size_t i = locate(key);
-        bool const fresh = slots_[i].first == nullptr;
-        if (fresh) {
-            slots_[i] = slot(key, std::move(value));
-            ++size_;
-        }
-        return {iterator(&slots_[i], slots_.data() + slots_.size()), fresh};
+        if (index_[i] != 0) return {entries_.begin() + (index_[i] - 1), false};
+        entries_.emplace_back(key, std::move(value));
+        index_[i] = static_cast<std::uint32_t>(entries_.size());
+        return {entries_.end() - 1, true};
     }
-    Value& operator[](Key key) { return emplace(key, Value()).first->second; }
+    Value& operator[](Key const& key) { return emplace(key, Value()).first->second; }
     // Room for n entries without growing.
     void reserve(std::size_t n) {
-        while (n * 2 > slots_.size()) grow();
+        if (n * 2 > index_.size()) rehash(n * 2);
     }
 
 private:
     static constexpr std::size_t npos = ~std::size_t(0);
 
-    std::size_t locate(Key key) const {
-        if (slots_.empty()) return npos;
-        auto const k = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-        std::size_t i = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ULL) >> shift_);
-        while (slots_[i].first != nullptr && slots_[i].first != key) i = (i + 1) & mask_;
+    std::size_t home(Key const& key) const {
+        return static_cast<std::size_t>((Traits::hash(key) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+
+    std::size_t locate(Key const& key) const {
+        if (index_.empty()) return npos;
+        std::size_t i = home(key);
+        while (index_[i] != 0 && !Traits::same(entries_[index_[i] - 1].first, key)) i = (i + 1) & mask_;
         return i;
     }
 
-    void grow() {
-        std::vector<slot> old = std::move(slots_);
-        std::size_t const capacity = old.empty() ? 64 : old.size() * 2;
-        slots_.clear();
-        slots_.resize(capacity);
+    void rehash(std::size_t wanted) {
+        std::size_t capacity = 64;
+        while (capacity < wanted) capacity *= 2;
+        index_.assign(capacity, 0);
         mask_ = capacity - 1;
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
-        size_ = 0;
-        for (slot& s : old)
-            if (s.first != nullptr) emplace(s.first, std::move(s.second));
+        for (std::size_t k = 0; k < entries_.size(); ++k) {
+            std::size_t i = home(entries_[k].first);
+            while (index_[i] != 0) i = (i + 1) & mask_;
+            index_[i] = static_cast<std::uint32_t>(k + 1);
+        }
     }
 
-    std::vector<slot> slots_;
+    std::deque<slot> entries_;
+    std::vector<std::uint32_t> index_;
     std::size_t mask_ = 0;
     int shift_ = 64;
-    std::size_t size_ = 0;
 };
+
+// Keys compared by address (Fibonacci hashing spreads aligned addresses).
+struct address_traits {
+    template <class Key>
+    static std::uint64_t hash(Key key) {
+        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+    }
+    template <class Key>
+    static bool same(Key a, Key b) {
+        return a == b;
+    }
+};
+
+template <class Key, class Value>
+using address_map = dense_map<Key, Value, address_traits>;
 
 }  // namespace KRV::detail

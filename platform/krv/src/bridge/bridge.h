@@ -33,17 +33,17 @@
 //   pieces take their source's as they run along it. The result can fill an existing
 //   body instead of a new one.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeShape.hxx>
-#include <NCollection_DataMap.hxx>
-#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
 #include "address_set.h"
+#include "bridge/shape_map.h"
 #include "krv/outcome.h"
 #include "krv/topology.h"
 
@@ -59,8 +59,8 @@ struct materialised {
     // Every materialised entity and its shape, oriented as it is used.
     KRV::detail::address_map<ENTITY const*, TopoDS_Shape> shape_of;
     // Engine edges and faces back to the kernel entities they were made from.
-    NCollection_DataMap<TopoDS_Shape, edge_origin, TopTools_ShapeMapHasher> edges;
-    NCollection_DataMap<TopoDS_Shape, FACE const*, TopTools_ShapeMapHasher> faces;
+    shape_map<edge_origin> edges;
+    shape_map<FACE const*> faces;
 
     TopoDS_Shape const* find(ENTITY const* e) const {
         auto it = shape_of.find(e);
@@ -79,11 +79,44 @@ outcome materialise(FACE const* face, materialised& out);
 
 // Which kernel entities each result shape came from.
 class shape_history {
+    struct link {
+        ENTITY const* entity;
+        std::uint32_t next;  // 1-based position of the next link, 0 at the end
+    };
+
 public:
+    // The entities listed for one shape, in the order they were added.
+    class entity_list {
+    public:
+        class iterator {
+        public:
+            iterator(std::vector<link> const* links, std::uint32_t at) : links_(links), at_(at) {}
+            ENTITY const* operator*() const { return (*links_)[at_ - 1].entity; }
+            iterator& operator++() {
+                at_ = (*links_)[at_ - 1].next;
+                return *this;
+            }
+            bool operator==(iterator const& other) const { return at_ == other.at_; }
+
+        private:
+            std::vector<link> const* links_;
+            std::uint32_t at_;
+        };
+        entity_list() = default;
+        entity_list(std::vector<link> const* links, std::uint32_t head) : links_(links), head_(head) {}
+        iterator begin() const { return {links_, head_}; }
+        iterator end() const { return {links_, 0}; }
+        bool empty() const { return head_ == 0; }
+
+    private:
+        std::vector<link> const* links_ = nullptr;
+        std::uint32_t head_ = 0;
+    };
+
     // `result` (a vertex, edge, face, shell or solid of the result) came from `source`.
     void add(ENTITY const* source, TopoDS_Shape const& result);
-    // The sources of a result shape (null when none).
-    std::vector<ENTITY const*> const* sources(TopoDS_Shape const& result) const;
+    // The sources of a result shape (empty when none).
+    entity_list sources(TopoDS_Shape const& result) const;
     // How many results a source has, and the position of this result among them.
     int result_count(ENTITY const* source) const;
     bool is_first_result(ENTITY const* source, TopoDS_Shape const& result) const;
@@ -100,7 +133,7 @@ public:
     }
     // `result` was generated from `source` (an entity of another kind, as a face from an edge).
     void add_generated(ENTITY const* source, TopoDS_Shape const& result);
-    std::vector<ENTITY const*> const* generators(TopoDS_Shape const& result) const;
+    entity_list generators(TopoDS_Shape const& result) const;
 
     // Coedges are uses of an edge in a face or wire (`owner`); `edge` is oriented as it
     // runs in the owner as given.
@@ -108,15 +141,32 @@ public:
     ENTITY const* use_source(TopoDS_Shape const& owner, TopoDS_Shape const& edge) const;
 
 private:
+    // Lists of entities per shape live in one pool of links: a shape with one source
+    // costs one link, not a vector of its own.
+    struct list_ends {
+        std::uint32_t head = 0, tail = 0;
+    };
+    // Appends unless listed already.
+    void append(list_ends& list, ENTITY const* e);
+    struct first_result {
+        int count = 0;
+        TopoDS_Shape shape;
+    };
     struct use_entry {
-        TopoDS_Shape owner;
+        std::uint32_t owner;  // position in owners_
         bool reversed_in_owner;
         ENTITY const* source;
+        std::uint32_t next;   // 1-based position of the next use of the edge, 0 at the end
     };
-    NCollection_DataMap<TopoDS_Shape, std::vector<ENTITY const*>, TopTools_ShapeMapHasher> sources_;
-    NCollection_DataMap<TopoDS_Shape, std::vector<ENTITY const*>, TopTools_ShapeMapHasher> generated_;
-    NCollection_DataMap<TopoDS_Shape, std::vector<use_entry>, TopTools_ShapeMapHasher> uses_;
-    KRV::detail::address_map<ENTITY const*, std::vector<TopoDS_Shape>> results_;
+    std::vector<link> links_;
+    shape_map<list_ends> sources_;
+    shape_map<list_ends> generated_;
+    KRV::detail::address_map<ENTITY const*, first_result> results_;
+    // Uses per edge, and the faces and wires they are in (few: each kept once).
+    std::vector<use_entry> uses_;
+    shape_map<list_ends> uses_of_edge_;
+    std::vector<TopoDS_Shape> owners_;
+    shape_map<std::uint32_t> owner_index_;
 };
 
 struct rebuild_options {

@@ -217,7 +217,7 @@ private:
         es.edge.Orientation(TopAbs_FORWARD);
         if (es.fresh) e->set_engine(hidden(es.edge));
         auto [pos, inserted] = edges_.emplace(e, es);
-        out_.edges.Bind(es.edge, edge_origin{e, es.flipped});
+        out_.edges[es.edge] = edge_origin{e, es.flipped};
         out_.shape_of[e] = es.edge;
         result = &pos->second;
         return {};
@@ -233,10 +233,9 @@ private:
     // onto the edges and wires in it.
     void reuse_face(FACE const* f, TopoDS_Face const& stored, bool engine_reversed, TopoDS_Face& tf) {
         tf = TopoDS::Face(stored.Oriented(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD));
-        NCollection_DataMap<TopoDS_Shape, TopoDS_Shape, TopTools_ShapeMapHasher> wire_of;
+        shape_map<TopoDS_Shape> wire_of;
         for (TopoDS_Iterator w(stored); w.More(); w.Next())
-            for (TopoDS_Iterator x(w.Value()); x.More(); x.Next())
-                if (!wire_of.IsBound(x.Value())) wire_of.Bind(x.Value(), w.Value());
+            for (TopoDS_Iterator x(w.Value()); x.More(); x.Next()) wire_of.emplace(x.Value(), w.Value());
         for (LOOP const* loop : f->loops()) {
             TopoDS_Shape const* wire = nullptr;
             for (COEDGE const* c : loop->coedges()) {
@@ -244,7 +243,7 @@ private:
                 if (!c->edge() || !edge(c->edge(), es).ok()) continue;
                 TopoDS_Edge used = used_edge(c, *es);
                 out_.shape_of[c] = used;
-                if (!wire) wire = wire_of.Seek(es->edge);
+                if (!wire) wire = wire_of.seek(es->edge);
             }
             if (wire) out_.shape_of[loop] = *wire;
         }
@@ -271,7 +270,7 @@ private:
             f->set_engine(hidden(tf.Oriented(TopAbs_FORWARD)));
             fresh_faces_ = true;
         }
-        out_.faces.Bind(tf, f);
+        out_.faces[tf] = f;
         out_.shape_of[f] = tf;
         return {};
     }
@@ -328,18 +327,15 @@ private:
         struct twice {
             std::vector<wire_item const*> items;
         };
-        NCollection_DataMap<TopoDS_Shape, twice, TopTools_ShapeMapHasher> uses;
+        shape_map<twice> uses;
         for (auto const& w : wires)
-            for (wire_item const& it : w) {
-                if (!uses.IsBound(it.edge)) uses.Bind(it.edge, twice{});
-                uses.ChangeFind(it.edge).items.push_back(&it);
-            }
-        NCollection_DataMap<TopoDS_Shape, bool, TopTools_ShapeMapHasher> residue;
-        for (decltype(uses)::Iterator it(uses); it.More(); it.Next()) {
-            auto const& items = it.Value().items;
+            for (wire_item const& it : w) uses[it.edge].items.push_back(&it);
+        shape_map<bool> residue;
+        for (auto const& [edge, use] : uses) {
+            auto const& items = use.items;
             if (items.size() != 2) continue;
             double mid = 0.5 * (items[0]->first + items[0]->last);
-            if (items[0]->c2d->Value(mid).Distance(items[1]->c2d->Value(mid)) <= 1e-6) residue.Bind(it.Key(), true);
+            if (items[0]->c2d->Value(mid).Distance(items[1]->c2d->Value(mid)) <= 1e-6) residue.emplace(edge, true);
         }
 
         std::vector<TopoDS_Edge> internal;
@@ -348,7 +344,7 @@ private:
             bb_.MakeWire(tw);
             int added = 0;
             for (wire_item const& it : wires[w]) {
-                if (residue.IsBound(it.edge)) {
+                if (residue.count(it.edge)) {
                     if (it.edge.Orientation() == TopAbs_FORWARD) internal.push_back(it.edge);
                     continue;
                 }
@@ -371,11 +367,11 @@ private:
 
         // P-curves: one per use, two on a seam (by the use's orientation in the face's
         // own shape, which a reversed face flips).
-        for (decltype(uses)::Iterator it(uses); it.More(); it.Next()) {
-            auto const& items = it.Value().items;
-            TopoDS_Edge const& e = TopoDS::Edge(it.Key());
+        for (auto const& [edge, use] : uses) {
+            auto const& items = use.items;
+            TopoDS_Edge const& e = TopoDS::Edge(edge);
             wire_item const* a = items[0];
-            if (items.size() == 2 && !residue.IsBound(it.Key())) {
+            if (items.size() == 2 && !residue.count(edge)) {
                 wire_item const* b = items[1];
                 bool a_forward = (a->edge.Orientation() == TopAbs_FORWARD) != engine_reversed;
                 if (!a_forward) std::swap(a, b);
@@ -671,12 +667,12 @@ private:
     }
 
     template <class Value, class Map>
-    static void rekey(NCollection_DataMap<TopoDS_Shape, Value, TopTools_ShapeMapHasher>& map, Map&& fn) {
-        NCollection_DataMap<TopoDS_Shape, Value, TopTools_ShapeMapHasher> moved;
-        for (typename NCollection_DataMap<TopoDS_Shape, Value, TopTools_ShapeMapHasher>::Iterator it(map); it.More();
-             it.Next()) {
-            TopoDS_Shape key = fn(it.Key());
-            if (!key.IsNull()) moved.Bind(key, it.Value());
+    static void rekey(shape_map<Value>& map, Map&& fn) {
+        shape_map<Value> moved;
+        moved.reserve(map.size());
+        for (auto const& [shape, value] : map) {
+            TopoDS_Shape key = fn(shape);
+            if (!key.IsNull()) moved[key] = value;
         }
         map = std::move(moved);
     }

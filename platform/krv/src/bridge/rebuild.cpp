@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
-#include <unordered_map>
 
 #include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -70,7 +69,44 @@ std::vector<std::vector<use>> residue_loops(TopoDS_Wire const& w) {
     return out;
 }
 
+// The wire's own order when it already runs as the engine's explorer would walk it:
+// each edge starting where the one before ends, no vertex met twice except where a
+// closed wire comes back to its start, no edge inside or outside. Then the explorer
+// (which maps every vertex of the wire) has nothing to decide: it starts at the free
+// end of an open chain, or at the first edge of a closed one, as the wire lists them.
+// Empty when the wire is not such a chain.
+std::vector<use> chain_in_order(TopoDS_Wire const& w) {
+    std::vector<use> out;
+    std::vector<TopoDS_TShape const*> starts;
+    for (TopoDS_Iterator it(w); it.More(); it.Next()) {
+        TopoDS_Shape const& s = it.Value();
+        if (s.ShapeType() != TopAbs_EDGE || inside_or_outside(s)) return {};
+        TopoDS_Edge const& e = TopoDS::Edge(s);
+        use u;
+        u.edge = e;
+        u.first = TopExp::FirstVertex(e, Standard_True);
+        u.last = TopExp::LastVertex(e, Standard_True);
+        if (u.first.IsNull() || u.last.IsNull()) return {};
+        if (!out.empty() && !u.first.IsSame(out.back().last)) return {};
+        u.index = out.size();
+        double f, l;
+        u.degenerate = BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, f, l).IsNull();
+        starts.push_back(u.first.TShape().get());
+        out.push_back(std::move(u));
+    }
+    if (out.empty()) return out;
+    // By TShape alone: vertices that differ only in location count as met twice too.
+    std::sort(starts.begin(), starts.end());
+    if (std::adjacent_find(starts.begin(), starts.end()) != starts.end()) return {};
+    // A chain ends at its start (closed) or at a vertex no edge starts from (open).
+    TopoDS_Vertex const& end = out.back().last;
+    if (!end.IsSame(out.front().first) && std::binary_search(starts.begin(), starts.end(), end.TShape().get()))
+        return {};
+    return out;
+}
+
 std::vector<use> uses_of(TopoDS_Wire const& w, TopoDS_Face const* face) {
+    if (std::vector<use> chain = chain_in_order(w); !chain.empty()) return chain;
     std::vector<TopoDS_Edge> listed;
     for (TopoDS_Iterator it(w); it.More(); it.Next())
         if (it.Value().ShapeType() == TopAbs_EDGE && !inside_or_outside(it.Value()))
@@ -108,16 +144,17 @@ std::vector<std::vector<use>> kernel_loops(std::vector<use> const& loop, TopoDS_
     // Seam uses: an edge closed on the face met twice in this loop with opposite senses.
     std::vector<bool> seam(kept.size(), false);
     bool any = false;
-    NCollection_DataMap<TopoDS_Shape, std::size_t, TopTools_ShapeMapHasher> first_use;
+    shape_map<std::size_t> first_use;
+    first_use.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (std::size_t const* j = first_use.Seek(kept[i].edge)) {
+        if (std::size_t const* j = first_use.seek(kept[i].edge)) {
             if (kept[*j].edge.Orientation() != kept[i].edge.Orientation() && BRep_Tool::IsClosed(kept[i].edge, face) &&
                 !kept_edge(kept[i].edge)) {
                 seam[i] = seam[*j] = true;
                 any = true;
             }
         } else {
-            first_use.Bind(kept[i].edge, i);
+            first_use.emplace(kept[i].edge, i);
         }
     }
     if (!any) return as_is();
@@ -230,12 +267,10 @@ private:
         for (SHELL* sh : lump->shells()) {
             std::vector<ENTITY const*> shells;
             for (FACE* f : sh->faces()) {
-                auto it = face_sources_.find(f);
-                if (it == face_sources_.end()) continue;
-                for (FACE const* src : it->second) {
-                    SHELL const* s = src->shell();
-                    if (s && std::find(shells.begin(), shells.end(), s) == shells.end()) shells.push_back(s);
-                }
+                FACE const* const* src = face_sources_.seek(f);
+                if (!src) continue;
+                SHELL const* s = (*src)->shell();
+                if (s && std::find(shells.begin(), shells.end(), s) == shells.end()) shells.push_back(s);
             }
             if (sh->attributes().empty() && !shells.empty()) inherit_attributes(*shells.front(), *sh);
             for (ENTITY const* s : shells)
@@ -250,17 +285,15 @@ private:
     edge_origin const* source_edge(TopoDS_Edge const& e, bool& same_way) const {
         same_way = true;
         for (materialised const* m : origins_)
-            if (edge_origin const* o = m->edges.Seek(e)) return o;
+            if (edge_origin const* o = m->edges.seek(e)) return o;
         if (!history_) return nullptr;
-        auto const* srcs = history_->sources(e);
-        if (!srcs) return nullptr;
-        for (ENTITY const* s : *srcs) {
+        for (ENTITY const* s : history_->sources(e)) {
             auto const* src = dynamic_cast<EDGE const*>(s);
             if (!src || !is_alive(src)) continue;
             for (materialised const* m : origins_) {
                 TopoDS_Shape const* se = m->find(src);
                 if (!se) continue;
-                edge_origin const* o = m->edges.Seek(*se);
+                edge_origin const* o = m->edges.seek(*se);
                 if (!o) continue;
                 same_way = runs_same_way(e, TopoDS::Edge(*se));
                 return o;
@@ -291,11 +324,10 @@ private:
     FACE const* source_face(TopoDS_Face const& f, bool& flipped) const {
         flipped = false;
         for (materialised const* m : origins_)
-            if (FACE const* const* src = m->faces.Seek(f)) return *src;
+            if (FACE const* const* src = m->faces.seek(f)) return *src;
         if (!history_) return nullptr;
-        if (auto const* srcs = history_->sources(f))
-            for (ENTITY const* s : *srcs)
-                if (auto const* src = dynamic_cast<FACE const*>(s); src && is_alive(src)) return src;
+        for (ENTITY const* s : history_->sources(f))
+            if (auto const* src = dynamic_cast<FACE const*>(s); src && is_alive(src)) return src;
         return nullptr;
     }
 
@@ -308,12 +340,12 @@ private:
 
     VERTEX* vertex(TopoDS_Vertex const& v) {
         if (v.IsNull()) return nullptr;
-        if (VERTEX* const* found = vertices_.Seek(v)) return *found;
+        if (VERTEX* const* found = vertices_.seek(v)) return *found;
         VERTEX* out = make<VERTEX>();
         out->set_point(to_krv(BRep_Tool::Pnt(v)));
         out->set_tolerance(BRep_Tool::Tolerance(v));
         out->set_engine(engine_shape_ptr(new engine_shape{v.Oriented(TopAbs_FORWARD)}));
-        vertices_.Bind(v, out);
+        vertices_.emplace(v, out);
         carry(v, *out);
         return out;
     }
@@ -324,7 +356,7 @@ private:
     };
 
     made_edge edge(TopoDS_Edge const& any) {
-        if (made_edge const* found = edges_.Seek(any)) return *found;
+        if (made_edge const* found = edges_.seek(any)) return *found;
         TopoDS_Edge e = TopoDS::Edge(any.Oriented(TopAbs_FORWARD));
         made_edge out;
         out.edge = make<EDGE>();
@@ -355,7 +387,7 @@ private:
         out.edge->set_end(out.flipped ? a : b);
         out.edge->set_tolerance(BRep_Tool::Tolerance(e));
         out.edge->set_engine(engine_shape_ptr(new engine_shape{e}));
-        edges_.Bind(e, out);
+        edges_.emplace(e, out);
         carry(e, *out.edge);
         return out;
     }
@@ -409,24 +441,22 @@ private:
         std::function<std::size_t(std::size_t)> find = [&](std::size_t i) {
             return parent[i] == i ? i : parent[i] = find(parent[i]);
         };
-        NCollection_DataMap<TopoDS_Shape, std::size_t, TopTools_ShapeMapHasher> first_face_of_edge;
+        shape_map<std::size_t> first_face_of_edge;
         for (std::size_t i = 0; i < faces.size(); ++i)
             for (TopExp_Explorer x(faces[i], TopAbs_EDGE); x.More(); x.Next()) {
-                if (std::size_t const* j = first_face_of_edge.Seek(x.Current()))
+                if (std::size_t const* j = first_face_of_edge.seek(x.Current()))
                     parent[find(i)] = find(*j);
                 else
-                    first_face_of_edge.Bind(x.Current(), i);
+                    first_face_of_edge.emplace(x.Current(), i);
             }
-        std::unordered_map<std::size_t, SHELL*> sheet;
+        std::vector<SHELL*> sheet(faces.size(), nullptr);  // by the sheet's first face
         for (std::size_t i = 0; i < faces.size(); ++i) {
             std::size_t r = find(i);
-            auto it = sheet.find(r);
-            if (it == sheet.end()) {
-                SHELL* sh = make<SHELL>();
-                new_lump(body, faces[r])->add_shell(sh);
-                it = sheet.emplace(r, sh).first;
+            if (!sheet[r]) {
+                sheet[r] = make<SHELL>();
+                new_lump(body, faces[r])->add_shell(sheet[r]);
             }
-            outcome o = face(faces[i], it->second);
+            outcome o = face(faces[i], sheet[r]);
             if (!o.ok()) return o;
         }
         return {};
@@ -486,7 +516,7 @@ private:
                 }
             }
         }
-        if (src) face_sources_[f].push_back(src);
+        if (src) face_sources_.emplace(f, src);
         // Last: every setter above drops the hidden face.
         f->set_engine(engine_shape_ptr(new engine_shape{forward}));
         return {};
@@ -494,7 +524,7 @@ private:
 
     bool from_kernel(TopoDS_Edge const& e) const {
         for (materialised const* m : origins_)
-            if (m->edges.IsBound(e)) return true;
+            if (m->edges.count(e)) return true;
         return false;
     }
 
@@ -504,7 +534,7 @@ private:
         if (loops.size() < 2) return;
         bool unused = false;
         FACE const* source = source_face(tf, unused);
-        std::unordered_map<LOOP const*, std::size_t> position;
+        address_map<LOOP const*, std::size_t> position;
         if (source && is_alive(source))
             for (std::size_t i = 0; i < source->loops().size(); ++i) position[source->loops()[i]] = i;
         auto key = [&](std::vector<use> const& loop) {
@@ -533,10 +563,10 @@ private:
     shape_history const* history_;
     std::vector<materialised const*> origins_;
     rebuild_options options_;
-    std::unordered_map<FACE const*, std::vector<FACE const*>> face_sources_;
+    address_map<FACE const*, FACE const*> face_sources_;  // the face each came from
     std::vector<ENTITY*> made_;
-    NCollection_DataMap<TopoDS_Shape, VERTEX*, TopTools_ShapeMapHasher> vertices_;
-    NCollection_DataMap<TopoDS_Shape, made_edge, TopTools_ShapeMapHasher> edges_;
+    shape_map<VERTEX*> vertices_;
+    shape_map<made_edge> edges_;
 };
 
 }  // namespace

@@ -16,40 +16,58 @@ namespace {
 bool carried(ENTITY const* e, TopoDS_Shape const& s) {
     if (s.IsNull()) return false;
     TopAbs_ShapeEnum t = s.ShapeType();
-    if (dynamic_cast<VERTEX const*>(e)) return t == TopAbs_VERTEX;
-    if (dynamic_cast<EDGE const*>(e)) return t == TopAbs_EDGE;
-    if (dynamic_cast<LOOP const*>(e) || dynamic_cast<WIRE const*>(e)) return t == TopAbs_WIRE;
-    if (dynamic_cast<FACE const*>(e)) return t == TopAbs_FACE;
+    // The kind the shape type names first (the common case, one cast).
+    switch (t) {
+        case TopAbs_VERTEX: if (dynamic_cast<VERTEX const*>(e)) return true; break;
+        case TopAbs_EDGE: if (dynamic_cast<EDGE const*>(e)) return true; break;
+        case TopAbs_WIRE: if (dynamic_cast<LOOP const*>(e) || dynamic_cast<WIRE const*>(e)) return true; break;
+        case TopAbs_FACE: if (dynamic_cast<FACE const*>(e)) return true; break;
+        default: break;
+    }
+    if (dynamic_cast<VERTEX const*>(e) || dynamic_cast<EDGE const*>(e) || dynamic_cast<LOOP const*>(e) ||
+        dynamic_cast<WIRE const*>(e) || dynamic_cast<FACE const*>(e))
+        return false;
     // A shell of wires only stands as its wire (or the compound of its wires).
     if (auto sh = dynamic_cast<SHELL const*>(e)) return t == TopAbs_SHELL || (sh->faces().empty() && t != TopAbs_FACE);
-    if (dynamic_cast<LUMP const*>(e) || dynamic_cast<BODY const*>(e)) return true;
-    return false;
+    return dynamic_cast<LUMP const*>(e) || dynamic_cast<BODY const*>(e);
 }
 }  // namespace
 
-void shape_history::add(ENTITY const* source, TopoDS_Shape const& result) {
-    if (!source || result.IsNull()) return;
-    if (!sources_.IsBound(result)) sources_.Bind(result, {});
-    std::vector<ENTITY const*>& list = sources_.ChangeFind(result);
-    for (ENTITY const* s : list)
-        if (s == source) return;
-    list.push_back(source);
-    results_[source].push_back(result);
+void shape_history::append(list_ends& list, ENTITY const* e) {
+    for (std::uint32_t at = list.head; at; at = links_[at - 1].next)
+        if (links_[at - 1].entity == e) return;
+    links_.push_back(link{e, 0});
+    auto const added = static_cast<std::uint32_t>(links_.size());
+    if (list.tail)
+        links_[list.tail - 1].next = added;
+    else
+        list.head = added;
+    list.tail = added;
 }
 
-std::vector<ENTITY const*> const* shape_history::sources(TopoDS_Shape const& result) const {
-    if (result.IsNull()) return nullptr;
-    return sources_.Seek(result);
+void shape_history::add(ENTITY const* source, TopoDS_Shape const& result) {
+    if (!source || result.IsNull()) return;
+    list_ends& list = sources_[result];
+    std::size_t const before = links_.size();
+    append(list, source);
+    if (links_.size() == before) return;  // listed already
+    first_result& r = results_[source];
+    if (r.count++ == 0) r.shape = result;
+}
+
+shape_history::entity_list shape_history::sources(TopoDS_Shape const& result) const {
+    list_ends const* list = result.IsNull() ? nullptr : sources_.seek(result);
+    return list ? entity_list(&links_, list->head) : entity_list();
 }
 
 int shape_history::result_count(ENTITY const* source) const {
     auto it = results_.find(source);
-    return it == results_.end() ? 0 : static_cast<int>(it->second.size());
+    return it == results_.end() ? 0 : it->second.count;
 }
 
 bool shape_history::is_first_result(ENTITY const* source, TopoDS_Shape const& result) const {
     auto it = results_.find(source);
-    return it != results_.end() && !it->second.empty() && it->second.front().IsSame(result);
+    return it != results_.end() && it->second.count > 0 && it->second.shape.IsSame(result);
 }
 
 namespace {
@@ -67,29 +85,43 @@ TopoDS_Shape const* coedge_owner(materialised const& input, COEDGE const* c) {
 
 void shape_history::add_use(ENTITY const* source, TopoDS_Shape const& owner, TopoDS_Shape const& edge) {
     if (!source || owner.IsNull() || edge.IsNull()) return;
-    if (!uses_.IsBound(edge)) uses_.Bind(edge, {});
-    uses_.ChangeFind(edge).push_back(use_entry{owner, reversed_in(owner, edge), source});
+    auto [at, fresh] = owner_index_.emplace(owner, static_cast<std::uint32_t>(owners_.size()));
+    if (fresh) owners_.push_back(owner);
+    uses_.push_back(use_entry{at->second, reversed_in(owner, edge), source, 0});
+    auto const added = static_cast<std::uint32_t>(uses_.size());
+    list_ends& list = uses_of_edge_[edge];
+    if (list.tail)
+        uses_[list.tail - 1].next = added;
+    else
+        list.head = added;
+    list.tail = added;
 }
 
 ENTITY const* shape_history::use_source(TopoDS_Shape const& owner, TopoDS_Shape const& edge) const {
-    std::vector<use_entry> const* list = edge.IsNull() ? nullptr : uses_.Seek(edge);
+    list_ends const* list = edge.IsNull() ? nullptr : uses_of_edge_.seek(edge);
     if (!list) return nullptr;
+    std::uint32_t const* in = owner_index_.seek(owner);
+    if (!in) return nullptr;
     bool rev = reversed_in(owner, edge);
-    for (use_entry const& u : *list)
-        if (u.owner.IsSame(owner) && u.reversed_in_owner == rev) return u.source;
+    for (std::uint32_t at = list->head; at; at = uses_[at - 1].next) {
+        use_entry const& u = uses_[at - 1];
+        if (u.owner == *in && u.reversed_in_owner == rev) return u.source;
+    }
     return nullptr;
 }
 
 shape_history shape_history::identity(materialised const& input) {
     shape_history h;
     // Sized once: every entity stands for one shape.
-    h.sources_.ReSize(static_cast<int>(input.shape_of.size()));
-    h.results_.reserve(input.shape_of.size());
+    std::size_t const n = input.shape_of.size();
+    h.sources_.reserve(n);
+    h.results_.reserve(n);
+    h.links_.reserve(n);
     for (auto const& [entity, shape] : input.shape_of) {
-        if (carried(entity, shape)) {
-            h.add(entity, shape);
-        } else if (auto c = dynamic_cast<COEDGE const*>(entity)) {
+        if (auto c = dynamic_cast<COEDGE const*>(entity)) {
             if (TopoDS_Shape const* owner = coedge_owner(input, c)) h.add_use(c, *owner, shape);
+        } else if (carried(entity, shape)) {
+            h.add(entity, shape);
         }
     }
     return h;
@@ -97,14 +129,12 @@ shape_history shape_history::identity(materialised const& input) {
 
 void shape_history::add_generated(ENTITY const* source, TopoDS_Shape const& result) {
     if (!source || result.IsNull()) return;
-    if (!generated_.IsBound(result)) generated_.Bind(result, {});
-    std::vector<ENTITY const*>& list = generated_.ChangeFind(result);
-    if (std::find(list.begin(), list.end(), source) == list.end()) list.push_back(source);
+    append(generated_[result], source);
 }
 
-std::vector<ENTITY const*> const* shape_history::generators(TopoDS_Shape const& result) const {
-    if (result.IsNull()) return nullptr;
-    return generated_.Seek(result);
+shape_history::entity_list shape_history::generators(TopoDS_Shape const& result) const {
+    list_ends const* list = result.IsNull() ? nullptr : generated_.seek(result);
+    return list ? entity_list(&links_, list->head) : entity_list();
 }
 
 shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, std::vector<materialised const*> const& inputs) {
@@ -141,30 +171,37 @@ shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, std::vector
 }
 
 void carry_attributes(shape_history const& history, TopoDS_Shape const& shape, ENTITY& target) {
-    std::vector<ENTITY const*> const* all = history.sources(shape);
-    if (!all) {
+    shape_history::entity_list all = history.sources(shape);
+    if (all.empty()) {
         // Made from entities of another kind: the attributes of the first that has any.
-        if (auto const* from = history.generators(shape))
-            for (ENTITY const* s : *from)
-                if (is_alive(s) && !s->attributes().empty()) {
-                    inherit_attributes(*s, target);
-                    return;
-                }
+        for (ENTITY const* s : history.generators(shape))
+            if (is_alive(s) && !s->attributes().empty()) {
+                inherit_attributes(*s, target);
+                return;
+            }
         return;
     }
-    std::vector<ENTITY const*> same;
-    for (ENTITY const* s : *all)
-        if (is_alive(s) && typeid(*s) == typeid(target)) same.push_back(s);
-    if (same.empty()) return;
-    if (same.size() > 1) {
-        merge_attributes(same, target);
+    // Sources of the target's kind; nothing to do while none has attributes.
+    ENTITY const* only = nullptr;
+    int same = 0;
+    bool any = false;
+    for (ENTITY const* s : all)
+        if (is_alive(s) && typeid(*s) == typeid(target)) {
+            if (same++ == 0) only = s;
+            any = any || !s->attributes().empty();
+        }
+    if (!any) return;
+    if (same > 1) {
+        std::vector<ENTITY const*> sources;
+        for (ENTITY const* s : all)
+            if (is_alive(s) && typeid(*s) == typeid(target)) sources.push_back(s);
+        merge_attributes(sources, target);
         return;
     }
-    ENTITY const* s = same.front();
-    if (history.result_count(s) <= 1)
-        inherit_attributes(*s, target);
+    if (history.result_count(only) <= 1)
+        inherit_attributes(*only, target);
     else
-        split_attributes(*s, target, history.is_first_result(s, shape));
+        split_attributes(*only, target, history.is_first_result(only, shape));
 }
 
 }  // namespace KRV::bridge
