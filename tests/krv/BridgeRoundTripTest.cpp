@@ -117,6 +117,72 @@ TEST_F(KrvGeometry, RoundTripKeepsCountsSensesAndAttributes) {
     }
 }
 
+TEST_F(KrvGeometry, WireRoundTripsKeepTheirWalk) {
+    // The points a wire body's coedges start from, in the wire's order, and its last end.
+    auto walk_of = [](BODY* b) {
+        std::vector<position> out;
+        std::vector<COEDGE*> const coedges = all<WIRE>(b).front()->coedges();
+        for (COEDGE* c : coedges) out.push_back(c->start()->point());
+        if (!coedges.empty()) out.push_back(coedges.back()->end()->point());
+        return out;
+    };
+    // Corners of a zig-zag; each case lists the wire's coedges as corner pairs in the
+    // order they are added, some running against their edge.
+    position const p[5] = {position(0, 0, 0), position(1, 0, 0), position(1, 1, 0), position(0, 1, 0),
+                           position(0.5, 2, 0)};
+    struct step {
+        int from, to;
+        bool against;  // the edge runs to -> from, its coedge against it
+    };
+    struct wire_case {
+        char const* name;
+        std::vector<step> steps;
+        bool closed;
+        std::vector<int> walk;  // corners the rebuilt wire passes, in order
+    };
+    std::vector<wire_case> const cases = {
+        {"open chain in order", {{0, 1, false}, {1, 2, true}, {2, 3, false}}, false, {0, 1, 2, 3}},
+        {"closed ring in order", {{0, 1, true}, {1, 2, false}, {2, 3, true}, {3, 0, false}}, true, {0, 1, 2, 3, 0}},
+        {"open chain listed out of order", {{1, 2, false}, {2, 3, true}, {0, 1, false}}, false, {0, 1, 2, 3}},
+        {"chain back through a corner", {{0, 1, false}, {1, 2, true}, {2, 3, false}, {3, 1, true}}, false,
+         {0, 1, 2, 3, 1}},
+        {"chain round a closed ring and out", {{4, 2, false}, {2, 3, false}, {3, 0, true}, {0, 1, false}, {1, 2, true}},
+         false, {4, 2, 3, 0, 1, 2}},
+    };
+    for (wire_case const& wc : cases) {
+        SCOPED_TRACE(wc.name);
+        KRV::testing::body_builder b;
+        WIRE* w = b.wire(b.shell(b.lump()), wc.closed);
+        VERTEX* v[5];
+        for (int i = 0; i < 5; ++i) v[i] = b.vertex(p[i]);
+        for (step const& s : wc.steps) {
+            VERTEX* a = v[s.from];
+            VERTEX* z = v[s.to];
+            EDGE* e = s.against ? b.edge(z, a, KRV::testing::make_straight_curve(z->point(), a->point()))
+                                : b.edge(a, z, KRV::testing::make_straight_curve(a->point(), z->point()));
+            b.coedge(w, e, s.against);
+        }
+        BODY* again = nullptr;
+        ASSERT_TRUE(KRV::testing::round_trip(b.body(), again).ok());
+        std::vector<position> expected;
+        for (int i : wc.walk) expected.push_back(p[i]);
+        std::vector<position> const walk = walk_of(again);
+        ASSERT_EQ(walk.size(), expected.size());
+        for (std::size_t i = 0; i < walk.size(); ++i)
+            EXPECT_TRUE(KRV::same_point(walk[i], expected[i])) << "corner " << i;
+        // Each rebuilt edge's vertices sit on its curve at its bounds, taken in its sense.
+        for (EDGE* e : all<EDGE>(again)) {
+            KRV::interval const bounds = e->bounds();
+            position from, to;
+            KRV::curve_const_xs curve(e->geometry());
+            ASSERT_GE(curve.evaluate(e->reversed() ? bounds.end_pt() : bounds.start_pt(), from), 0);
+            ASSERT_GE(curve.evaluate(e->reversed() ? bounds.start_pt() : bounds.end_pt(), to), 0);
+            EXPECT_TRUE(KRV::same_point(from, e->start()->point()));
+            EXPECT_TRUE(KRV::same_point(to, e->end()->point()));
+        }
+    }
+}
+
 TEST_F(KrvGeometry, ReversedFacesAndEdgesMaterialiseWithTheKernelSenses) {
     BODY* b = reversed_square();
     FACE* f = all<FACE>(b).front();

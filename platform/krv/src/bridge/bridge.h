@@ -140,6 +140,11 @@ public:
     void add_use(ENTITY const* source, TopoDS_Shape const& owner, TopoDS_Shape const& edge);
     ENTITY const* use_source(TopoDS_Shape const& owner, TopoDS_Shape const& edge) const;
 
+    // Whether any source, generator or use source had attributes when it was added:
+    // when none had, carrying attributes has nothing to do. (Histories are made for
+    // one rebuild, right before it.)
+    bool carries_attributes() const { return carries_attributes_; }
+
 private:
     // Lists of entities per shape live in one pool of links: a shape with one source
     // costs one link, not a vector of its own.
@@ -167,6 +172,7 @@ private:
     shape_map<list_ends> uses_of_edge_;
     std::vector<TopoDS_Shape> owners_;
     shape_map<std::uint32_t> owner_index_;
+    bool carries_attributes_ = false;
 };
 
 struct rebuild_options {

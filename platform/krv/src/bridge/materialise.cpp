@@ -149,8 +149,8 @@ private:
             bb_.MakeVertex(tv, fallback, Precision::Confusion());
             return tv;
         }
-        auto it = vertices_.find(v);
-        if (it != vertices_.end()) return it->second;
+        // Vertices are listed in shape_of once made (as they are used, FORWARD).
+        if (TopoDS_Shape const* made = out_.shape_of.seek(v)) return TopoDS::Vertex(*made);
         TopoDS_Vertex tv;
         if (engine_shape const* h = v->engine()) {
             tv = TopoDS::Vertex(h->shape);
@@ -158,8 +158,7 @@ private:
             bb_.MakeVertex(tv, to_gp(v->point()), engine_tolerance(v->tolerance()));
             v->set_engine(hidden(tv));
         }
-        vertices_[v] = tv;
-        out_.shape_of[v] = tv;
+        out_.shape_of.emplace(v, tv);
         return tv;
     }
 
@@ -187,10 +186,7 @@ private:
                 TopoDS_Vertex tv = TopoDS::Vertex(vit.Value());
                 VERTEX const* kv = es.degenerate ? (e->start() ? e->start() : e->end())
                                    : tv.Orientation() == TopAbs_FORWARD ? first : last;
-                if (kv && !vertices_.count(kv)) {
-                    vertices_[kv] = TopoDS::Vertex(tv.Oriented(TopAbs_FORWARD));
-                    out_.shape_of[kv] = vertices_[kv];
-                }
+                if (kv) out_.shape_of.emplace(kv, tv.Oriented(TopAbs_FORWARD));
             }
         } else if (!es.degenerate) {
             curve::impl const& d = e->geometry()->data();
@@ -597,7 +593,12 @@ private:
 
     outcome wire(WIRE const* w, TopoDS_Wire& tw) {
         bb_.MakeWire(tw);
-        for (COEDGE const* c : w->coedges()) {
+        std::vector<COEDGE*> const coedges = w->coedges();
+        // Each coedge lists itself, its edge and (about) one vertex.
+        out_.shape_of.reserve(out_.shape_of.size() + 3 * coedges.size());
+        out_.edges.reserve(out_.edges.size() + coedges.size());
+        edges_.reserve(edges_.size() + coedges.size());
+        for (COEDGE const* c : coedges) {
             if (!c->edge()) return outcome(err::bad_topology);
             edge_shape const* es = nullptr;
             outcome o = edge(c->edge(), es);
@@ -732,7 +733,6 @@ private:
     BRep_Builder bb_;
     bool fresh_faces_ = false;
     std::vector<TopoDS_Edge> fresh_edges_;
-    address_map<VERTEX const*, TopoDS_Vertex> vertices_;
     address_map<EDGE const*, edge_shape> edges_;
 };
 

@@ -78,6 +78,8 @@ std::vector<std::vector<use>> residue_loops(TopoDS_Wire const& w) {
 std::vector<use> chain_in_order(TopoDS_Wire const& w) {
     std::vector<use> out;
     std::vector<TopoDS_TShape const*> starts;
+    out.reserve(w.NbChildren());  // uses hold engine shapes, which copy when moved
+    starts.reserve(w.NbChildren());
     for (TopoDS_Iterator it(w); it.More(); it.Next()) {
         TopoDS_Shape const& s = it.Value();
         if (s.ShapeType() != TopAbs_EDGE || inside_or_outside(s)) return {};
@@ -355,7 +357,8 @@ private:
         bool flipped = false;
     };
 
-    made_edge edge(TopoDS_Edge const& any) {
+    // `at` (optional) is a use of the edge, which knows its vertices already.
+    made_edge edge(TopoDS_Edge const& any, use const* at = nullptr) {
         if (made_edge const* found = edges_.seek(any)) return *found;
         TopoDS_Edge e = TopoDS::Edge(any.Oriented(TopAbs_FORWARD));
         made_edge out;
@@ -381,8 +384,16 @@ private:
         } else {
             out.edge->set_bounds(interval(f, l));
         }
-        VERTEX* a = vertex(TopExp::FirstVertex(e));
-        VERTEX* b = vertex(TopExp::LastVertex(e));
+        VERTEX* a = nullptr;
+        VERTEX* b = nullptr;
+        if (at) {
+            bool const along = !reversed(at->edge);
+            a = vertex(along ? at->first : at->last);
+            b = vertex(along ? at->last : at->first);
+        } else {
+            a = vertex(TopExp::FirstVertex(e));
+            b = vertex(TopExp::LastVertex(e));
+        }
         out.edge->set_start(out.flipped ? b : a);
         out.edge->set_end(out.flipped ? a : b);
         out.edge->set_tolerance(BRep_Tool::Tolerance(e));
@@ -392,19 +403,19 @@ private:
         return out;
     }
 
-    COEDGE* make_coedge(TopoDS_Edge const& used, TopoDS_Shape const& owner) {
-        made_edge me = edge(used);
+    COEDGE* make_coedge(TopoDS_Edge const& used, TopoDS_Shape const& owner, use const* at = nullptr) {
+        made_edge me = edge(used, at);
         COEDGE* c = make<COEDGE>();
         c->set_reversed(reversed(used) != me.flipped);
         c->set_edge(me.edge);
-        if (history_)
+        if (history_ && history_->carries_attributes())
             if (ENTITY const* s = history_->use_source(owner, used))
                 if (is_alive(s)) inherit_attributes(*s, *c);
         return c;
     }
 
-    void coedge_in_wire(TopoDS_Edge const& used, WIRE* w, TopoDS_Shape const& owner) {
-        COEDGE* c = make_coedge(used, owner);
+    void coedge_in_wire(TopoDS_Edge const& used, WIRE* w, TopoDS_Shape const& owner, use const* at = nullptr) {
+        COEDGE* c = make_coedge(used, owner, at);
         w->add_coedge(c);
     }
 
@@ -414,7 +425,7 @@ private:
         carry(tw, *w);
         std::vector<use> uses = uses_of(tw, nullptr);
         for (use const& u : uses)
-            if (!u.degenerate) coedge_in_wire(u.edge, w, tw);
+            if (!u.degenerate) coedge_in_wire(u.edge, w, tw, &u);
         w->set_closed(!uses.empty() && uses.front().first.IsSame(uses.back().last));
     }
 
@@ -502,7 +513,7 @@ private:
                 f->add_loop(loop);
                 if (loops.size() == 1) carry(tw, *loop);
                 for (use const& u : loop_uses) {
-                    COEDGE* c = make_coedge(u.edge, tf);
+                    COEDGE* c = make_coedge(u.edge, tf, &u);
                     loop->add_coedge(c);
                     // The p-curve as the face's own shape holds it.
                     bool fwd_in_face = reversed(u.edge) == engine_reversed;

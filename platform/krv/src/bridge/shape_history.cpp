@@ -51,6 +51,7 @@ void shape_history::add(ENTITY const* source, TopoDS_Shape const& result) {
     std::size_t const before = links_.size();
     append(list, source);
     if (links_.size() == before) return;  // listed already
+    carries_attributes_ = carries_attributes_ || !source->attributes().empty();
     first_result& r = results_[source];
     if (r.count++ == 0) r.shape = result;
 }
@@ -85,6 +86,7 @@ TopoDS_Shape const* coedge_owner(materialised const& input, COEDGE const* c) {
 
 void shape_history::add_use(ENTITY const* source, TopoDS_Shape const& owner, TopoDS_Shape const& edge) {
     if (!source || owner.IsNull() || edge.IsNull()) return;
+    carries_attributes_ = carries_attributes_ || !source->attributes().empty();
     auto [at, fresh] = owner_index_.emplace(owner, static_cast<std::uint32_t>(owners_.size()));
     if (fresh) owners_.push_back(owner);
     uses_.push_back(use_entry{at->second, reversed_in(owner, edge), source, 0});
@@ -118,11 +120,18 @@ shape_history shape_history::identity(materialised const& input) {
     h.results_.reserve(n);
     h.links_.reserve(n);
     for (auto const& [entity, shape] : input.shape_of) {
-        if (auto c = dynamic_cast<COEDGE const*>(entity)) {
-            if (TopoDS_Shape const* owner = coedge_owner(input, c)) h.add_use(c, *owner, shape);
-        } else if (carried(entity, shape)) {
-            h.add(entity, shape);
+        // An engine edge stands for an edge or for a use of one (a coedge).
+        if (!shape.IsNull() && shape.ShapeType() == TopAbs_EDGE) {
+            if (dynamic_cast<EDGE const*>(entity)) {
+                h.add(entity, shape);
+                continue;
+            }
+            if (auto c = dynamic_cast<COEDGE const*>(entity)) {
+                if (TopoDS_Shape const* owner = coedge_owner(input, c)) h.add_use(c, *owner, shape);
+                continue;
+            }
         }
+        if (carried(entity, shape)) h.add(entity, shape);
     }
     return h;
 }
@@ -130,6 +139,7 @@ shape_history shape_history::identity(materialised const& input) {
 void shape_history::add_generated(ENTITY const* source, TopoDS_Shape const& result) {
     if (!source || result.IsNull()) return;
     append(generated_[result], source);
+    carries_attributes_ = carries_attributes_ || !source->attributes().empty();
 }
 
 shape_history::entity_list shape_history::generators(TopoDS_Shape const& result) const {
@@ -171,6 +181,7 @@ shape_history shape_history::of(BRepBuilderAPI_MakeShape& algorithm, std::vector
 }
 
 void carry_attributes(shape_history const& history, TopoDS_Shape const& shape, ENTITY& target) {
+    if (!history.carries_attributes()) return;
     shape_history::entity_list all = history.sources(shape);
     if (all.empty()) {
         // Made from entities of another kind: the attributes of the first that has any.

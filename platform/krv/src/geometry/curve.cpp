@@ -78,6 +78,10 @@ namespace KRV::detail {
 
 int curve_kind(Handle(Geom_Curve) const& g) {
     if (g.IsNull()) return -1;
+    // Type compares first: the engine's own classes, without walking the class graph.
+    Handle(Standard_Type) const& type = g->DynamicType();
+    if (type == STANDARD_TYPE(Geom_Line)) return curve_straight;
+    if (type == STANDARD_TYPE(Geom_Circle) || type == STANDARD_TYPE(Geom_Ellipse)) return curve_ellipse;
     if (g->IsKind(STANDARD_TYPE(Geom_Line))) return curve_straight;
     if (g->IsKind(STANDARD_TYPE(Geom_Circle)) || g->IsKind(STANDARD_TYPE(Geom_Ellipse))) return curve_ellipse;
     return curve_intcurve;
