@@ -58,9 +58,10 @@ struct materialised {
     TopoDS_Shape shape;
     // Every materialised entity and its shape, oriented as it is used.
     KRV::detail::address_map<ENTITY const*, TopoDS_Shape> shape_of;
-    // Engine edges and faces back to the kernel entities they were made from.
-    shape_map<edge_origin> edges;
-    shape_map<FACE const*> faces;
+    // Engine edges and faces back to the kernel entities they were made from (keyed
+    // by shapes that shape_of holds).
+    shape_key_map<edge_origin> edges;
+    shape_key_map<FACE const*> faces;
 
     TopoDS_Shape const* find(ENTITY const* e) const {
         auto it = shape_of.find(e);
@@ -77,7 +78,9 @@ outcome materialise(BODY const* body, materialised& out, transf const& placement
 outcome materialised_body(BODY const* body, materialised const*& out, bool apply_transform = true);
 outcome materialise(FACE const* face, materialised& out);
 
-// Which kernel entities each result shape came from.
+// Which kernel entities each result shape came from. A history names the shapes it is
+// given without holding them: it lives for one rebuild, while the inputs and the
+// result hold them.
 class shape_history {
     struct link {
         ENTITY const* entity;
@@ -155,7 +158,7 @@ private:
     void append(list_ends& list, ENTITY const* e);
     struct first_result {
         int count = 0;
-        TopoDS_Shape shape;
+        shape_key shape;
     };
     struct use_entry {
         std::uint32_t owner;  // position in owners_
@@ -164,14 +167,14 @@ private:
         std::uint32_t next;   // 1-based position of the next use of the edge, 0 at the end
     };
     std::vector<link> links_;
-    shape_map<list_ends> sources_;
-    shape_map<list_ends> generated_;
+    shape_key_map<list_ends> sources_;
+    shape_key_map<list_ends> generated_;
     KRV::detail::address_map<ENTITY const*, first_result> results_;
     // Uses per edge, and the faces and wires they are in (few: each kept once).
     std::vector<use_entry> uses_;
-    shape_map<list_ends> uses_of_edge_;
+    shape_key_map<list_ends> uses_of_edge_;
     std::vector<TopoDS_Shape> owners_;
-    shape_map<std::uint32_t> owner_index_;
+    shape_key_map<std::uint32_t> owner_index_;
     bool carries_attributes_ = false;
 };
 

@@ -229,7 +229,7 @@ private:
     // onto the edges and wires in it.
     void reuse_face(FACE const* f, TopoDS_Face const& stored, bool engine_reversed, TopoDS_Face& tf) {
         tf = TopoDS::Face(stored.Oriented(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD));
-        shape_map<TopoDS_Shape> wire_of;
+        shape_key_map<TopoDS_Shape> wire_of;
         for (TopoDS_Iterator w(stored); w.More(); w.Next())
             for (TopoDS_Iterator x(w.Value()); x.More(); x.Next()) wire_of.emplace(x.Value(), w.Value());
         for (LOOP const* loop : f->loops()) {
@@ -667,14 +667,15 @@ private:
         out_.shape = shape;
     }
 
-    template <class Value, class Map>
-    static void rekey(shape_map<Value>& map, Map&& fn) {
-        shape_map<Value> moved;
+    // Keys again by the images shape_of holds now (`entity_of` names the entity whose
+    // shape a key was).
+    template <class Value, class Entity>
+    void rekey(shape_key_map<Value>& map, Entity&& entity_of) {
+        shape_key_map<Value> moved;
         moved.reserve(map.size());
-        for (auto const& [shape, value] : map) {
-            TopoDS_Shape key = fn(shape);
-            if (!key.IsNull()) moved[key] = value;
-        }
+        for (auto const& [key, value] : map)
+            if (TopoDS_Shape const* image = out_.find(entity_of(value)); image && !image->IsNull())
+                moved[*image] = value;
         map = std::move(moved);
     }
 
@@ -708,9 +709,8 @@ private:
             auto was = f ? before.find(f) : before.end();
             if (was != before.end() && was->second.Orientation() != out_.shape_of[f].Orientation()) s.Reverse();
         }
-        auto moved = [&](TopoDS_Shape const& k) { return image(algo, k); };
-        rekey(out_.edges, moved);
-        rekey(out_.faces, moved);
+        rekey(out_.edges, [](edge_origin const& o) -> ENTITY const* { return o.edge; });
+        rekey(out_.faces, [](FACE const* f) -> ENTITY const* { return f; });
         out_.shape = algo.Shape();
     }
 

@@ -146,7 +146,7 @@ std::vector<std::vector<use>> kernel_loops(std::vector<use> const& loop, TopoDS_
     // Seam uses: an edge closed on the face met twice in this loop with opposite senses.
     std::vector<bool> seam(kept.size(), false);
     bool any = false;
-    shape_map<std::size_t> first_use;
+    shape_key_map<std::size_t> first_use;
     first_use.reserve(kept.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         if (std::size_t const* j = first_use.seek(kept[i].edge)) {
@@ -452,7 +452,7 @@ private:
         std::function<std::size_t(std::size_t)> find = [&](std::size_t i) {
             return parent[i] == i ? i : parent[i] = find(parent[i]);
         };
-        shape_map<std::size_t> first_face_of_edge;
+        shape_key_map<std::size_t> first_face_of_edge;
         for (std::size_t i = 0; i < faces.size(); ++i)
             for (TopExp_Explorer x(faces[i], TopAbs_EDGE); x.More(); x.Next()) {
                 if (std::size_t const* j = first_face_of_edge.seek(x.Current()))
@@ -576,8 +576,9 @@ private:
     rebuild_options options_;
     address_map<FACE const*, FACE const*> face_sources_;  // the face each came from
     std::vector<ENTITY*> made_;
-    shape_map<VERTEX*> vertices_;
-    shape_map<made_edge> edges_;
+    // Keyed by shapes of the result, which outlives the rebuild.
+    shape_key_map<VERTEX*> vertices_;
+    shape_key_map<made_edge> edges_;
 };
 
 }  // namespace

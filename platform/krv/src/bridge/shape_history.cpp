@@ -68,7 +68,7 @@ int shape_history::result_count(ENTITY const* source) const {
 
 bool shape_history::is_first_result(ENTITY const* source, TopoDS_Shape const& result) const {
     auto it = results_.find(source);
-    return it != results_.end() && it->second.count > 0 && it->second.shape.IsSame(result);
+    return it != results_.end() && it->second.count > 0 && shape_traits::same(it->second.shape, shape_key(result));
 }
 
 namespace {
