@@ -301,19 +301,17 @@ void orient(facet_face& f, std::size_t from_facet, double sign) {
 
 // ---- planar faces -----------------------------------------------------------------------------
 
-bool mesh_planar(FACE* face, face_surface const& fs, edge_cache& edges, facet_face& out) {
+bool mesh_planar(FACE* face, face_surface const& fs, edge_cache& edges, facet_face& out, facet_scratch& sc) {
     std::size_t const count = face->loops().size();
     if (count == 0) return false;
-    // The loops' vertices and the triangles, in buffers kept per thread.
-    thread_local std::vector<std::vector<int>> loops;
-    thread_local std::vector<int> tris;
-    if (loops.size() < count) loops.resize(count);
+    if (sc.loops.size() < count) sc.loops.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!loop_vertices(face->loops()[i], fs, edges, out, loops[i])) return false;
-        if (loops[i].size() < 3) return false;
+        if (!loop_vertices(face->loops()[i], fs, edges, out, sc.loops[i])) return false;
+        if (sc.loops[i].size() < 3) return false;
     }
+    std::vector<int>& tris = sc.tris;
     tris.clear();
-    if (!triangulate_polygon(loops.data(), count, out.uv, tris)) return false;
+    if (!triangulate_polygon(sc.loops.data(), count, out.uv, tris, sc)) return false;
     for (std::size_t i = 0; i + 2 < tris.size(); i += 3) out.add_triangle(tris[i], tris[i + 1], tris[i + 2]);
     orient(out, 0, fs.sign);
     return true;
@@ -601,7 +599,8 @@ direct_route direct_candidate(FACE const* face) {
     }
 }
 
-bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params const& params, facet_face& out) {
+bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params const& params, facet_face& out,
+                 facet_scratch& scratch) {
     out.clear_mesh();
     face_surface fs = surface_of(face);
     if (!fs.ok()) return false;
@@ -621,7 +620,7 @@ bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params
         out.coedge_ids.reserve(boundary + uses);
         bool ok = false;
         switch (route) {
-        case direct_route::planar: ok = fs.kind == surface_plane && mesh_planar(face, fs, edges, out); break;
+        case direct_route::planar: ok = fs.kind == surface_plane && mesh_planar(face, fs, edges, out, scratch); break;
         case direct_route::rings: ok = mesh_rings(face, fs, edges, params, out); break;
         case direct_route::apex: ok = mesh_apex(face, fs, edges, params, out); break;
         case direct_route::ruled: ok = mesh_ruled(face, fs, edges, out); break;

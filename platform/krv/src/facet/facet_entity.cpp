@@ -142,6 +142,7 @@ constexpr std::size_t kKeptVertices = 4096;  // a face with more gives its buffe
 
 struct face_pool {
     std::vector<facet_face> kept;
+    KRV::detail::facet_scratch scratch;
     ~face_pool();
 };
 // Set when the thread's pool is gone (faceters destroyed later just free).
@@ -155,6 +156,11 @@ face_pool* thread_pool() {
 }
 
 }  // namespace
+
+KRV::detail::facet_scratch* KRV::detail::thread_scratch() {
+    face_pool* pool = thread_pool();
+    return pool ? &pool->scratch : nullptr;
+}
 
 facet_face KRV::detail::take_face() {
     face_pool* pool = thread_pool();
@@ -278,6 +284,9 @@ outcome ZKI_FACET_ENTITY::compute() {
 
     // A face that the direct path gives up on late goes to the engine's mesher, and the
     // body starts over so that its edges are the engine's for every neighbour.
+    KRV::detail::facet_scratch own_scratch;
+    KRV::detail::facet_scratch* scratch = KRV::detail::thread_scratch();
+    if (!scratch) scratch = &own_scratch;
     for (int round = 0;; ++round) {
         KRV::detail::edge_cache edges(prm);
         bool again = false;
@@ -301,7 +310,7 @@ outcome ZKI_FACET_ENTITY::compute() {
             for (std::size_t i = first_of_body[b]; i < first_of_body[b + 1]; ++i) {
                 if (by_engine[i]) continue;
                 facet_face& f = st.faces[i];
-                if (!KRV::detail::mesh_direct(f.face, route[i], edges, prm, f)) {
+                if (!KRV::detail::mesh_direct(f.face, route[i], edges, prm, f, *scratch)) {
                     by_engine[i] = 1;
                     again = true;
                     break;

@@ -20,6 +20,8 @@
 
 namespace KRV::detail {
 
+struct facet_scratch;
+
 // The engine geometry as class T when it is exactly that class (no handle copied).
 template <class T, class H>
 T const* exactly(H const& h) {
@@ -176,12 +178,13 @@ enum class direct_route : unsigned char { none, planar, rings, apex, ruled, full
 // Whether and how the direct path takes the face (a cheap look at its geometry and loops).
 direct_route direct_candidate(FACE const* face);
 // Meshes the face directly into out; false when the face does not fit after all.
-bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params const& params, facet_face& out);
+bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params const& params, facet_face& out,
+                 facet_scratch& scratch);
 
 // 2D polygons with holes: loops of (point index, uv); answers triangles (indices,
 // counter-clockwise in uv) or false.
 bool triangulate_polygon(std::vector<int> const* loops, std::size_t count, std::vector<par_pos> const& uv,
-                         std::vector<int>& triangles);
+                         std::vector<int>& triangles, facet_scratch& scratch);
 // Normals at singular points (apex, poles) from a step towards each facet's centre.
 void fix_singular_normals(facet_face& f, std::function<vector(par_pos const&)> const& normal);
 // Splits interior facet edges longer than max_edge (triangles only).
@@ -194,12 +197,25 @@ void join_quads(facet_face& f);
 bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edges, facet_params const& params,
                     std::vector<facet_face>& out);
 
+// Working buffers of the direct path (a planar face's loops and triangles, the
+// triangulation's rings and links), reused from face to face.
+struct facet_scratch {
+    std::vector<std::vector<int>> loops;
+    std::vector<int> tris, ring, merged;
+    std::vector<std::vector<int>> holes;
+    std::vector<std::pair<double, std::size_t>> order;
+    std::vector<par_pos> pt;
+    std::vector<std::size_t> prev, next;
+};
+
 // Face buffers kept for the next compute on this thread, so that faceting many small
 // bodies one after the other allocates nothing per face: take_face answers an empty
 // face (with a former face's capacity when one is kept), give_back_faces empties the
 // list and keeps a bounded number of modest buffers.
 facet_face take_face();
 void give_back_faces(std::vector<facet_face>& faces);
+// The thread's working buffers (null while the thread ends).
+facet_scratch* thread_scratch();
 
 struct facet_state {
     facet_state() = default;

@@ -33,24 +33,10 @@ bool inside_triangle(par_pos const& a, par_pos const& b, par_pos const& c, par_p
     return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
 }
 
-// Working buffers of the triangulation, kept per thread so that small faces allocate
-// nothing.
-struct polygon_scratch {
-    std::vector<int> ring, merged;
-    std::vector<std::vector<int>> holes;
-    std::vector<std::pair<double, std::size_t>> order;
-    std::vector<par_pos> pt;
-    std::vector<std::size_t> prev, next;
-};
-
-polygon_scratch& scratch() {
-    thread_local polygon_scratch s;
-    return s;
-}
-
 // Joins the hole to the outer ring by a bridge from the hole's rightmost vertex to a
 // visible outer vertex (the two bridge ends appear twice in the result).
-bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vector<par_pos> const& uv) {
+bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vector<par_pos> const& uv,
+                 std::vector<int>& merged) {
     std::size_t hm = 0;
     for (std::size_t i = 1; i < hole.size(); ++i)
         if (uv[hole[i]].u() > uv[hole[hm]].u()) hm = i;
@@ -85,7 +71,6 @@ bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vec
             chosen = i;
         }
     }
-    std::vector<int>& merged = scratch().merged;
     merged.assign(outer.begin(), outer.begin() + static_cast<long>(chosen) + 1);
     for (std::size_t k = 0; k <= hole.size(); ++k) merged.push_back(hole[(hm + k) % hole.size()]);
     merged.insert(merged.end(), outer.begin() + static_cast<long>(chosen), outer.end());
@@ -93,10 +78,10 @@ bool bridge_hole(std::vector<int>& outer, std::vector<int> const& hole, std::vec
     return true;
 }
 
-bool clip_ears(std::vector<int> const& ring, std::vector<par_pos> const& uv, std::vector<int>& out) {
+bool clip_ears(std::vector<int> const& ring, std::vector<par_pos> const& uv, std::vector<int>& out,
+               facet_scratch& sc) {
     std::size_t n = ring.size();
     // The ring's points side by side, with links to the neighbours still in the ring.
-    polygon_scratch& sc = scratch();
     std::vector<par_pos>& pt = sc.pt;
     std::vector<std::size_t>&prev = sc.prev, &next = sc.next;
     pt.resize(n);
@@ -159,7 +144,7 @@ std::uint64_t key(int a, int b) {
 }  // namespace
 
 bool triangulate_polygon(std::vector<int> const* loops, std::size_t count, std::vector<par_pos> const& uv,
-                         std::vector<int>& triangles) {
+                         std::vector<int>& triangles, facet_scratch& sc) {
     if (count == 0) return false;
     std::size_t outer = 0;
     double best = -1;
@@ -170,7 +155,6 @@ bool triangulate_polygon(std::vector<int> const* loops, std::size_t count, std::
             outer = i;
         }
     }
-    polygon_scratch& sc = scratch();
     std::vector<int>& ring = sc.ring;
     ring.assign(loops[outer].begin(), loops[outer].end());
     if (signed_area(ring, uv) < 0) std::reverse(ring.begin(), ring.end());
@@ -190,8 +174,8 @@ bool triangulate_polygon(std::vector<int> const* loops, std::size_t count, std::
     }
     std::sort(sc.order.begin(), sc.order.end());
     for (auto const& [key, k] : sc.order)
-        if (!bridge_hole(ring, sc.holes[k], uv)) return false;
-    return clip_ears(ring, uv, triangles);
+        if (!bridge_hole(ring, sc.holes[k], uv, sc.merged)) return false;
+    return clip_ears(ring, uv, triangles, sc);
 }
 
 void refine_long_edges(facet_face& f, face_surface const& s, double max_edge) {
