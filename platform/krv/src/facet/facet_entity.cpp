@@ -137,8 +137,8 @@ void ZKI_FACET_ENTITY::get_result_counts(int& vertices, int& facets, int& corner
 
 namespace {
 
-constexpr std::size_t kKeptFaces = 256;
-constexpr std::size_t kKeptVertices = 4096;  // a face with more gives its buffers up
+constexpr std::size_t kKeptFaces = 64;
+constexpr std::size_t kKeptVertices = 1024;  // a face with more gives its buffers up (at most a few MB kept)
 
 struct face_pool {
     std::vector<facet_face> kept;
