@@ -25,186 +25,165 @@
 #include <gvx/ISurfaceData.h>
 #include <gvx/ITopologyData.h>
 
+#include <cstddef>
 #include <string>
 
+#include "import/TypeMemo.h"
 #include "kernel/KRVAssertionHook.h"
 
 namespace GVX::KRVConversionDataUtility {
 
 namespace {
 
-// First match decides, in this order.
-CurveDataInterface* MakeCurveAdapter(ICurveData* data, EntityDataInterface const* owner, char const*& key) {
-    if (auto* d = dynamic_cast<ICompositeCurveData*>(data)) {
-        key = "ICurve.Type.Composite.Count";
-        return new KRVConversionCompositeCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IConicData*>(data)) {
-        key = "ICurve.Type.Conic.Count";
-        return new KRVConversionConicCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IEllipseData*>(data)) {
-        key = "ICurve.Type.Ellipse.Count";
-        return new KRVConversionEllipseData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IEvaluatedCurveData*>(data)) {
-        key = "ICurve.Type.Evaluated.Count";
-        return new KRVConversionEvaluatedCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IHelixData*>(data)) {
-        key = "ICurve.Type.Helix.Count";
-        return new KRVConversionHelixData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IIntCurveData*>(data)) {
-        key = "ICurve.Type.IntCurve.Count";
-        return new KRVConversionIntCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<INurbsCurveData*>(data)) {
-        key = "ICurve.Type.Nurbs.Count";
-        return new KRVConversionNurbsCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<ISpiralData*>(data)) {
-        key = "ICurve.Type.Spiral.Count";
-        INurbsCurveData* spline = d->ToSplineData();
-        return spline ? new KRVConversionNurbsCurveData(spline, owner) : nullptr;
-    }
-    // Alignment curves go in as their tessellation, when it is answered with 0 as given.
-    if (auto* d = dynamic_cast<IGradientData*>(data)) {
-        key = "ICurve.Type.PolyLine.Count";
-        IPolyLineData* polyline = nullptr;
-        bool const made = d->TessellatedGradientCurve(polyline) == kDataSuccess && polyline;
-        return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
-    }
-    if (auto* d = dynamic_cast<ISegmentedReferenceData*>(data)) {
-        key = "ICurve.Type.PolyLine.Count";
-        IPolyLineData* polyline = nullptr;
-        bool const made = d->TessellatedSegmentedReferenceCurve(polyline) == kDataSuccess && polyline;
-        return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
-    }
-    if (auto* d = dynamic_cast<IOffsetCurveData*>(data)) {
-        key = "ICurve.Type.Offset.Count";
-        return new KRVConversionOffsetCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IPolyLineData*>(data)) {
-        key = "ICurve.Type.PolyLine.Count";
-        return new KRVConversionPolyLineData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IPowerBasisCurveData*>(data)) {
-        key = "ICurve.Type.PowerBasis.Count";
-        return new KRVConversionPowerBasisCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IRayData*>(data)) {
-        key = "ICurve.Type.Ray.Count";
-        return new KRVConversionRayData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IStraightData*>(data)) {
-        key = "ICurve.Type.Straight.Count";
-        return new KRVConversionStraightData(d, owner);
-    }
-    if (auto* d = dynamic_cast<ITransformedCurveData*>(data)) {
-        key = "ICurve.Type.Transformed.Count";
-        return new KRVConversionTransformedCurveData(d, owner);
-    }
-    if (auto* d = dynamic_cast<ITrimmedCurveData*>(data)) {
-        key = "ICurve.Type.Trimmed.Count";
-        return new KRVConversionTrimmedCurveData(d, owner);
-    }
-    key = "ICurve.Type.Unsupported.Count";
-    RunAssertionHook("CreateCurveDI: curve data of a kind without import adapter");
-    return nullptr;
+// One kind of a factory: its statistics key, whether the data is of it, the adapter over it.
+template <class Data, class Adapter>
+struct Kind {
+    std::string key;  // built once: counting a kind allocates nothing
+    bool (*is)(Data*);
+    Adapter* (*make)(Data*, EntityDataInterface const*);
+};
+
+template <class Interface, class Data>
+bool Is(Data* data) {
+    return dynamic_cast<Interface*>(data) != nullptr;
+}
+
+template <class Interface, class Made, class Adapter, class Data>
+Adapter* Make(Data* data, EntityDataInterface const* owner) {
+    return new Made(dynamic_cast<Interface*>(data), owner);
+}
+
+template <class Interface, class Made>
+Kind<ICurveData, CurveDataInterface> CurveKind(char const* key) {
+    return {key, &Is<Interface, ICurveData>, &Make<Interface, Made, CurveDataInterface, ICurveData>};
+}
+
+template <class Interface, class Made>
+Kind<ISurfaceData, SurfaceDataInterface> SurfaceKind(char const* key) {
+    return {key, &Is<Interface, ISurfaceData>, &Make<Interface, Made, SurfaceDataInterface, ISurfaceData>};
+}
+
+CurveDataInterface* MakeSpiral(ICurveData* data, EntityDataInterface const* owner) {
+    INurbsCurveData* spline = dynamic_cast<ISpiralData*>(data)->ToSplineData();
+    return spline ? new KRVConversionNurbsCurveData(spline, owner) : nullptr;
+}
+
+// Alignment curves go in as their tessellation, when it is answered with 0 as given.
+CurveDataInterface* MakeGradient(ICurveData* data, EntityDataInterface const* owner) {
+    IPolyLineData* polyline = nullptr;
+    bool const made =
+        dynamic_cast<IGradientData*>(data)->TessellatedGradientCurve(polyline) == kDataSuccess && polyline;
+    return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
+}
+
+CurveDataInterface* MakeSegmentedReference(ICurveData* data, EntityDataInterface const* owner) {
+    IPolyLineData* polyline = nullptr;
+    bool const made =
+        dynamic_cast<ISegmentedReferenceData*>(data)->TessellatedSegmentedReferenceCurve(polyline) == kDataSuccess &&
+        polyline;
+    return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
 }
 
 // First match decides, in this order.
-SurfaceDataInterface* MakeSurfaceAdapter(ISurfaceData* data, EntityDataInterface const* owner, char const*& key) {
-    if (auto* d = dynamic_cast<IBlendSurfaceData*>(data)) {
-        key = "ISurface.Type.Blend.Count";
-        return new KRVConversionBlendSurfaceData(d, owner);
+Kind<ICurveData, CurveDataInterface> const kCurveKinds[] = {
+    CurveKind<ICompositeCurveData, KRVConversionCompositeCurveData>("ICurve.Type.Composite.Count"),
+    CurveKind<IConicData, KRVConversionConicCurveData>("ICurve.Type.Conic.Count"),
+    CurveKind<IEllipseData, KRVConversionEllipseData>("ICurve.Type.Ellipse.Count"),
+    CurveKind<IEvaluatedCurveData, KRVConversionEvaluatedCurveData>("ICurve.Type.Evaluated.Count"),
+    CurveKind<IHelixData, KRVConversionHelixData>("ICurve.Type.Helix.Count"),
+    CurveKind<IIntCurveData, KRVConversionIntCurveData>("ICurve.Type.IntCurve.Count"),
+    CurveKind<INurbsCurveData, KRVConversionNurbsCurveData>("ICurve.Type.Nurbs.Count"),
+    {"ICurve.Type.Spiral.Count", &Is<ISpiralData, ICurveData>, &MakeSpiral},
+    {"ICurve.Type.PolyLine.Count", &Is<IGradientData, ICurveData>, &MakeGradient},
+    {"ICurve.Type.PolyLine.Count", &Is<ISegmentedReferenceData, ICurveData>, &MakeSegmentedReference},
+    CurveKind<IOffsetCurveData, KRVConversionOffsetCurveData>("ICurve.Type.Offset.Count"),
+    CurveKind<IPolyLineData, KRVConversionPolyLineData>("ICurve.Type.PolyLine.Count"),
+    CurveKind<IPowerBasisCurveData, KRVConversionPowerBasisCurveData>("ICurve.Type.PowerBasis.Count"),
+    CurveKind<IRayData, KRVConversionRayData>("ICurve.Type.Ray.Count"),
+    CurveKind<IStraightData, KRVConversionStraightData>("ICurve.Type.Straight.Count"),
+    CurveKind<ITransformedCurveData, KRVConversionTransformedCurveData>("ICurve.Type.Transformed.Count"),
+    CurveKind<ITrimmedCurveData, KRVConversionTrimmedCurveData>("ICurve.Type.Trimmed.Count"),
+};
+
+// First match decides, in this order.
+Kind<ISurfaceData, SurfaceDataInterface> const kSurfaceKinds[] = {
+    SurfaceKind<IBlendSurfaceData, KRVConversionBlendSurfaceData>("ISurface.Type.Blend.Count"),
+    SurfaceKind<IConeData, KRVConversionConeData>("ISurface.Type.Cone.Count"),
+    SurfaceKind<IEvaluatedSurfaceData, KRVConversionEvaluatedSurfaceData>("ISurface.Type.Evaluated.Count"),
+    SurfaceKind<IExtrudedSurfaceData, KRVConversionExtrudeSurfaceData>("ISurface.Type.Extruded.Count"),
+    SurfaceKind<INurbsSurfaceData, KRVConversionNurbsSurfaceData>("ISurface.Type.Nurbs.Count"),
+    SurfaceKind<IOffsetSurfaceData, KRVConversionOffsetSurfaceData>("ISurface.Type.Offset.Count"),
+    SurfaceKind<IPlaneData, KRVConversionPlaneData>("ISurface.Type.Plane.Count"),
+    SurfaceKind<IPlaneToCylinderDeformedSurfaceData, KRVConversionPlaneToCylinderDeformedSurfaceData>(
+        "ISurface.Type.PlaneToCylinderDeformed.Count"),
+    SurfaceKind<IPowerBasisSurfaceData, KRVConversionPowerBasisSurfaceData>("ISurface.Type.PowerBasis.Count"),
+    SurfaceKind<IRevolvedSurfaceData, KRVConversionRevolvedSurfaceData>("ISurface.Type.Revolved.Count"),
+    SurfaceKind<IRuledSurfaceData, KRVConversionRuledSurfaceData>("ISurface.Type.Ruled.Count"),
+    SurfaceKind<ISphereData, KRVConversionSphereData>("ISurface.Type.Sphere.Count"),
+    SurfaceKind<ISubsettedSurfData, KRVConversionSubsettedSurfaceData>("ISurface.Type.Subsetted.Count"),
+    SurfaceKind<ITorusData, KRVConversionTorusData>("ISurface.Type.Torus.Count"),
+    SurfaceKind<ITransformedSurfaceData, KRVConversionTransformedSurfaceData>("ISurface.Type.Transformed.Count"),
+};
+
+// The first matching kind (N for none) depends on the data's type alone, so a body of
+// many curves of a few types walks the chain (a failed cast each) once per type.
+template <class Data, class Adapter, std::size_t N>
+std::size_t KindOf(Data* data, Kind<Data, Adapter> const (&kinds)[N]) {
+    if (!data) return N;
+    thread_local detail::TypeMemo<std::size_t> kindOfType;
+    return kindOfType.Get(data, [&] {
+        std::size_t kind = 0;
+        while (kind < N && !kinds[kind].is(data)) ++kind;
+        return kind;
+    });
+}
+
+std::string const kUnsupportedCurve = "ICurve.Type.Unsupported.Count";
+std::string const kUnsupportedSurface = "ISurface.Type.Unsupported.Count";
+
+template <class Data, class Adapter, std::size_t N>
+Adapter* MakeAdapter(Data* data, EntityDataInterface const* owner, Kind<Data, Adapter> const (&kinds)[N],
+                     std::string const& unsupported, char const* complaint, std::string const*& key) {
+    std::size_t const kind = KindOf(data, kinds);
+    if (kind == N) {
+        key = &unsupported;
+        RunAssertionHook(complaint);
+        return nullptr;
     }
-    if (auto* d = dynamic_cast<IConeData*>(data)) {
-        key = "ISurface.Type.Cone.Count";
-        return new KRVConversionConeData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IEvaluatedSurfaceData*>(data)) {
-        key = "ISurface.Type.Evaluated.Count";
-        return new KRVConversionEvaluatedSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IExtrudedSurfaceData*>(data)) {
-        key = "ISurface.Type.Extruded.Count";
-        return new KRVConversionExtrudeSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<INurbsSurfaceData*>(data)) {
-        key = "ISurface.Type.Nurbs.Count";
-        return new KRVConversionNurbsSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IOffsetSurfaceData*>(data)) {
-        key = "ISurface.Type.Offset.Count";
-        return new KRVConversionOffsetSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IPlaneData*>(data)) {
-        key = "ISurface.Type.Plane.Count";
-        return new KRVConversionPlaneData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IPlaneToCylinderDeformedSurfaceData*>(data)) {
-        key = "ISurface.Type.PlaneToCylinderDeformed.Count";
-        return new KRVConversionPlaneToCylinderDeformedSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IPowerBasisSurfaceData*>(data)) {
-        key = "ISurface.Type.PowerBasis.Count";
-        return new KRVConversionPowerBasisSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IRevolvedSurfaceData*>(data)) {
-        key = "ISurface.Type.Revolved.Count";
-        return new KRVConversionRevolvedSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<IRuledSurfaceData*>(data)) {
-        key = "ISurface.Type.Ruled.Count";
-        return new KRVConversionRuledSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<ISphereData*>(data)) {
-        key = "ISurface.Type.Sphere.Count";
-        return new KRVConversionSphereData(d, owner);
-    }
-    if (auto* d = dynamic_cast<ISubsettedSurfData*>(data)) {
-        key = "ISurface.Type.Subsetted.Count";
-        return new KRVConversionSubsettedSurfaceData(d, owner);
-    }
-    if (auto* d = dynamic_cast<ITorusData*>(data)) {
-        key = "ISurface.Type.Torus.Count";
-        return new KRVConversionTorusData(d, owner);
-    }
-    if (auto* d = dynamic_cast<ITransformedSurfaceData*>(data)) {
-        key = "ISurface.Type.Transformed.Count";
-        return new KRVConversionTransformedSurfaceData(d, owner);
-    }
-    key = "ISurface.Type.Unsupported.Count";
-    RunAssertionHook("CreateSurfaceDI: surface data of a kind without import adapter");
-    return nullptr;
+    key = &kinds[kind].key;
+    return kinds[kind].make(data, owner);
+}
+
+// Adds one to the counter `key`.
+void Count(std::string const& key, KRVConvertWorkData& workData) {
+    if (workData.LocalEntityCountMap().count(key))
+        workData.IncreaseLocalMap(key);
+    else
+        workData.ResetLocalMap(key);
 }
 
 }  // namespace
 
 CurveDataInterface* CreateCurveDI(ICurveData* data, EntityDataInterface const* owner,
                                   std::shared_ptr<KRVConvertWorkData> workData) {
-    char const* key = "";
-    CurveDataInterface* adapter = MakeCurveAdapter(data, owner, key);
-    if (workData) CountEntityType(UTF8String(key), workData);
+    std::string const* key = nullptr;
+    CurveDataInterface* adapter = MakeAdapter(data, owner, kCurveKinds, kUnsupportedCurve,
+                                              "CreateCurveDI: curve data of a kind without import adapter", key);
+    if (workData) Count(*key, *workData);
     return adapter;
 }
 
 void CountEntityType(UTF8String const& key, std::shared_ptr<KRVConvertWorkData> workData) {
-    if (!workData) return;
-    std::string const text(key.Value());
-    if (workData->LocalEntityCountMap().count(text))
-        workData->IncreaseLocalMap(text);
-    else
-        workData->ResetLocalMap(text);
+    if (workData) Count(std::string(key.Value()), *workData);
 }
 
 SurfaceDataInterface* CreateSurfaceDI(ISurfaceData* data, EntityDataInterface const* owner) {
-    char const* key = "ISurface.Type.Unsupported.Count";
-    SurfaceDataInterface* adapter = MakeSurfaceAdapter(data, owner, key);
+    std::string const* key = nullptr;
+    SurfaceDataInterface* adapter = MakeAdapter(data, owner, kSurfaceKinds, kUnsupportedSurface,
+                                                "CreateSurfaceDI: surface data of a kind without import adapter", key);
     if (owner)
-        if (auto const* body = FindBody(owner)) CountEntityType(UTF8String(key), body->KRVConvertWorkDataResult());
+        if (auto const* body = FindBody(owner))
+            if (auto const& work = body->KRVConvertWorkDataResult()) Count(*key, *work);
     return adapter;
 }
 

@@ -29,10 +29,9 @@ inline EntityDataInterface::errCode ToErrCode(DataReturnCodeEnum status) {
 }
 
 namespace detail {
-// The owner's resource manager, the parent of an adapter's own.
-inline IDataResourceManager const* ResourceParentOf(EntityDataInterface const* owner) {
-    return owner ? dynamic_cast<IDataResourceManager const*>(owner) : nullptr;
-}
+// The owner's resource manager (null when it has none), the parent of an adapter's own.
+// The owner must be completely constructed. Implemented in import/KRVConversionData.cpp.
+GVXKRV_EXPORT IDataResourceManager const* ResourceParentOf(EntityDataInterface const* owner);
 // The bytes of a text, without terminating zero.
 inline KRV::krv_array<char> BytesOf(UTF8String const& text) {
     KRV::krv_array<char> bytes(text.Length());

@@ -69,7 +69,7 @@ protected:
     char const* CurveKindName() const override { return "RayAndStraight"; }
 };
 
-// Each kind once, then the whole map: exactly the kinds met, each counted once.
+// Each kind in turn, then the whole map: exactly the kinds met, each counted once a round.
 TEST_F(ConversionStatistics, EveryKindIsCountedUnderItsKeyExactly) {
     GVX::EditableStraightData line(Position(0, 0, 0), Vector(1, 0, 0));
     GVX::EditableRayData ray(Position(0, 0, 0), Vector(1, 0, 0));
@@ -96,12 +96,15 @@ TEST_F(ConversionStatistics, EveryKindIsCountedUnderItsKeyExactly) {
                           {nullptr, "ICurve.Type.Unsupported.Count"}};
     auto work = std::make_shared<GVX::KRVConvertWorkData>();
     Counts expected;
-    for (Case const& c : cases) {
-        SCOPED_TRACE(c.key);
-        CurveDataInterface* di = Adapt(c.data, nullptr, work);
-        EXPECT_EQ(di != nullptr, c.data != nullptr);
-        expected[c.key] = 1;
-        EXPECT_EQ(work->LocalEntityCountMap(), expected);
+    // A second round meets every type again, now known to the factory.
+    for (std::uint64_t round = 1; round <= 2; ++round) {
+        for (Case const& c : cases) {
+            SCOPED_TRACE(c.key);
+            CurveDataInterface* di = Adapt(c.data, nullptr, work);
+            EXPECT_EQ(di != nullptr, c.data != nullptr);
+            expected[c.key] = round;
+            EXPECT_EQ(work->LocalEntityCountMap(), expected);
+        }
     }
     // The children an adapter makes carry no work data: asking them counts nothing.
     CurveDataInterface* child = nullptr;

@@ -82,6 +82,13 @@ void registry::make_free(ENTITY* e) {
     e->free_standing_ = true;
 }
 
+void registry::make_registered(ENTITY* e) {
+    if (!e->free_standing_) return;
+    kernel_state& st = state();
+    e->free_standing_ = false;
+    attach(e, st.default_stream ? st.default_stream : &st.pool);
+}
+
 bool entity_alive(ENTITY const* e) { return e && state().live.contains(e); }
 
 bool stream_alive(HISTORY_STREAM const* s) { return s && state().stream_set.contains(s); }

@@ -59,6 +59,8 @@ struct registry {
     static void attach(ENTITY* e, HISTORY_STREAM* s);
     static void detach(ENTITY* e);
     static void make_free(ENTITY* e);
+    // A free-standing entity into the default stream (or the pool), as if made there.
+    static void make_registered(ENTITY* e);
     static HISTORY_STREAM* stream(ENTITY const* e) { return e->stream_; }
     static ENTITY* next(ENTITY const* e) { return e->stream_next_; }
     static void set_id(ENTITY* e, unsigned long id) { e->object_id_ = id; }

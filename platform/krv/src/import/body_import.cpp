@@ -2,7 +2,8 @@
 // builds a kernel BODY, sharing edges and vertices by their ids.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/geometry_impl.h"
@@ -41,6 +42,52 @@ int count_of(Ask const& ask) {
     require(ask(n));
     return n < 0 ? 0 : n;
 }
+
+// Entities by their framework id (0, no id, is never stored), in one flat table with
+// linear probing, so that sharing edges and vertices costs no allocation per entity.
+template <class Entity>
+class id_map {
+public:
+    Entity* find(unsigned long id) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = home(id);; i = (i + 1) & mask_) {
+            if (slots_[i].id == id) return slots_[i].entity;
+            if (slots_[i].id == 0) return nullptr;
+        }
+    }
+    // The id must not be there yet.
+    void add(unsigned long id, Entity* entity) {
+        if ((size_ + 1) * 2 > slots_.size()) grow();
+        std::size_t i = home(id);
+        while (slots_[i].id != 0) i = (i + 1) & mask_;
+        slots_[i] = {id, entity};
+        ++size_;
+    }
+
+private:
+    struct slot {
+        unsigned long id = 0;
+        Entity* entity = nullptr;
+    };
+    std::size_t home(unsigned long id) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        std::size_t const capacity = old.empty() ? 256 : old.size() * 2;
+        slots_.assign(capacity, slot{});
+        mask_ = capacity - 1;
+        shift_ = 64;
+        for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
+        size_ = 0;
+        for (slot const& s : old)
+            if (s.id != 0) add(s.id, s.entity);
+    }
+    std::vector<slot> slots_;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+    std::size_t size_ = 0;
+};
 
 template <class Child, class Ask>
 Child* child_of(Ask const& ask) {
@@ -121,8 +168,8 @@ private:
             errCode answer = fd.IsLoopReversed(i, turned);
             require(answer == ok || answer == EntityDataInterface::not_provided);
             if (answer != ok) turned = false;
-            std::vector<COEDGE*> ring;
-            ring.reserve(static_cast<std::size_t>(coedges));
+            std::vector<COEDGE*>& ring = ring_;
+            ring.clear();
             for (int c = 0; c < coedges; ++c) {
                 auto* cd = child_of<CoEdgeDataInterface>([&](CoEdgeDataInterface*& e) { return ld->CoEdge(c, e); });
                 ring.push_back(make_coedge(*cd, turned));
@@ -182,15 +229,13 @@ private:
 
     EDGE* edge_for(EdgeDataInterface const& ed) {
         unsigned long const id = ed.edgeId();
-        if (id != 0) {
-            auto found = edges_.find(id);
-            if (found != edges_.end()) return found->second;
-        }
+        if (id != 0)
+            if (EDGE* shared = edges_.find(id)) return shared;
         VERTEX* start = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.StartVertex(v); }));
         VERTEX* end = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.EndVertex(v); }));
         EDGE* edge = new EDGE;
         made_edges_.push_back(edge);
-        if (id != 0) edges_.emplace(id, edge);
+        if (id != 0) edges_.add(id, edge);
         edge->set_start(start);
         edge->set_end(end);
         auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
@@ -219,16 +264,14 @@ private:
 
     VERTEX* vertex_for(VertexDataInterface const& vd) {
         unsigned long const id = vd.vertexId();
-        if (id != 0) {
-            auto found = vertices_.find(id);
-            if (found != vertices_.end()) return found->second;
-        }
+        if (id != 0)
+            if (VERTEX* shared = vertices_.find(id)) return shared;
         double x = 0, y = 0, z = 0;
         require(vd.Point(x, y, z));
         require(std::isfinite(x) && std::isfinite(y) && std::isfinite(z));
         VERTEX* v = new VERTEX(position(x * scale_, y * scale_, z * scale_));
         made_vertices_.push_back(v);
-        if (id != 0) vertices_.emplace(id, v);
+        if (id != 0) vertices_.add(id, v);
         return v;
     }
 
@@ -258,8 +301,9 @@ private:
 
     Import::ImportSettings const& s_;
     double scale_;
-    std::unordered_map<unsigned long, EDGE*> edges_;
-    std::unordered_map<unsigned long, VERTEX*> vertices_;
+    id_map<EDGE> edges_;
+    id_map<VERTEX> vertices_;
+    std::vector<COEDGE*> ring_;  // one loop's coedges, reused from loop to loop
 };
 
 }  // namespace

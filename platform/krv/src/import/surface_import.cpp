@@ -26,6 +26,7 @@
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "import/import_internal.h"
+#include "kernel_state.h"
 #include "krv/geometry.h"
 #include "krv/import.h"
 #include "krv/import_data.h"
@@ -624,9 +625,9 @@ outcome import_surface(SurfaceDataInterface const* di, ImportSettings const& s, 
     });
     if (!result.ok()) return result;
     if (!free_standing) {
-        surface* registered = copy_surface(*made, false);
-        surface_xs::destroy(made);
-        made = registered;
+        // Made free-standing while it could still fail; registered as it is, not copied.
+        lock guard(state().mutex);
+        registry::make_registered(made);
     }
     out = made;
     return outcome();
