@@ -9,7 +9,7 @@
 
 namespace GVX {
 
-class KRVConversionBodyDataImpl {
+class KRVConversionBodyDataImpl : public detail::AdapterMemory {
 public:
     IBodyData* m_data;
     KRVConversionBodyData const* m_self;
@@ -19,7 +19,7 @@ public:
 };
 
 KRVConversionBodyData::KRVConversionBodyData(IBodyData* data, EntityDataInterface const* owner)
-    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionBodyDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionBodyDataImpl{{}, data, this}) {}
 
 KRVConversionBodyData::~KRVConversionBodyData() { delete m_impl; }
 

@@ -12,7 +12,7 @@ IDataResourceManager const* ResourceParentOf(EntityDataInterface const* owner) {
     if (!owner) return nullptr;
     // The manager's offset in the complete object is fixed by the owner's type.
     constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-    thread_local TypeMemo<std::ptrdiff_t> managerOffset;
+    static TypeMemo<std::ptrdiff_t> managerOffset;
     char const* const whole = CompleteObject(owner);
     std::ptrdiff_t const offset = managerOffset.Get(owner, [&] {
         auto const* manager = dynamic_cast<IDataResourceManager const*>(owner);

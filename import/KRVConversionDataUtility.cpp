@@ -35,52 +35,53 @@ namespace GVX::KRVConversionDataUtility {
 
 namespace {
 
-// One kind of a factory: its statistics key, whether the data is of it, the adapter over it.
+// One kind of a factory: its statistics key, the kind's interface in the data (null when
+// the data is not of it), the adapter over that interface.
 template <class Data, class Adapter>
 struct Kind {
     std::string key;  // built once: counting a kind allocates nothing
-    bool (*is)(Data*);
-    Adapter* (*make)(Data*, EntityDataInterface const*);
+    void* (*cast)(Data*);
+    Adapter* (*make)(void*, EntityDataInterface const*);
 };
 
 template <class Interface, class Data>
-bool Is(Data* data) {
-    return dynamic_cast<Interface*>(data) != nullptr;
+void* Cast(Data* data) {
+    return dynamic_cast<Interface*>(data);
 }
 
-template <class Interface, class Made, class Adapter, class Data>
-Adapter* Make(Data* data, EntityDataInterface const* owner) {
-    return new Made(dynamic_cast<Interface*>(data), owner);
+template <class Interface, class Made, class Adapter>
+Adapter* Make(void* kindData, EntityDataInterface const* owner) {
+    return new Made(static_cast<Interface*>(kindData), owner);
 }
 
 template <class Interface, class Made>
 Kind<ICurveData, CurveDataInterface> CurveKind(char const* key) {
-    return {key, &Is<Interface, ICurveData>, &Make<Interface, Made, CurveDataInterface, ICurveData>};
+    return {key, &Cast<Interface, ICurveData>, &Make<Interface, Made, CurveDataInterface>};
 }
 
 template <class Interface, class Made>
 Kind<ISurfaceData, SurfaceDataInterface> SurfaceKind(char const* key) {
-    return {key, &Is<Interface, ISurfaceData>, &Make<Interface, Made, SurfaceDataInterface, ISurfaceData>};
+    return {key, &Cast<Interface, ISurfaceData>, &Make<Interface, Made, SurfaceDataInterface>};
 }
 
-CurveDataInterface* MakeSpiral(ICurveData* data, EntityDataInterface const* owner) {
-    INurbsCurveData* spline = dynamic_cast<ISpiralData*>(data)->ToSplineData();
+CurveDataInterface* MakeSpiral(void* kindData, EntityDataInterface const* owner) {
+    INurbsCurveData* spline = static_cast<ISpiralData*>(kindData)->ToSplineData();
     return spline ? new KRVConversionNurbsCurveData(spline, owner) : nullptr;
 }
 
 // Alignment curves go in as their tessellation, when it is answered with 0 as given.
-CurveDataInterface* MakeGradient(ICurveData* data, EntityDataInterface const* owner) {
+CurveDataInterface* MakeGradient(void* kindData, EntityDataInterface const* owner) {
     IPolyLineData* polyline = nullptr;
     bool const made =
-        dynamic_cast<IGradientData*>(data)->TessellatedGradientCurve(polyline) == kDataSuccess && polyline;
+        static_cast<IGradientData*>(kindData)->TessellatedGradientCurve(polyline) == kDataSuccess && polyline;
     return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
 }
 
-CurveDataInterface* MakeSegmentedReference(ICurveData* data, EntityDataInterface const* owner) {
+CurveDataInterface* MakeSegmentedReference(void* kindData, EntityDataInterface const* owner) {
     IPolyLineData* polyline = nullptr;
-    bool const made =
-        dynamic_cast<ISegmentedReferenceData*>(data)->TessellatedSegmentedReferenceCurve(polyline) == kDataSuccess &&
-        polyline;
+    bool const made = static_cast<ISegmentedReferenceData*>(kindData)->TessellatedSegmentedReferenceCurve(polyline) ==
+                          kDataSuccess &&
+                      polyline;
     return made ? new KRVConversionPolyLineData(polyline, owner) : nullptr;
 }
 
@@ -93,9 +94,9 @@ Kind<ICurveData, CurveDataInterface> const kCurveKinds[] = {
     CurveKind<IHelixData, KRVConversionHelixData>("ICurve.Type.Helix.Count"),
     CurveKind<IIntCurveData, KRVConversionIntCurveData>("ICurve.Type.IntCurve.Count"),
     CurveKind<INurbsCurveData, KRVConversionNurbsCurveData>("ICurve.Type.Nurbs.Count"),
-    {"ICurve.Type.Spiral.Count", &Is<ISpiralData, ICurveData>, &MakeSpiral},
-    {"ICurve.Type.PolyLine.Count", &Is<IGradientData, ICurveData>, &MakeGradient},
-    {"ICurve.Type.PolyLine.Count", &Is<ISegmentedReferenceData, ICurveData>, &MakeSegmentedReference},
+    {"ICurve.Type.Spiral.Count", &Cast<ISpiralData, ICurveData>, &MakeSpiral},
+    {"ICurve.Type.PolyLine.Count", &Cast<IGradientData, ICurveData>, &MakeGradient},
+    {"ICurve.Type.PolyLine.Count", &Cast<ISegmentedReferenceData, ICurveData>, &MakeSegmentedReference},
     CurveKind<IOffsetCurveData, KRVConversionOffsetCurveData>("ICurve.Type.Offset.Count"),
     CurveKind<IPolyLineData, KRVConversionPolyLineData>("ICurve.Type.PolyLine.Count"),
     CurveKind<IPowerBasisCurveData, KRVConversionPowerBasisCurveData>("ICurve.Type.PowerBasis.Count"),
@@ -125,17 +126,29 @@ Kind<ISurfaceData, SurfaceDataInterface> const kSurfaceKinds[] = {
     SurfaceKind<ITransformedSurfaceData, KRVConversionTransformedSurfaceData>("ISurface.Type.Transformed.Count"),
 };
 
-// The first matching kind (N for none) depends on the data's type alone, so a body of
-// many curves of a few types walks the chain (a failed cast each) once per type.
+// The first matching kind (N for none) and the place of its interface in the data.
+struct Found {
+    std::size_t kind;
+    void* kindData;
+};
+
+// Both depend on the data's type alone, so a body of many curves of a few types walks
+// the chain (a failed cast each) once per type.
 template <class Data, class Adapter, std::size_t N>
-std::size_t KindOf(Data* data, Kind<Data, Adapter> const (&kinds)[N]) {
-    if (!data) return N;
-    thread_local detail::TypeMemo<std::size_t> kindOfType;
-    return kindOfType.Get(data, [&] {
-        std::size_t kind = 0;
-        while (kind < N && !kinds[kind].is(data)) ++kind;
-        return kind;
+Found KindOf(Data* data, Kind<Data, Adapter> const (&kinds)[N]) {
+    if (!data) return {N, nullptr};
+    struct Seen {
+        std::size_t kind = N;
+        std::ptrdiff_t offset = 0;  // of the kind's interface in the complete object
+    };
+    static detail::TypeMemo<Seen> kindOfType;
+    char* const whole = const_cast<char*>(detail::CompleteObject(data));
+    Seen const seen = kindOfType.Get(data, [&] {
+        for (std::size_t k = 0; k < N; ++k)
+            if (void* kindData = kinds[k].cast(data)) return Seen{k, static_cast<char*>(kindData) - whole};
+        return Seen{};
     });
+    return {seen.kind, seen.kind == N ? nullptr : whole + seen.offset};
 }
 
 std::string const kUnsupportedCurve = "ICurve.Type.Unsupported.Count";
@@ -144,14 +157,14 @@ std::string const kUnsupportedSurface = "ISurface.Type.Unsupported.Count";
 template <class Data, class Adapter, std::size_t N>
 Adapter* MakeAdapter(Data* data, EntityDataInterface const* owner, Kind<Data, Adapter> const (&kinds)[N],
                      std::string const& unsupported, char const* complaint, std::string const*& key) {
-    std::size_t const kind = KindOf(data, kinds);
-    if (kind == N) {
+    Found const found = KindOf(data, kinds);
+    if (found.kind == N) {
         key = &unsupported;
         RunAssertionHook(complaint);
         return nullptr;
     }
-    key = &kinds[kind].key;
-    return kinds[kind].make(data, owner);
+    key = &kinds[found.kind].key;
+    return kinds[found.kind].make(found.kindData, owner);
 }
 
 // Adds one to the counter `key`.

@@ -10,7 +10,7 @@
 namespace GVX {
 
 // The child entries of every kind here (each kind uses the ones it needs).
-class KRVConversionDerivedSurfaceImpl {
+class KRVConversionDerivedSurfaceImpl : public detail::AdapterMemory {
 public:
     CurveDataInterface* m_curve = nullptr;        // profile, first curve, spine
     CurveDataInterface* m_secondCurve = nullptr;  // second ruled curve

@@ -8,14 +8,14 @@
 
 namespace GVX {
 
-class KRVConversionStraightDataImpl {
+class KRVConversionStraightDataImpl : public detail::AdapterMemory {
 public:
     IStraightData* m_data;
     KRVConversionStraightData const* m_self;
 };
 
 KRVConversionStraightData::KRVConversionStraightData(IStraightData* data, EntityDataInterface const* owner)
-    : KRVConversionCurveData(data, owner), m_impl(new KRVConversionStraightDataImpl{data, this}) {}
+    : KRVConversionCurveData(data, owner), m_impl(new KRVConversionStraightDataImpl{{}, data, this}) {}
 
 KRVConversionStraightData::~KRVConversionStraightData() { delete m_impl; }
 

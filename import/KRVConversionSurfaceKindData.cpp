@@ -9,7 +9,7 @@
 namespace GVX {
 
 // One child entry (a curve or a surface) is all any of these kinds keeps.
-class KRVConversionSurfaceKindImpl {
+class KRVConversionSurfaceKindImpl : public detail::AdapterMemory {
 public:
     CurveDataInterface* m_curve = nullptr;
     SurfaceDataInterface* m_surface = nullptr;

@@ -30,7 +30,7 @@ auto IndexedMaker(EntityDataInterface const* owner, int i) {
 
 // ---- lump ----------------------------------------------------------------------------
 
-class KRVConversionLumpDataImpl {
+class KRVConversionLumpDataImpl : public detail::AdapterMemory {
 public:
     ILumpData* m_data;
     KRVConversionLumpData const* m_self;
@@ -38,7 +38,7 @@ public:
 };
 
 KRVConversionLumpData::KRVConversionLumpData(ILumpData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLumpDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLumpDataImpl{{}, data, this}) {}
 KRVConversionLumpData::~KRVConversionLumpData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionLumpData::NumberOfShells(int& count) const {
@@ -55,7 +55,7 @@ EntityDataInterface::errCode KRVConversionLumpData::Shell(int i, ShellDataInterf
 
 // ---- shell ---------------------------------------------------------------------------
 
-class KRVConversionShellDataImpl {
+class KRVConversionShellDataImpl : public detail::AdapterMemory {
 public:
     IShellData* m_data;
     KRVConversionShellData const* m_self;
@@ -64,7 +64,7 @@ public:
 };
 
 KRVConversionShellData::KRVConversionShellData(IShellData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionShellDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionShellDataImpl{{}, data, this}) {}
 KRVConversionShellData::~KRVConversionShellData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionShellData::NumberOfWires(int& count) const {
@@ -103,7 +103,7 @@ EntityDataInterface::errCode KRVConversionShellData::IsFaceReversed(int i, bool&
 
 // ---- wire ----------------------------------------------------------------------------
 
-class KRVConversionWireDataImpl {
+class KRVConversionWireDataImpl : public detail::AdapterMemory {
 public:
     IWireData* m_data;
     KRVConversionWireData const* m_self;
@@ -111,7 +111,7 @@ public:
 };
 
 KRVConversionWireData::KRVConversionWireData(IWireData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionWireDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionWireDataImpl{{}, data, this}) {}
 KRVConversionWireData::~KRVConversionWireData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionWireData::NumberOfCoEdges(int& count) const {
@@ -128,7 +128,7 @@ EntityDataInterface::errCode KRVConversionWireData::CoEdge(int i, CoEdgeDataInte
 
 // ---- face ----------------------------------------------------------------------------
 
-class KRVConversionFaceDataImpl {
+class KRVConversionFaceDataImpl : public detail::AdapterMemory {
 public:
     IFaceData* m_data;
     KRVConversionFaceData const* m_self;
@@ -137,7 +137,7 @@ public:
 };
 
 KRVConversionFaceData::KRVConversionFaceData(IFaceData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionFaceDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionFaceDataImpl{{}, data, this}) {}
 KRVConversionFaceData::~KRVConversionFaceData() { delete m_impl; }
 
 bool KRVConversionFaceData::Reversed() const { return m_impl->m_data->Reversed(); }
@@ -206,7 +206,7 @@ EntityDataInterface::errCode KRVConversionFaceData::IsLoopReversed(int i, bool& 
 
 // ---- loop ----------------------------------------------------------------------------
 
-class KRVConversionLoopDataImpl {
+class KRVConversionLoopDataImpl : public detail::AdapterMemory {
 public:
     ILoopData* m_data;
     KRVConversionLoopData const* m_self;
@@ -214,7 +214,7 @@ public:
 };
 
 KRVConversionLoopData::KRVConversionLoopData(ILoopData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLoopDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLoopDataImpl{{}, data, this}) {}
 KRVConversionLoopData::~KRVConversionLoopData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionLoopData::NumberOfCoEdges(int& count) const {
@@ -231,7 +231,7 @@ EntityDataInterface::errCode KRVConversionLoopData::CoEdge(int i, CoEdgeDataInte
 
 // ---- coedge --------------------------------------------------------------------------
 
-class KRVConversionCoEdgeDataImpl {
+class KRVConversionCoEdgeDataImpl : public detail::AdapterMemory {
 public:
     ICoEdgeData* m_data;
     KRVConversionCoEdgeData const* m_self;
@@ -239,7 +239,7 @@ public:
 };
 
 KRVConversionCoEdgeData::KRVConversionCoEdgeData(ICoEdgeData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionCoEdgeDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionCoEdgeDataImpl{{}, data, this}) {}
 KRVConversionCoEdgeData::~KRVConversionCoEdgeData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionCoEdgeData::Edge(EdgeDataInterface*& edge) const {
@@ -255,7 +255,7 @@ bool KRVConversionCoEdgeData::Reversed() const { return m_impl->m_data->Reversed
 
 // ---- edge ----------------------------------------------------------------------------
 
-class KRVConversionEdgeDataImpl {
+class KRVConversionEdgeDataImpl : public detail::AdapterMemory {
 public:
     IEdgeData* m_data;
     KRVConversionEdgeData const* m_self;
@@ -265,7 +265,7 @@ public:
 };
 
 KRVConversionEdgeData::KRVConversionEdgeData(IEdgeData* data, EntityDataInterface const* owner)
-    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionEdgeDataImpl{data, this}) {}
+    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionEdgeDataImpl{{}, data, this}) {}
 KRVConversionEdgeData::~KRVConversionEdgeData() { delete m_impl; }
 
 bool KRVConversionEdgeData::Reversed() const { return m_impl->m_data->Reversed(); }
@@ -304,13 +304,13 @@ bool KRVConversionEdgeData::SetNonMergeable() const {
 
 // ---- vertex --------------------------------------------------------------------------
 
-class KRVConversionVertexDataImpl {
+class KRVConversionVertexDataImpl : public detail::AdapterMemory {
 public:
     IVertexData* m_data;
 };
 
 KRVConversionVertexData::KRVConversionVertexData(IVertexData* data, EntityDataInterface const* owner)
-    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionVertexDataImpl{data}) {}
+    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionVertexDataImpl{{}, data}) {}
 KRVConversionVertexData::~KRVConversionVertexData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionVertexData::Point(double& x, double& y, double& z) const {

@@ -11,6 +11,8 @@
 
 #include <gvxkrv/Export.h>
 
+#include <cstddef>
+
 #include <gvx/Enums.h>
 #include <gvx/IBaseData.h>
 #include <gvx/Interval.h>
@@ -32,6 +34,15 @@ namespace detail {
 // The owner's resource manager (null when it has none), the parent of an adapter's own.
 // The owner must be completely constructed. Implemented in import/KRVConversionData.cpp.
 GVXKRV_EXPORT IDataResourceManager const* ResourceParentOf(EntityDataInterface const* owner);
+// The memory of the adapters and their implementation objects, reused per thread by
+// size (import/KRVConversionAdapterMemory.cpp); sanitized builds use the heap directly.
+GVXKRV_EXPORT void* AllocateAdapterMemory(std::size_t bytes);
+GVXKRV_EXPORT void FreeAdapterMemory(void* memory, std::size_t bytes) noexcept;
+// A base that gives a class that memory.
+struct AdapterMemory {
+    static void* operator new(std::size_t bytes) { return AllocateAdapterMemory(bytes); }
+    static void operator delete(void* memory, std::size_t bytes) noexcept { FreeAdapterMemory(memory, bytes); }
+};
 // The bytes of a text, without terminating zero.
 inline KRV::krv_array<char> BytesOf(UTF8String const& text) {
     KRV::krv_array<char> bytes(text.Length());
@@ -51,6 +62,12 @@ public:
     KRVConversionEntityData(I* data, EntityDataInterface const* owner, int index)
         : DI(owner, index), IDataResourceManager(detail::ResourceParentOf(owner)), m_data(data) {}
     ~KRVConversionEntityData() override = default;
+
+    // Adapters are made and released by the ten thousand: their memory is reused.
+    static void* operator new(std::size_t bytes) { return detail::AllocateAdapterMemory(bytes); }
+    static void operator delete(void* memory, std::size_t bytes) noexcept {
+        detail::FreeAdapterMemory(memory, bytes);
+    }
 
     using DI::GetEntityId;
     // The framework id and the name in UTF-8, exactly their bytes, whatever the status

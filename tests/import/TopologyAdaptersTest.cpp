@@ -1,5 +1,6 @@
-// The topology adapters' child rules, face counting, face presets and fallbacks, and
-// the surface adapters' defaults, pair rules and refusals.
+// The topology adapters' child rules, face counting, face presets and fallbacks, whole
+// adapter trees made and released on several threads at once, and the surface adapters'
+// defaults, pair rules and refusals.
 #include "ImportFixture.h"
 
 #include <gvxkrv/KRVConversionDerivedSurfaceData.h>
@@ -11,6 +12,9 @@
 #include <gvx/EditableSurfaceData.h>
 
 #include "support/BodyDataBuilders.h"
+
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -173,6 +177,88 @@ TEST_F(TopologyAdapters, EdgesAndVerticesAreNotSharedButKeepTheirIds) {
     EXPECT_NE(dynamic_cast<EllipseDataInterface*>(curve), nullptr);
     EXPECT_EQ(root.KRVConvertWorkDataResult()->LocalEntityCountMap().count("ICurve.Type.Ellipse.Count"), 0u);
     EXPECT_TRUE(ring->SetNonMergeable());
+}
+
+// What a walk through a whole adapter tree meets: faces, kinds of surface and curve
+// adapters, coedges, and the sum of all vertex coordinates.
+struct TreeWalk {
+    int faces = 0, planes = 0, cones = 0, coedges = 0, straights = 0, circles = 0;
+    double coordinates = 0.0;
+    std::uint64_t counted = 0;
+    bool operator==(TreeWalk const&) const = default;
+};
+
+TreeWalk WalkAdapterTree(GVX::EditableBodyData& body) {
+    TreeWalk walk;
+    GVX::KRVConversionBodyData root(&body, nullptr);
+    LumpDataInterface* lump = nullptr;
+    ShellDataInterface* shell = nullptr;
+    if (root.Lump(0, lump) != EntityDataInterface::success || lump->Shell(0, shell) != EntityDataInterface::success)
+        return walk;
+    int faces = 0;
+    shell->NumberOfFaces(faces);
+    for (int f = 0; f < faces; ++f) {
+        FaceDataInterface* face = nullptr;
+        SurfaceDataInterface* surface = nullptr;
+        if (shell->Face(f, face) != EntityDataInterface::success || face->Surface(surface) != EntityDataInterface::success)
+            continue;
+        ++walk.faces;
+        walk.planes += dynamic_cast<PlaneDataInterface*>(surface) != nullptr;
+        walk.cones += dynamic_cast<ConeDataInterface*>(surface) != nullptr;
+        int loops = 0;
+        face->NumberOfLoops(loops);
+        for (int l = 0; l < loops; ++l) {
+            LoopDataInterface* loop = nullptr;
+            int coedges = 0;
+            if (face->Loop(l, loop) != EntityDataInterface::success) continue;
+            loop->NumberOfCoEdges(coedges);
+            for (int c = 0; c < coedges; ++c) {
+                CoEdgeDataInterface* coedge = nullptr;
+                EdgeDataInterface* edge = nullptr;
+                VertexDataInterface* start = nullptr;
+                CurveDataInterface* curve = nullptr;
+                if (loop->CoEdge(c, coedge) != EntityDataInterface::success || coedge->Edge(edge) != 0 ||
+                    edge->StartVertex(start) != 0 || edge->Curve(curve) != 0)
+                    continue;
+                ++walk.coedges;
+                walk.straights += dynamic_cast<StraightDataInterface*>(curve) != nullptr;
+                walk.circles += dynamic_cast<EllipseDataInterface*>(curve) != nullptr;
+                double x = 0, y = 0, z = 0;
+                start->Point(x, y, z);
+                walk.coordinates += x + y + z;
+            }
+        }
+    }
+    walk.counted = root.KRVConvertWorkDataResult()->FaceCount();
+    return walk;
+}
+
+// Adapters of several trees made and released at once: every thread meets exactly what
+// one tree has, round after round, and nothing is left over (the sanitizer sees leaks).
+TEST_F(TopologyAdapters, AdapterTreesOnSeveralThreadsAtOnce) {
+    TreeWalk const one = WalkAdapterTree(m_body);
+    EXPECT_EQ(one.faces, 7);
+    EXPECT_EQ(one.planes, 6);
+    EXPECT_EQ(one.cones, 1);
+    EXPECT_EQ(one.coedges, 6 * 4 + 2 + 4);
+    EXPECT_EQ(one.circles, 4);
+    EXPECT_EQ(one.straights, one.coedges - one.circles);
+    EXPECT_EQ(one.counted, 7u);
+    constexpr int kThreads = 4;
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&failures, &one, t] {
+            GVX::EditableBodyData body;
+            BodyBuilders::BoxWithHole(body, 10, 2);
+            for (int round = 0; round < 200; ++round)
+                if (!(WalkAdapterTree(body) == one)) {
+                    failures[t] = "round " + std::to_string(round);
+                    return;
+                }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
 }
 
 // A surface of no kind the factory knows.

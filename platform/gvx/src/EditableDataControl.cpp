@@ -14,6 +14,7 @@ void EditableDataControl::SetCallRecording(bool on) { g_recording.store(on, std:
 EditableDataControl::EditableDataControl(EditableDataControl const& other) {
     std::lock_guard<std::mutex> lock(other.m_mutex);
     m_status = other.m_status;
+    m_hasStatus.store(!m_status.empty(), std::memory_order_relaxed);
     m_id = other.m_id;
     m_name = other.m_name;
 }
@@ -22,6 +23,7 @@ EditableDataControl& EditableDataControl::operator=(EditableDataControl const& o
     if (this == &other) return *this;
     std::scoped_lock lock(m_mutex, other.m_mutex);
     m_status = other.m_status;
+    m_hasStatus.store(!m_status.empty(), std::memory_order_relaxed);
     m_id = other.m_id;
     m_name = other.m_name;
     return *this;
@@ -32,6 +34,7 @@ EditableDataControl::~EditableDataControl() = default;
 void EditableDataControl::SetStatus(std::string const& getter, DataReturnCodeEnum status) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_status[getter] = status;
+    m_hasStatus.store(true, std::memory_order_relaxed);
 }
 
 int EditableDataControl::CallCount(std::string const& getter) const {
@@ -58,6 +61,8 @@ void EditableDataControl::SetDataId(UTF8String const& id, UTF16String const& nam
 }
 
 DataReturnCodeEnum EditableDataControl::Answer(char const* getter) const {
+    if (!g_recording.load(std::memory_order_relaxed) && !m_hasStatus.load(std::memory_order_relaxed))
+        return kDataSuccess;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (g_recording.load(std::memory_order_relaxed)) {
         ++m_counts[getter];

@@ -6,6 +6,7 @@
 #include <gvx/Export.h>
 #include <gvx/String.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,6 +42,8 @@ protected:
 private:
     mutable std::mutex m_mutex;
     std::map<std::string, DataReturnCodeEnum> m_status;
+    // Whether a status was ever set: with recording off, getters then answer without the lock.
+    std::atomic<bool> m_hasStatus{false};
     mutable std::map<std::string, int> m_counts;
     mutable std::vector<std::string> m_log;
     UTF8String m_id;

@@ -28,6 +28,7 @@
 #include "geometry/occt_convert.h"
 #include "import/function_curve.h"
 #include "import/import_internal.h"
+#include "import/kind_cache.h"
 #include "krv/import.h"
 #include "krv/import_data.h"
 #include "krv/testing.h"
@@ -71,20 +72,35 @@ public:
 
     pieces pull(CurveDataInterface const* di, int depth) {
         require(di != nullptr && depth < max_depth);
-        if (auto p = dynamic_cast<StraightDataInterface const*>(di)) return {straight(*p)};
-        if (auto p = dynamic_cast<EllipseDataInterface const*>(di)) return ranged(*di, ellipse(*p));
-        if (auto p = dynamic_cast<ConicDataInterface const*>(di)) return ranged(*di, conic(*p));
-        if (auto p = dynamic_cast<PolyLineDataInterface const*>(di)) return ranged(*di, polyline(*p));
-        if (auto p = dynamic_cast<PowerBasisCurveDataInterface const*>(di)) return ranged(*di, power_basis(*p));
-        if (auto p = dynamic_cast<NurbsCurveDataInterface const*>(di)) return ranged(*di, nurbs(*p));
-        if (auto p = dynamic_cast<HelixDataInterface const*>(di)) return {helix(*p)};
-        if (auto p = dynamic_cast<CompositeCurveDataInterface const*>(di)) return composite(*p, depth);
-        if (auto p = dynamic_cast<OffsetCurveDataInterface const*>(di)) return ranged(*di, offset(*p, depth));
-        if (auto p = dynamic_cast<TransformedCurveDataInterface const*>(di)) return transformed(*p, depth);
-        if (auto p = dynamic_cast<SubsettedCurveDataInterface const*>(di)) return subsetted(*p, depth);
-        if (auto p = dynamic_cast<EvaluatedCurveDataInterface const*>(di)) return {evaluated(*p)};
-        if (auto p = dynamic_cast<IntCurveDataInterface const*>(di)) return int_curve(*p, depth);
-        throw unknown_kind{};
+        // The kinds in the order they are tried: the first whose interface the object has.
+        using Import::detail::kind_cast;
+        using cache = Import::detail::kind_cache<CurveDataInterface, 13>;
+        static constexpr cache::cast casts[] = {
+            &kind_cast<StraightDataInterface>,     &kind_cast<EllipseDataInterface>,
+            &kind_cast<ConicDataInterface>,        &kind_cast<PolyLineDataInterface>,
+            &kind_cast<PowerBasisCurveDataInterface>, &kind_cast<NurbsCurveDataInterface>,
+            &kind_cast<HelixDataInterface>,        &kind_cast<CompositeCurveDataInterface>,
+            &kind_cast<OffsetCurveDataInterface>,  &kind_cast<TransformedCurveDataInterface>,
+            &kind_cast<SubsettedCurveDataInterface>, &kind_cast<EvaluatedCurveDataInterface>,
+            &kind_cast<IntCurveDataInterface>};
+        static cache kinds;
+        auto const [kind, at] = kinds.find(di, casts);
+        switch (kind) {
+            case 0: return {straight(*static_cast<StraightDataInterface const*>(at))};
+            case 1: return ranged(*di, ellipse(*static_cast<EllipseDataInterface const*>(at)));
+            case 2: return ranged(*di, conic(*static_cast<ConicDataInterface const*>(at)));
+            case 3: return ranged(*di, polyline(*static_cast<PolyLineDataInterface const*>(at)));
+            case 4: return ranged(*di, power_basis(*static_cast<PowerBasisCurveDataInterface const*>(at)));
+            case 5: return ranged(*di, nurbs(*static_cast<NurbsCurveDataInterface const*>(at)));
+            case 6: return {helix(*static_cast<HelixDataInterface const*>(at))};
+            case 7: return composite(*static_cast<CompositeCurveDataInterface const*>(at), depth);
+            case 8: return ranged(*di, offset(*static_cast<OffsetCurveDataInterface const*>(at), depth));
+            case 9: return transformed(*static_cast<TransformedCurveDataInterface const*>(at), depth);
+            case 10: return subsetted(*static_cast<SubsettedCurveDataInterface const*>(at), depth);
+            case 11: return {evaluated(*static_cast<EvaluatedCurveDataInterface const*>(at))};
+            case 12: return int_curve(*static_cast<IntCurveDataInterface const*>(at), depth);
+            default: throw unknown_kind{};
+        }
     }
 
     struct unknown_kind {};

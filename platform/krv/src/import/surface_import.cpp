@@ -26,6 +26,7 @@
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "import/import_internal.h"
+#include "import/kind_cache.h"
 #include "kernel_state.h"
 #include "krv/geometry.h"
 #include "krv/import.h"
@@ -88,28 +89,47 @@ public:
         require(di != nullptr && depth < max_depth);
         held made = kind(di, depth);
         // The subsetted kind reads its range as the subset itself.
-        if (!dynamic_cast<SubsettedSurfDataInterface const*>(di)) limit_to_range(*di, made);
+        using subset_cache = Import::detail::kind_cache<SurfaceDataInterface, 1>;
+        static constexpr subset_cache::cast subset[] = {&Import::detail::kind_cast<SubsettedSurfDataInterface>};
+        static subset_cache subsets;
+        if (!subsets.find(di, subset).at) limit_to_range(*di, made);
         return made;
     }
 
 private:
     held kind(SurfaceDataInterface const* di, int depth) {
-        if (auto p = dynamic_cast<PlaneDataInterface const*>(di)) return plane(*p);
-        if (auto p = dynamic_cast<ConeDataInterface const*>(di)) return cone(*p);
-        if (auto p = dynamic_cast<SphereDataInterface const*>(di)) return sphere(*p);
-        if (auto p = dynamic_cast<TorusDataInterface const*>(di)) return torus(*p);
-        if (auto p = dynamic_cast<SplineDataInterface const*>(di)) return nurbs(*p);
-        if (auto p = dynamic_cast<PowerBasisSurfaceDataInterface const*>(di)) return power_basis(*p);
-        if (auto p = dynamic_cast<SurfOfRevDataInterface const*>(di)) return revolved(*p, depth);
-        if (auto p = dynamic_cast<RuledSurfDataInterface const*>(di)) return ruled(*p, depth);
-        if (auto p = dynamic_cast<ExtrudeSurfDataInterface const*>(di)) return extruded(*p, depth);
-        if (auto p = dynamic_cast<BlendSurfaceDataInterface const*>(di)) return blend(*p, depth);
-        if (auto p = dynamic_cast<OffsetSurfaceDataInterface const*>(di)) return offset(*p, depth);
-        if (auto p = dynamic_cast<SubsettedSurfDataInterface const*>(di)) return subsetted(*p, depth);
-        if (auto p = dynamic_cast<TransformedSurfaceDataInterface const*>(di)) return transformed(*p, depth);
-        if (auto p = dynamic_cast<EvaluatedSurfaceDataInterface const*>(di)) return evaluated(*p);
-        if (auto p = dynamic_cast<PlaneToCylinderDeformedSurfaceDataInterface const*>(di)) return deformed(*p);
-        throw unknown_kind{};
+        // The kinds in the order they are tried: the first whose interface the object has.
+        using Import::detail::kind_cast;
+        using cache = Import::detail::kind_cache<SurfaceDataInterface, 15>;
+        static constexpr cache::cast casts[] = {
+            &kind_cast<PlaneDataInterface>,          &kind_cast<ConeDataInterface>,
+            &kind_cast<SphereDataInterface>,         &kind_cast<TorusDataInterface>,
+            &kind_cast<SplineDataInterface>,         &kind_cast<PowerBasisSurfaceDataInterface>,
+            &kind_cast<SurfOfRevDataInterface>,      &kind_cast<RuledSurfDataInterface>,
+            &kind_cast<ExtrudeSurfDataInterface>,    &kind_cast<BlendSurfaceDataInterface>,
+            &kind_cast<OffsetSurfaceDataInterface>,  &kind_cast<SubsettedSurfDataInterface>,
+            &kind_cast<TransformedSurfaceDataInterface>, &kind_cast<EvaluatedSurfaceDataInterface>,
+            &kind_cast<PlaneToCylinderDeformedSurfaceDataInterface>};
+        static cache kinds;
+        auto const [found, at] = kinds.find(di, casts);
+        switch (found) {
+            case 0: return plane(*static_cast<PlaneDataInterface const*>(at));
+            case 1: return cone(*static_cast<ConeDataInterface const*>(at));
+            case 2: return sphere(*static_cast<SphereDataInterface const*>(at));
+            case 3: return torus(*static_cast<TorusDataInterface const*>(at));
+            case 4: return nurbs(*static_cast<SplineDataInterface const*>(at));
+            case 5: return power_basis(*static_cast<PowerBasisSurfaceDataInterface const*>(at));
+            case 6: return revolved(*static_cast<SurfOfRevDataInterface const*>(at), depth);
+            case 7: return ruled(*static_cast<RuledSurfDataInterface const*>(at), depth);
+            case 8: return extruded(*static_cast<ExtrudeSurfDataInterface const*>(at), depth);
+            case 9: return blend(*static_cast<BlendSurfaceDataInterface const*>(at), depth);
+            case 10: return offset(*static_cast<OffsetSurfaceDataInterface const*>(at), depth);
+            case 11: return subsetted(*static_cast<SubsettedSurfDataInterface const*>(at), depth);
+            case 12: return transformed(*static_cast<TransformedSurfaceDataInterface const*>(at), depth);
+            case 13: return evaluated(*static_cast<EvaluatedSurfaceDataInterface const*>(at));
+            case 14: return deformed(*static_cast<PlaneToCylinderDeformedSurfaceDataInterface const*>(at));
+            default: throw unknown_kind{};
+        }
     }
 
     position point(double x, double y, double z) const { return position(x * scale_, y * scale_, z * scale_); }
