@@ -81,6 +81,10 @@ struct FaceSegmentRecord {
 // record finds its id at its own position (a search is the fallback).
 class FaceSegmentIds {
 public:
+    void Reserve(std::size_t faces) {
+        m_faces.reserve(faces);
+        m_ids.reserve(faces);
+    }
     void Add(FACE* face, UTF8String id) {
         m_faces.push_back(face);
         m_ids.push_back(std::move(id));
@@ -375,6 +379,7 @@ void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
     std::vector<FACE*> list(faces.begin(), faces.end());
     bool dataIds = FirstHasDxid(list);
     unsigned long number = 0;
+    ids.Reserve(list.size());
     for (FACE* face : list) {
         if (dataIds) ids.Add(face, KRVUtil::EntityDxid(face));
         else ids.Add(face, StringUtil::FromUnsignedlong(number, "%lu"));
