@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "krv/history.h"
@@ -73,7 +74,14 @@ public:
         static_cast<void>(ZKI_HISTORY::set_default(nullptr));
         static_cast<void>(ZKI_HISTORY::clear(stream_, true));
     }
-    void clear() { static_cast<void>(ZKI_HISTORY::clear(stream_, false)); }
+    // Clears the stream and settles the heap: the allocator merges the freed blocks on
+    // the next large request, which must not be charged to whatever round comes next.
+    void clear() {
+        static_cast<void>(ZKI_HISTORY::clear(stream_, false));
+        void* settle = std::malloc(64 * 1024);
+        benchmark::DoNotOptimize(settle);
+        std::free(settle);
+    }
 
 private:
     HISTORY_STREAM* stream_ = nullptr;
