@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "address_set.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "import/import_internal.h"
@@ -43,51 +44,14 @@ int count_of(Ask const& ask) {
     return n < 0 ? 0 : n;
 }
 
-// Entities by their framework id (0, no id, is never stored), in one flat table with
-// linear probing, so that sharing edges and vertices costs no allocation per entity.
-template <class Entity>
-class id_map {
-public:
-    Entity* find(unsigned long id) const {
-        if (slots_.empty()) return nullptr;
-        for (std::size_t i = home(id);; i = (i + 1) & mask_) {
-            if (slots_[i].id == id) return slots_[i].entity;
-            if (slots_[i].id == 0) return nullptr;
-        }
-    }
-    // The id must not be there yet.
-    void add(unsigned long id, Entity* entity) {
-        if ((size_ + 1) * 2 > slots_.size()) grow();
-        std::size_t i = home(id);
-        while (slots_[i].id != 0) i = (i + 1) & mask_;
-        slots_[i] = {id, entity};
-        ++size_;
-    }
-
-private:
-    struct slot {
-        unsigned long id = 0;
-        Entity* entity = nullptr;
-    };
-    std::size_t home(unsigned long id) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ULL) >> shift_);
-    }
-    void grow() {
-        std::vector<slot> old = std::move(slots_);
-        std::size_t const capacity = old.empty() ? 256 : old.size() * 2;
-        slots_.assign(capacity, slot{});
-        mask_ = capacity - 1;
-        shift_ = 64;
-        for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
-        size_ = 0;
-        for (slot const& s : old)
-            if (s.id != 0) add(s.id, s.entity);
-    }
-    std::vector<slot> slots_;
-    std::size_t mask_ = 0;
-    int shift_ = 64;
-    std::size_t size_ = 0;
+// Entities by their framework id (0, no id, is never stored), so that sharing edges and
+// vertices costs no node allocation per entity.
+struct id_traits {
+    static std::uint64_t hash(unsigned long id) { return id; }
+    static bool same(unsigned long a, unsigned long b) { return a == b; }
 };
+template <class Entity>
+using id_map = KRV::detail::dense_map<unsigned long, Entity*, id_traits>;
 
 template <class Child, class Ask>
 Child* child_of(Ask const& ask) {
@@ -230,12 +194,12 @@ private:
     EDGE* edge_for(EdgeDataInterface const& ed) {
         unsigned long const id = ed.edgeId();
         if (id != 0)
-            if (EDGE* shared = edges_.find(id)) return shared;
+            if (EDGE* const* shared = edges_.seek(id)) return *shared;
         VERTEX* start = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.StartVertex(v); }));
         VERTEX* end = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.EndVertex(v); }));
         EDGE* edge = new EDGE;
         made_edges_.push_back(edge);
-        if (id != 0) edges_.add(id, edge);
+        if (id != 0) edges_.emplace(id, edge);
         edge->set_start(start);
         edge->set_end(end);
         auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
@@ -265,13 +229,13 @@ private:
     VERTEX* vertex_for(VertexDataInterface const& vd) {
         unsigned long const id = vd.vertexId();
         if (id != 0)
-            if (VERTEX* shared = vertices_.find(id)) return shared;
+            if (VERTEX* const* shared = vertices_.seek(id)) return *shared;
         double x = 0, y = 0, z = 0;
         require(vd.Point(x, y, z));
         require(std::isfinite(x) && std::isfinite(y) && std::isfinite(z));
         VERTEX* v = new VERTEX(position(x * scale_, y * scale_, z * scale_));
         made_vertices_.push_back(v);
-        if (id != 0) vertices_.add(id, v);
+        if (id != 0) vertices_.emplace(id, v);
         return v;
     }
 
