@@ -140,6 +140,7 @@ public:
         m_vertexCount = m_mesh->VertexCount();
         m_vertexNormals.Resize(m_vertexCount);
         m_vertexTextures.Resize(m_vertexCount);
+        m_lastCorner.resize(m_vertexCount);
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -179,6 +180,7 @@ public:
         m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, c);
         m_vertexNormals.Reserve(v);
         m_vertexTextures.Reserve(v);
+        m_lastCorner.reserve(v);
         m_texture.rawTexture.reserve(v);
         m_texture.expectedTextureVertices = v;
     }
@@ -208,6 +210,14 @@ private:
         int const v = fv.index();
         if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
         vertexIdx[i] = static_cast<std::uint32_t>(v);
+        // The same vertex handle answers the same normal and (u, v): a corner of a vertex
+        // met before in this face takes that corner's indices.
+        LastCorner& last = m_lastCorner[static_cast<std::size_t>(v)];
+        if (last.handle == &fv && m_texture.faceTextureIndices.count(last.texture)) {
+            normalIdx[i] = last.normal;
+            textureIdx[i] = last.texture;
+            return ZKI_FACET_ENTITY::go_on;
+        }
         // Normals: shared by every corner of the vertex (any face) with the same normal.
         double x = 0, y = 0, z = 0;
         if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
@@ -245,6 +255,7 @@ private:
             m_texture.faceTextureIndices.insert(textureIdx[i]);
             m_vertexTextures.Add(v, textureIdx[i]);
         }
+        last = {&fv, normalIdx[i], textureIdx[i]};
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -266,6 +277,13 @@ private:
     // Per vertex index: the mesh normals and texture vertices made for it so far.
     VertexIndexLists m_vertexNormals;
     VertexIndexLists m_vertexTextures;
+    // Per vertex index: the handle of its last resolved corner and the indices it got.
+    struct LastCorner {
+        ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
+        std::uint32_t normal = kNoIndex;
+        std::uint32_t texture = kNoIndex;
+    };
+    std::vector<LastCorner> m_lastCorner;
     FaceTextureState m_texture;
 };
 

@@ -95,7 +95,7 @@ PolygonMesh* PolygonMesh::Create(UTF8String const& id, UTF16String const& name) 
 void PolygonMesh::Destroy() { delete this; }
 
 PolygonMesh::~PolygonMesh() {
-    for (std::atomic<PolygonViewChunk*>& chunk : m_polygonViews) delete chunk.load(std::memory_order_acquire);
+    for (PolygonViewSlot& slot : m_polygonViews) delete slot.chunk.load(std::memory_order_acquire);
 }
 
 IsValueSpecifiedEnum PolygonMesh::VersionPersistentId(UTF8String& id) const {
@@ -151,7 +151,7 @@ bool PolygonMesh::Polygon(std::uint32_t index, IPolygon const*& polygon) const {
         return true;
     }
     // Readers may ask from several threads: the first to need a chunk makes it.
-    std::atomic<PolygonViewChunk*>& slot = m_polygonViews[index / PolygonViewChunk::kSize];
+    std::atomic<PolygonViewChunk*>& slot = m_polygonViews[index / PolygonViewChunk::kSize].chunk;
     PolygonViewChunk* chunk = slot.load(std::memory_order_acquire);
     if (!chunk) {
         auto fresh = std::make_unique<PolygonViewChunk>(this, index / PolygonViewChunk::kSize * PolygonViewChunk::kSize);
@@ -189,6 +189,17 @@ void PolygonMesh::ReserveSegments(std::size_t faceSegments, std::size_t edgeSegm
     GrowFor(m_edgeSegments, edgeSegments);
 }
 
+namespace {
+// Appends n indices; the few corners of a facet go one by one (no library copy call).
+void AppendIndexRun(std::vector<std::uint32_t>& to, std::uint32_t const* from, std::uint32_t n) {
+    if (n <= 4) {
+        for (std::uint32_t i = 0; i < n; ++i) to.push_back(from[i]);
+    } else {
+        to.insert(to.end(), from, from + n);
+    }
+}
+}  // namespace
+
 PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::uint32_t const* vertices,
                                                       std::uint32_t const* normals, std::uint32_t textureSetCount,
                                                       std::uint32_t const* textureSetIds,
@@ -197,27 +208,32 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::
     r.first = Count(m_cornerVertices.size());
     r.count = count;
     if (count == 0) return r;  // an empty polygon keeps neither normals nor texture data
-    if (vertices) m_cornerVertices.insert(m_cornerVertices.end(), vertices, vertices + count);
+    if (vertices) AppendIndexRun(m_cornerVertices, vertices, count);
     else m_cornerVertices.resize(m_cornerVertices.size() + count, 0u);
     if (normals) {
         r.normals = true;
-        m_cornerNormals.resize(r.first);  // polygons without normals before leave a gap
-        m_cornerNormals.insert(m_cornerNormals.end(), normals, normals + count);
+        // Polygons without normals before leave a gap.
+        if (m_cornerNormals.size() != r.first) m_cornerNormals.resize(r.first);
+        AppendIndexRun(m_cornerNormals, normals, count);
     }
     if (textureSetCount > 0 && textureSetCount <= kMaxTextureSets && textureSetIds && textureIndices) {
         r.textureSetCount = static_cast<std::uint16_t>(textureSetCount);
         // Consecutive polygons mostly name the same sets: share their ids.
         PolygonRecord const* last = m_polygonRecords.empty() ? nullptr : &m_polygonRecords.back();
         if (last && last->textureSetCount == textureSetCount &&
-            std::equal(textureSetIds, textureSetIds + textureSetCount, m_textureSetIds.begin() + last->textureSetIds)) {
+            (textureSetCount == 1 ? m_textureSetIds[last->textureSetIds] == *textureSetIds
+                                  : std::equal(textureSetIds, textureSetIds + textureSetCount,
+                                               m_textureSetIds.begin() + last->textureSetIds))) {
             r.textureSetIds = last->textureSetIds;
         } else {
             r.textureSetIds = Count(m_textureSetIds.size());
             m_textureSetIds.insert(m_textureSetIds.end(), textureSetIds, textureSetIds + textureSetCount);
         }
         r.textures = Count(m_textureIndices.size());
-        m_textureIndices.insert(m_textureIndices.end(), textureIndices,
-                                textureIndices + std::size_t(count) * textureSetCount);
+        if (textureSetCount == 1) AppendIndexRun(m_textureIndices, textureIndices, count);
+        else
+            m_textureIndices.insert(m_textureIndices.end(), textureIndices,
+                                    textureIndices + std::size_t(count) * textureSetCount);
     }
     return r;
 }
@@ -230,7 +246,7 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(IPolygon const& polygon) {
 void PolygonMesh::AppendPolygonRecord(PolygonRecord const& record) {
     std::uint32_t const index = Count(m_polygonRecords.size());
     m_polygonRecords.push_back(record);
-    if (index % PolygonViewChunk::kSize == 0) m_polygonViews.emplace_back(nullptr);
+    if (index % PolygonViewChunk::kSize == 0) m_polygonViews.emplace_back();
 }
 
 std::uint32_t PolygonMesh::PolygonStyleIndexFor(IdSet const& styles) {

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -212,7 +211,14 @@ private:
     // The views Polygon() answers. Plain polygons: chunks of views made on first read
     // (one slot per chunk of polygons, filled once, never moved). Polygons with inner
     // loops: a view each, made when added, in polygon order, with a view per loop.
-    mutable std::deque<std::atomic<PolygonViewChunk*>> m_polygonViews;
+    // Slots are added only by builder calls (never while the mesh is read), so a
+    // vector does; a fresh mesh allocates none.
+    struct PolygonViewSlot {
+        mutable std::atomic<PolygonViewChunk*> chunk{nullptr};
+        PolygonViewSlot() = default;
+        PolygonViewSlot(PolygonViewSlot&& other) noexcept : chunk(other.chunk.load(std::memory_order_relaxed)) {}
+    };
+    std::vector<PolygonViewSlot> m_polygonViews;
     std::vector<std::unique_ptr<PolygonWithInnerLoopsView>> m_loopPolygonViews;
     std::vector<std::unique_ptr<PolygonView>> m_loopViews;
     IdSetSet m_polygonStyles;

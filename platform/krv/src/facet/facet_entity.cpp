@@ -231,14 +231,22 @@ void place(facet_face& f, KRV::transf const& t) {
     }
 }
 
-// The face's slot, or null.
+// The face's slot, or null. Callers mostly ask in kernel face order: the slot after
+// the last one found is tried before the table.
 facet_face* face_slot(facet_state& st, FACE const* face) {
+    for (std::size_t at = st.last_slot; at < st.faces.size() && at <= st.last_slot + 1; ++at)
+        if (st.faces[at].face == face) {
+            st.last_slot = at;
+            return &st.faces[at];
+        }
     if (st.face_index.empty()) {
         st.face_index.reserve(st.faces.size());
         for (std::size_t i = 0; i < st.faces.size(); ++i) st.face_index.emplace(st.faces[i].face, i);
     }
     auto it = st.face_index.find(face);
-    return it == st.face_index.end() ? nullptr : &st.faces[it->second];
+    if (it == st.face_index.end()) return nullptr;
+    st.last_slot = it->second;
+    return &st.faces[it->second];
 }
 
 }  // namespace
@@ -249,6 +257,7 @@ outcome ZKI_FACET_ENTITY::compute() {
     st.computed = false;
     KRV::detail::give_back_faces(st.faces);
     st.face_index = {};
+    st.last_slot = 0;
     st.handles.clear();
     st.handle_ptrs.clear();
     st.direct = st.engine = 0;
@@ -380,7 +389,7 @@ outcome ZKI_FACET_ENTITY::get_face_results(FACE* face, face_output& output) {
 
 outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<facet_vertex>& vertices) {
     KRV_ENTRY("ZKI_FACET_ENTITY::get_coedge_results", coedge);
-    vertices.clear();
+    vertices.resize(0);  // the caller's storage is kept for the next call
     facet_state& st = *state_;
     if (!coedge) return outcome(KRV::err::null_argument);
     if (!st.computed) return outcome(KRV::err::faceting_failed);
@@ -390,7 +399,9 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
     if (!f) return outcome(KRV::err::entity_not_found);
     facet_face::coedge_run const* run = f->find_coedge(coedge);
     if (!run) return outcome(KRV::err::faceting_failed);
-    vertices.reserve(static_cast<std::size_t>(run->count));
-    for (int k = 0; k < run->count; ++k) vertices.push_back(facet_vertex(f, f->coedge_ids[run->begin + k]));
+    vertices.resize(static_cast<std::size_t>(run->count));
+    facet_vertex* out = vertices.data();
+    int const* ids = f->coedge_ids.data() + run->begin;
+    for (int k = 0; k < run->count; ++k) out[k] = facet_vertex(f, ids[k]);
     return {};
 }

@@ -227,6 +227,7 @@ struct facet_state {
     facet_options opt;
     std::vector<facet_face> faces;  // kernel order over the bodies
     address_map<FACE const*, std::size_t> face_index;  // made on the first look-up
+    std::size_t last_slot = 0;                         // the face last looked up
     // The callbacks' vertex handles, all faces' in global order (made at delivery).
     std::vector<ZKI_FACET_ENTITY::facet_vertex> handles;
     std::vector<ZKI_FACET_ENTITY::facet_vertex*> handle_ptrs;

@@ -197,7 +197,9 @@ void bspline_span_v(Handle(Geom_BSplineSurface) const& g, double v, int side, in
 int engine_surface_derivs(Handle(Geom_Surface) const& g, double U, double V, int levels, bool ubelow, bool vbelow,
                           gp_Pnt& p, gp_Vec* d) {
     if (levels > 2) levels = 2;
-    if (auto bs = Handle(Geom_BSplineSurface)::DownCast(g); !bs.IsNull() && levels > 0) {
+    // Positions alone need no span: no down-cast (a type-name compare across libraries).
+    if (Handle(Geom_BSplineSurface) bs = levels > 0 ? Handle(Geom_BSplineSurface)::DownCast(g) : nullptr;
+        !bs.IsNull()) {
         int u1, u2, v1, v2;
         bspline_span_u(bs, U, ubelow ? -1 : 1, u1, u2);
         bspline_span_v(bs, V, vbelow ? -1 : 1, v1, v2);
