@@ -482,4 +482,46 @@ TEST(PolygonMesh, FlatStorageReadsBackWhatThePolygonsHeld) {
     mesh->Destroy();
 }
 
+TEST(PolygonMesh, FacetsWithNormalsAndOneTextureSetReadBackAcrossChunks) {
+    // The faceting case: runs of facets with normals naming the same texture set (and a
+    // style), a switch of set halfway, across the first chunk of views.
+    PolygonMesh* mesh = PolygonMesh::Create("facets", UTF16String());
+    IdSet red;
+    red.Add("red");
+    std::uint32_t const style = mesh->PolygonStyleIndexFor(red);
+    std::uint32_t const setA = 0, setB = 3;
+    for (std::uint32_t i = 0; i < 1100; ++i) {
+        std::uint32_t const n = i % 3 == 0 ? 4u : 3u;
+        std::uint32_t v[4], nn[4], t[4];
+        for (std::uint32_t k = 0; k < n; ++k) {
+            v[k] = i + k;
+            nn[k] = 2 * i + k;
+            t[k] = 3 * i + k;
+        }
+        ASSERT_TRUE(mesh->AddPolygon(n, v, nn, 1, i < 600 ? &setA : &setB, t,
+                                     i % 2 ? style : PolygonMesh::kNoPolygonStyle));
+    }
+    EXPECT_FALSE(mesh->AddPolygon(3, nullptr, nullptr, 1, &setA, nullptr, style));  // still refused
+    ASSERT_EQ(mesh->PolygonCount(), 1100u);
+    for (std::uint32_t i : {0u, 1u, 599u, 600u, 1023u, 1024u, 1025u, 1099u}) {
+        IPolygon const* p = nullptr;
+        ASSERT_TRUE(mesh->Polygon(i, p)) << i;
+        std::uint32_t const n = i % 3 == 0 ? 4u : 3u;
+        std::vector<std::uint32_t> v, nn, t;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            v.push_back(i + k);
+            nn.push_back(2 * i + k);
+            t.push_back(3 * i + k);
+        }
+        PolygonRead r = Read(*p);
+        EXPECT_EQ(r.vertices, v) << i;
+        EXPECT_EQ(r.normals, nn) << i;
+        EXPECT_EQ(r.textures, t) << i;
+        EXPECT_EQ(r.setIds, (std::vector<std::uint32_t>{i < 600 ? setA : setB})) << i;
+        std::uint32_t s = 0;
+        EXPECT_EQ(mesh->PolygonStyleIndex(i, s) == kValueSpecified, i % 2 == 1) << i;
+    }
+    mesh->Destroy();
+}
+
 }  // namespace

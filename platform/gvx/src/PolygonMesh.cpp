@@ -71,7 +71,7 @@ private:
 
 // Views of consecutive polygons from `first` on.
 struct PolygonMesh::PolygonViewChunk {
-    static constexpr std::uint32_t kSize = 1024;
+    static constexpr std::uint32_t kSize = kViewChunkSize;
     PolygonViewChunk(PolygonMesh const* mesh, std::uint32_t first) {
         for (std::uint32_t i = 0; i < kSize; ++i) views[i] = PolygonView(mesh, first + i, false);
     }
@@ -256,9 +256,10 @@ std::uint32_t PolygonMesh::PolygonStyleIndexFor(IdSet const& styles) {
     return Count(index);
 }
 
-bool PolygonMesh::AddPolygon(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
-                             std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
-                             std::uint32_t const* textureIndices, std::uint32_t styleIndex) {
+bool PolygonMesh::AddPolygonFromArrays(std::uint32_t count, std::uint32_t const* vertices,
+                                       std::uint32_t const* normals, std::uint32_t textureSetCount,
+                                       std::uint32_t const* textureSetIds, std::uint32_t const* textureIndices,
+                                       std::uint32_t styleIndex) {
     if (count > 0 && !vertices) return false;
     if (textureSetCount > 0 && (!textureSetIds || !textureIndices)) return false;
     if (textureSetCount > kMaxTextureSets) return false;

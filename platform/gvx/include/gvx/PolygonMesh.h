@@ -106,7 +106,35 @@ public:
     // sets, or the style index is unknown.
     bool AddPolygon(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
                     std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
-                    std::uint32_t const* textureIndices, std::uint32_t styleIndex);
+                    std::uint32_t const* textureIndices, std::uint32_t styleIndex) {
+        // The faceting case, in place: a facet with normals and the one texture set of
+        // the polygon before, which had normals too, inside a chunk of views.
+        if (count - 1u < 4u && vertices && normals && textureSetCount == 1 && textureSetIds && textureIndices &&
+            !m_polygonRecords.empty() && m_polygonRecords.size() % kViewChunkSize != 0 &&
+            m_cornerNormals.size() == m_cornerVertices.size() &&
+            (styleIndex == kNoPolygonStyle || styleIndex < m_polygonStyles.Size())) {
+            PolygonRecord const& last = m_polygonRecords.back();
+            if (last.textureSetCount == 1 && m_textureSetIds[last.textureSetIds] == *textureSetIds) {
+                PolygonRecord r;
+                r.first = static_cast<std::uint32_t>(m_cornerVertices.size());
+                r.count = count;
+                r.textures = static_cast<std::uint32_t>(m_textureIndices.size());
+                r.textureSetIds = last.textureSetIds;
+                r.style = styleIndex;
+                r.textureSetCount = 1;
+                r.normals = true;
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    m_cornerVertices.push_back(vertices[i]);
+                    m_cornerNormals.push_back(normals[i]);
+                    m_textureIndices.push_back(textureIndices[i]);
+                }
+                m_polygonRecords.push_back(r);
+                return true;
+            }
+        }
+        return AddPolygonFromArrays(count, vertices, normals, textureSetCount, textureSetIds, textureIndices,
+                                    styleIndex);
+    }
     // Room for that many more vertices, normals, polygons, corners and texture indices
     // (a hint; repeated hints grow geometrically).
     void Reserve(std::uint32_t vertices, std::uint32_t normals, std::uint32_t polygons, std::uint32_t corners,
@@ -188,6 +216,12 @@ private:
         bool normals = false;
         enum Kind : std::uint8_t { kPlain, kWithInnerLoops, kMissingLoop } kind = kPlain;
     };
+    // Polygons per chunk of views.
+    static constexpr std::uint32_t kViewChunkSize = 1024;
+    // AddPolygon's general case.
+    bool AddPolygonFromArrays(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
+                              std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
+                              std::uint32_t const* textureIndices, std::uint32_t styleIndex);
     class PolygonView;
     class PolygonWithInnerLoopsView;
     struct PolygonViewChunk;
