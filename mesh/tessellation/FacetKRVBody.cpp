@@ -354,42 +354,51 @@ bool FirstHasDxid(std::vector<Kind*> const& items) {
     return !items.empty() && items.front() && !KRVUtil::EntityDxid(items.front()).IsEmpty();
 }
 
+// Edge segments as the faceter delivers every edge's vertices, in kernel edge order.
 template <class M>
-void AddEdgeSegments(ZKI_FACET_ENTITY& facet, BODY* body, M* mesh) {
-    KRVErrorChecker checker(kFacetRole);
-    KRV::entity_iterator<BODY, EDGE> edges(body);
-    mesh->ReserveSegments(0, edges.count());
-    bool decided = false, dataIds = false;
-    unsigned long number = 0;
-    KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vertices;
-    for (EDGE* edge : edges) {
-        unsigned long const n = number++;
-        COEDGE* coedge = edge ? KRV::EDGE_const_xs(edge).coedge() : nullptr;
-        if (!coedge) continue;
+class edge_segment_output : public ZKI_FACET_ENTITY::edge_output {
+public:
+    explicit edge_segment_output(M* mesh) : m_mesh(mesh) {}
+
+    ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count,
+                                                   int const* indices) override {
+        unsigned long const n = m_number++;
+        if (!coedge) return ZKI_FACET_ENTITY::go_on;
         if (n == 0) {
-            decided = true;
-            dataIds = !KRVUtil::EntityDxid(edge).IsEmpty();
+            m_decided = true;
+            m_dataIds = !KRVUtil::EntityDxid(edge).IsEmpty();
         }
-        bool reverse = false;
-        if (KRV::COEDGE_const_xs(coedge).reversed()) {
-            if (COEDGE* partner = KRV::COEDGE_const_xs(coedge).partner()) coedge = partner;
-            else reverse = true;
-        }
-        checker = facet.get_coedge_results(coedge, vertices);
+        // The faceter gives the edge's first coedge, or its partner when the first runs
+        // against the edge; a reversed coedge without one is read backwards.
+        bool const reverse = KRV::COEDGE_const_xs(coedge).reversed() && !KRV::COEDGE_const_xs(coedge).partner();
         VertexIndexSet set;
-        set.Reserve(vertices.size());
-        for (std::size_t i = 0; i < vertices.size(); ++i) set.Append(static_cast<std::uint32_t>(vertices[i].index()));
+        set.Reserve(count > 0 ? static_cast<std::size_t>(count) : 0u);
+        for (int i = 0; i < count; ++i) set.Append(static_cast<std::uint32_t>(indices[i]));
         if (reverse) set.Reverse();
         EdgeSegmentInfo info;
         info.SetVertexIndexSet(std::move(set));
-        if (decided && dataIds) {
+        if (m_decided && m_dataIds) {
             UTF8String id = KRVUtil::EntityDxid(edge);
             if (!id.IsEmpty()) info.SetEdgeSegmentId(id);
         } else {
             info.SetEdgeSegmentId(StringUtil::FromUnsignedlong(n, "%lu"));
         }
-        mesh->AddEdgeSegment(std::move(info));
+        m_mesh->AddEdgeSegment(std::move(info));
+        return ZKI_FACET_ENTITY::go_on;
     }
+
+private:
+    M* m_mesh;
+    unsigned long m_number = 0;
+    bool m_decided = false;
+    bool m_dataIds = false;
+};
+
+template <class M>
+void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh) {
+    KRVErrorChecker checker(kFacetRole);
+    edge_segment_output<M> output(mesh);
+    checker = facet.get_edge_results(output);
 }
 
 void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
@@ -433,7 +442,7 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
             facet.get_result_counts(vertexCount, facetCount, cornerCount);
             output.Reserve(vertexCount, facetCount, cornerCount);
             checker = facet.get_face_results(nullptr, output);
-            if (edgeSegment) AddEdgeSegments(facet, body, mesh);
+            if (edgeSegment) AddEdgeSegments(facet, mesh);
             AddFaceTextureCoordinates(output.texture());
             FaceSegmentIds ids;
             CollectFaceSegmentIds(body, ids);

@@ -110,6 +110,44 @@ void expect_shared_edges(BODY* body, ZKI_FACET_ENTITY& facet, recording_output c
     }
 }
 
+// Every edge's vertices in one pass, recorded; abort_at stops at that edge.
+struct recording_edges : ZKI_FACET_ENTITY::edge_output {
+    struct edge_record {
+        EDGE* edge;
+        COEDGE* coedge;
+        std::vector<int> indices;
+    };
+    std::vector<edge_record> edges;
+    std::size_t abort_at = std::numeric_limits<std::size_t>::max();
+    ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* e, COEDGE* c, int n, int const* idx) override {
+        edges.push_back({e, c, std::vector<int>(idx, idx + n)});
+        return edges.size() > abort_at ? ZKI_FACET_ENTITY::abort : ZKI_FACET_ENTITY::go_on;
+    }
+};
+
+// The one-pass delivery lists the body's edges in kernel order, each with what
+// get_coedge_results answers for its first coedge (its partner when the first runs
+// against the edge).
+void expect_edge_results(BODY* body, ZKI_FACET_ENTITY& facet, std::string const& name) {
+    recording_edges all;
+    ASSERT_TRUE(facet.get_edge_results(all).ok()) << name;
+    KRV::entity_iterator<BODY, EDGE> edges(body);
+    ASSERT_EQ(all.edges.size(), static_cast<std::size_t>(edges.count())) << name;
+    std::size_t k = 0;
+    for (EDGE* e : edges) {
+        auto const& got = all.edges[k++];
+        EXPECT_EQ(got.edge, e) << name;
+        COEDGE* c = e->coedge();
+        if (c->reversed() && c->partner()) c = c->partner();
+        EXPECT_EQ(got.coedge, c) << name;
+        KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vs;
+        ASSERT_TRUE(facet.get_coedge_results(c, vs).ok()) << name;
+        std::vector<int> expected;
+        for (auto const& v : vs) expected.push_back(v.index());
+        EXPECT_EQ(got.indices, expected) << name;
+    }
+}
+
 // Every vertex's parameters lead back to it on its face's surface, and its normal is
 // the face's outward normal there (away from apex and poles).
 void expect_on_surface(recording_output const& rec, std::string const& name) {
@@ -162,6 +200,7 @@ TEST_F(Facet, BodiesBecomeClosedMeshesOfTheirVolumeThroughBothPaths) {
             // fans round a cone's apex lean further).
             EXPECT_GT(m.worst_normal_dot, std::cos((engine_only ? 50 : 25) * kPi / 180)) << name;
             expect_shared_edges(body, *facet, rec, name);
+            expect_edge_results(body, *facet, name);
             expect_on_surface(rec, name);
         }
     }
@@ -264,6 +303,12 @@ TEST_F(Facet, OneFaceKeepsItsGlobalNumbersAndAbortStopsDelivery) {
     stopped.abort_at_facet = 2;
     EXPECT_EQ(facet.get_face_results(nullptr, stopped).error_number(), KRV::err::faceting_failed);
     EXPECT_EQ(stopped.facet_count(), 2u);
+    recording_edges edges;
+    edges.abort_at = 2;
+    EXPECT_EQ(facet.get_edge_results(edges).error_number(), KRV::err::faceting_failed);
+    EXPECT_EQ(edges.edges.size(), 3u);
+    ZKI_FACET_ENTITY fresh(1, &box);
+    EXPECT_EQ(fresh.get_edge_results(edges).error_number(), KRV::err::faceting_failed);  // before compute
 }
 
 TEST_F(Facet, BadOptionsAreRefusedAndKeepTheOldValue) {

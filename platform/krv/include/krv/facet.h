@@ -92,6 +92,15 @@ public:
         virtual callback_outcome output_facet(int count, facet_vertex** corners);
     };
 
+    // Callback base of get_edge_results.
+    class edge_output {
+    public:
+        virtual ~edge_output();
+        // One edge: the coedge whose face's vertices follow (null when the edge has no
+        // coedge, with none), and their global indices along that coedge.
+        virtual callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count, int const* indices);
+    };
+
     // The bodies to facet (count >= 1; every body non-null and alive when computing).
     ZKI_FACET_ENTITY(int count, BODY** bodies);
     ~ZKI_FACET_ENTITY();
@@ -110,6 +119,15 @@ public:
     outcome compute();                                                            // "ZKI_FACET_ENTITY::compute"
     outcome get_face_results(FACE* face, face_output& output);                    // "ZKI_FACET_ENTITY::get_face_results"
     outcome get_coedge_results(COEDGE* coedge, KRV::krv_array<facet_vertex>& vertices);  // "ZKI_FACET_ENTITY::get_coedge_results"
+
+    // Every edge's vertices in one pass, for callers that want them all: for each edge of
+    // the bodies in kernel order (per body, the edges of its faces loop by loop, then of
+    // its wires; each edge where first met) output_edge with what get_coedge_results
+    // answers for the edge's first coedge, or for that coedge's partner when the first
+    // runs against the edge and has one. Fails as get_coedge_results would for that
+    // coedge (after the edges before it), and with KRV::err::faceting_failed when a
+    // callback answers abort.
+    outcome get_edge_results(edge_output& output);  // "ZKI_FACET_ENTITY::get_edge_results"
 
     // Sizes of the last compute()'s results over all faces: vertices, facets and facet
     // corners (all 0 before a successful compute), for callers that size their storage

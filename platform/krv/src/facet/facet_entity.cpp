@@ -6,6 +6,7 @@
 #include "facet/facet_impl.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
+#include "topology/ring_walk.h"
 #include "krv/accessors.h"
 #include "krv/errors.h"
 #include "krv/operations.h"
@@ -42,6 +43,10 @@ outcome ZKI_FACET_ENTITY::facet_vertex::get_uv(double& u, double& v) const {
 }
 
 ZKI_FACET_ENTITY::face_output::~face_output() = default;
+ZKI_FACET_ENTITY::edge_output::~edge_output() = default;
+ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::output_edge(EDGE*, COEDGE*, int, int const*) {
+    return go_on;
+}
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::face_output::start_face(FACE*) { return go_on; }
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::face_output::output_facet_vertices(int, facet_vertex* const*) {
     return go_on;
@@ -403,5 +408,102 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
     facet_vertex* out = vertices.data();
     int const* ids = f->coedge_ids.data() + run->begin;
     for (int k = 0; k < run->count; ++k) out[k] = facet_vertex(f, ids[k]);
+    return {};
+}
+
+namespace {
+
+// The position of the edge in the list, added (at `next`) when it is new. The table has
+// room for twice its entries: it doubles before it fills.
+int edge_position(std::vector<std::pair<EDGE const*, int>>& marks, std::size_t& used, EDGE const* e, int next) {
+    if (2 * (used + 1) > marks.size()) {
+        std::vector<std::pair<EDGE const*, int>> old;
+        old.swap(marks);
+        marks.assign(std::max<std::size_t>(64, 2 * old.size()), {nullptr, 0});
+        used = 0;
+        for (auto const& m : old)
+            if (m.first) edge_position(marks, used, m.first, m.second);
+    }
+    std::size_t const mask = marks.size() - 1;
+    auto const key = reinterpret_cast<std::uintptr_t>(e);
+    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
+    for (; marks[i].first; i = (i + 1) & mask)
+        if (marks[i].first == e) return marks[i].second;
+    marks[i] = {e, next};
+    ++used;
+    return next;
+}
+
+// The coedge whose vertices an edge gets: its first, or that one's partner when the first
+// runs against the edge.
+COEDGE* edge_results_coedge(EDGE const* e) {
+    COEDGE* c = e->coedge();
+    if (c && c->reversed())
+        if (COEDGE* p = c->partner()) return p;
+    return c;
+}
+
+}  // namespace
+
+outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
+    KRV_ENTRY("ZKI_FACET_ENTITY::get_edge_results", static_cast<int>(state_->bodies.size()));
+    facet_state& st = *state_;
+    if (!st.computed) return outcome(KRV::err::faceting_failed);
+    using found = facet_state::edge_found;
+    std::vector<found>& edges = st.edge_list;
+    edges.clear();
+    std::size_t uses = 0;
+    for (facet_face const& f : st.faces) uses += f.coedge_runs.size();
+    std::size_t capacity = 64;
+    while (capacity < 2 * uses + 16) capacity *= 2;
+    st.edge_marks.assign(capacity, {nullptr, 0});
+    std::size_t used = 0;
+    // Each edge where first met; its results where its own coedge is met (a face's slot
+    // follows from the walk, which goes in the faces' kernel order).
+    auto visit = [&](COEDGE* c, facet_face const* face) {
+        EDGE* e = c->edge();
+        if (!e) return true;
+        int const at = edge_position(st.edge_marks, used, e, static_cast<int>(edges.size()));
+        if (at == static_cast<int>(edges.size())) edges.push_back({e, edge_results_coedge(e)});
+        found& f = edges[static_cast<std::size_t>(at)];
+        if (face && c == f.coedge && !f.face) {
+            f.face = face;
+            f.run = face->find_coedge(c);
+        }
+        return true;
+    };
+    std::size_t slot = 0;
+    for (BODY* b : st.bodies) {
+        for (LUMP* l : b->lumps())
+            for (SHELL* s : l->shells())
+                for (FACE* face : s->faces()) {
+                    facet_face const* mine = nullptr;
+                    if (slot < st.faces.size() && st.faces[slot].face == face) mine = &st.faces[slot];
+                    else mine = face_slot(st, face);
+                    if (mine) slot = static_cast<std::size_t>(mine - st.faces.data()) + 1;
+                    for (LOOP* loop : face->loops())
+                        KRV::detail::walk_ring(loop->start(), KRV::detail::next_in_ring,
+                                               [&](COEDGE* c) { return visit(c, mine); });
+                }
+        for (LUMP* l : b->lumps())
+            for (SHELL* s : l->shells())
+                for (WIRE* w : s->wires())
+                    KRV::detail::walk_ring(w->start(), KRV::detail::next_in_ring,
+                                           [&](COEDGE* c) { return visit(c, nullptr); });
+    }
+    std::vector<int>& ids = st.edge_ids;
+    for (found const& f : edges) {
+        if (!f.coedge) {
+            if (output.output_edge(f.edge, nullptr, 0, nullptr) == abort) return outcome(KRV::err::faceting_failed);
+            continue;
+        }
+        if (!f.face) return outcome(KRV::err::entity_not_found);
+        if (!f.run) return outcome(KRV::err::faceting_failed);
+        ids.resize(static_cast<std::size_t>(f.run->count));
+        int const* local = f.face->coedge_ids.data() + f.run->begin;
+        for (int k = 0; k < f.run->count; ++k) ids[static_cast<std::size_t>(k)] = f.face->offset + local[k];
+        if (output.output_edge(f.edge, f.coedge, f.run->count, ids.data()) == abort)
+            return outcome(KRV::err::faceting_failed);
+    }
     return {};
 }

@@ -228,6 +228,16 @@ struct facet_state {
     std::vector<facet_face> faces;  // kernel order over the bodies
     address_map<FACE const*, std::size_t> face_index;  // made on the first look-up
     std::size_t last_slot = 0;                         // the face last looked up
+    // get_edge_results' working lists, kept for the next call.
+    struct edge_found {
+        EDGE* edge;
+        COEDGE* coedge;  // whose vertices the edge gets
+        facet_face const* face = nullptr;
+        facet_face::coedge_run const* run = nullptr;
+    };
+    std::vector<edge_found> edge_list;
+    std::vector<std::pair<EDGE const*, int>> edge_marks;  // open addressing: edge -> position in edge_list
+    std::vector<int> edge_ids;
     // The callbacks' vertex handles, all faces' in global order (made at delivery).
     std::vector<ZKI_FACET_ENTITY::facet_vertex> handles;
     std::vector<ZKI_FACET_ENTITY::facet_vertex*> handle_ptrs;
