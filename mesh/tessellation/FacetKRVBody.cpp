@@ -395,8 +395,10 @@ private:
 };
 
 template <class M>
-void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh) {
+void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faces) {
     KRVErrorChecker checker(kFacetRole);
+    // A hint: closed bodies of few-sided faces have about twice as many edges as faces.
+    mesh->ReserveSegments(0, 2 * faces);
     edge_segment_output<M> output(mesh);
     checker = facet.get_edge_results(output);
 }
@@ -442,7 +444,7 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
             facet.get_result_counts(vertexCount, facetCount, cornerCount);
             output.Reserve(vertexCount, facetCount, cornerCount);
             checker = facet.get_face_results(nullptr, output);
-            if (edgeSegment) AddEdgeSegments(facet, mesh);
+            if (edgeSegment) AddEdgeSegments(facet, mesh, output.faceRecords.size());
             AddFaceTextureCoordinates(output.texture());
             FaceSegmentIds ids;
             CollectFaceSegmentIds(body, ids);

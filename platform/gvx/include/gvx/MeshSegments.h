@@ -71,6 +71,7 @@ public:
     void SetVertexIndexSet(VertexIndexSet const& vertices) { m_vertices = vertices; }
     void SetVertexIndexSet(VertexIndexSet&& vertices) { m_vertices = std::move(vertices); }
     void SetEdgeSegmentId(UTF8String const& id) { m_id = id; }
+    void SetEdgeSegmentId(UTF8String&& id) { m_id = std::move(id); }
 
     VertexIndexSet const& Vertices() const { return m_vertices; }
     // Empty when no id was set.
