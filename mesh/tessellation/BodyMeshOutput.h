@@ -51,8 +51,14 @@ struct FaceTextureState {
 };
 
 // FaceTextures.cpp
-void RecordFaceTextureParameter(FaceTextureState& state, double u, double v);
 void AddFaceTextureCoordinates(FaceTextureState& state);
+// Flushes the texture vertices of the face before and starts the current face's.
+void StartFaceTextureParameters(FaceTextureState& state);
+inline void RecordFaceTextureParameter(FaceTextureState& state, double u, double v) {
+    if (state.pendingFaceParameters.empty() || state.pendingFace != state.currentFace)
+        StartFaceTextureParameters(state);
+    state.pendingFaceParameters.emplace_back(u, v);
+}
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list);
 // Model length per unit of u and of v at (u, v); false when the parameterisation runs
 // against the outward normal or an evaluation fails.

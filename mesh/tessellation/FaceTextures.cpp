@@ -18,12 +18,9 @@ constexpr double kStep = 1e-4;      // parameter step of the difference quotient
 constexpr double kMinScale = 1e-6;  // below this a scale is not usable
 }  // namespace
 
-void RecordFaceTextureParameter(FaceTextureState& state, double u, double v) {
-    if (state.pendingFaceParameters.empty() || state.pendingFace != state.currentFace) {
-        AddFaceTextureCoordinates(state);
-        state.pendingFace = state.currentFace;
-    }
-    state.pendingFaceParameters.emplace_back(u, v);
+void StartFaceTextureParameters(FaceTextureState& state) {
+    AddFaceTextureCoordinates(state);
+    state.pendingFace = state.currentFace;
 }
 
 void AddFaceTextureCoordinates(FaceTextureState& state) {

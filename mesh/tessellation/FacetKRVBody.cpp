@@ -32,6 +32,16 @@ constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting rol
 
 constexpr std::uint32_t kNoIndex = 0xffffffffu;
 
+// Segment ids by number ("%lu"); bodies number their faces and edges from 0 again, so
+// the strings are made once per thread.
+UTF8String NumberId(unsigned long n) {
+    constexpr unsigned long kKept = 1u << 16;
+    if (n >= kKept) return StringUtil::FromUnsignedlong(n, "%lu");
+    thread_local std::vector<UTF8String> made;
+    while (made.size() <= n) made.push_back(StringUtil::FromUnsignedlong(made.size(), "%lu"));
+    return made[n];
+}
+
 // The indices made for each vertex so far: the first inline, further ones chained in
 // one shared list (most vertices get one normal and one texture vertex).
 class VertexIndexLists {
@@ -381,7 +391,7 @@ public:
             UTF8String id = KRVUtil::EntityDxid(edge);
             if (!id.IsEmpty()) info.SetEdgeSegmentId(id);
         } else {
-            info.SetEdgeSegmentId(StringUtil::FromUnsignedlong(n, "%lu"));
+            info.SetEdgeSegmentId(NumberId(n));
         }
         m_mesh->AddEdgeSegment(std::move(info));
         return ZKI_FACET_ENTITY::go_on;
@@ -411,7 +421,7 @@ void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
     ids.Reserve(list.size());
     for (FACE* face : list) {
         if (dataIds) ids.Add(face, KRVUtil::EntityDxid(face));
-        else ids.Add(face, StringUtil::FromUnsignedlong(number, "%lu"));
+        else ids.Add(face, NumberId(number));
         ++number;
     }
 }

@@ -189,17 +189,6 @@ void PolygonMesh::ReserveSegments(std::size_t faceSegments, std::size_t edgeSegm
     GrowFor(m_edgeSegments, edgeSegments);
 }
 
-namespace {
-// Appends n indices; the few corners of a facet go one by one (no library copy call).
-void AppendIndexRun(std::vector<std::uint32_t>& to, std::uint32_t const* from, std::uint32_t n) {
-    if (n <= 4) {
-        for (std::uint32_t i = 0; i < n; ++i) to.push_back(from[i]);
-    } else {
-        to.insert(to.end(), from, from + n);
-    }
-}
-}  // namespace
-
 PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::uint32_t const* vertices,
                                                       std::uint32_t const* normals, std::uint32_t textureSetCount,
                                                       std::uint32_t const* textureSetIds,
@@ -208,13 +197,13 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::
     r.first = Count(m_cornerVertices.size());
     r.count = count;
     if (count == 0) return r;  // an empty polygon keeps neither normals nor texture data
-    if (vertices) AppendIndexRun(m_cornerVertices, vertices, count);
+    if (vertices) m_cornerVertices.append(vertices, count);
     else m_cornerVertices.resize(m_cornerVertices.size() + count, 0u);
     if (normals) {
         r.normals = true;
         // Polygons without normals before leave a gap.
         if (m_cornerNormals.size() != r.first) m_cornerNormals.resize(r.first);
-        AppendIndexRun(m_cornerNormals, normals, count);
+        m_cornerNormals.append(normals, count);
     }
     if (textureSetCount > 0 && textureSetCount <= kMaxTextureSets && textureSetIds && textureIndices) {
         r.textureSetCount = static_cast<std::uint16_t>(textureSetCount);
@@ -230,10 +219,7 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::
             m_textureSetIds.insert(m_textureSetIds.end(), textureSetIds, textureSetIds + textureSetCount);
         }
         r.textures = Count(m_textureIndices.size());
-        if (textureSetCount == 1) AppendIndexRun(m_textureIndices, textureIndices, count);
-        else
-            m_textureIndices.insert(m_textureIndices.end(), textureIndices,
-                                    textureIndices + std::size_t(count) * textureSetCount);
+        m_textureIndices.append(textureIndices, std::size_t(count) * textureSetCount);
     }
     return r;
 }

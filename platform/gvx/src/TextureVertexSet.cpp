@@ -13,11 +13,9 @@ TextureVertexSet2D::~TextureVertexSet2D() = default;
 
 std::uint32_t TextureVertexSet2D::VertexCount() const { return static_cast<std::uint32_t>(m_vertices.size()); }
 
-std::uint32_t TextureVertexSet2D::AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual) {
-    if (reuseEqual) {
-        auto const it = std::find(m_vertices.begin(), m_vertices.end(), vertex);
-        if (it != m_vertices.end()) return static_cast<std::uint32_t>(it - m_vertices.begin());
-    }
+std::uint32_t TextureVertexSet2D::AddOrReuseVertex(MeshTextureVertex2D const& vertex) {
+    auto const it = std::find(m_vertices.begin(), m_vertices.end(), vertex);
+    if (it != m_vertices.end()) return static_cast<std::uint32_t>(it - m_vertices.begin());
     m_vertices.push_back(vertex);
     return static_cast<std::uint32_t>(m_vertices.size() - 1);
 }

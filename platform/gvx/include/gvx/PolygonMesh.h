@@ -9,6 +9,7 @@
 #include <gvx/MeshSegments.h>
 #include <gvx/Polygon.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -123,10 +124,13 @@ public:
                 r.style = styleIndex;
                 r.textureSetCount = 1;
                 r.normals = true;
+                std::uint32_t* v = m_cornerVertices.extend(count);
+                std::uint32_t* nn = m_cornerNormals.extend(count);
+                std::uint32_t* t = m_textureIndices.extend(count);
                 for (std::uint32_t i = 0; i < count; ++i) {
-                    m_cornerVertices.push_back(vertices[i]);
-                    m_cornerNormals.push_back(normals[i]);
-                    m_textureIndices.push_back(textureIndices[i]);
+                    v[i] = vertices[i];
+                    nn[i] = normals[i];
+                    t[i] = textureIndices[i];
                 }
                 m_polygonRecords.push_back(r);
                 return true;
@@ -218,6 +222,46 @@ private:
     };
     // Polygons per chunk of views.
     static constexpr std::uint32_t kViewChunkSize = 1024;
+    // Corner indices, appended a run at a time: room is made once per run.
+    class IndexArray {
+    public:
+        std::size_t size() const { return m_size; }
+        std::size_t capacity() const { return m_capacity; }
+        std::uint32_t* data() { return m_data.get(); }
+        std::uint32_t const* data() const { return m_data.get(); }
+        std::uint32_t operator[](std::size_t i) const { return m_data[i]; }
+        void reserve(std::size_t n) {
+            if (n > m_capacity) Reallocate(n);
+        }
+        // `n` further entries, to be written by the caller.
+        std::uint32_t* extend(std::size_t n) {
+            if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
+            std::uint32_t* at = m_data.get() + m_size;
+            m_size += n;
+            return at;
+        }
+        void append(std::uint32_t const* from, std::size_t n) { std::copy_n(from, n, extend(n)); }
+        // Shrinks, or grows with `fill`.
+        void resize(std::size_t n, std::uint32_t fill = 0) {
+            if (n <= m_size) {
+                m_size = n;
+                return;
+            }
+            std::size_t const more = n - m_size;
+            std::fill_n(extend(more), more, fill);
+        }
+
+    private:
+        void Reallocate(std::size_t n) {
+            std::unique_ptr<std::uint32_t[]> fresh(new std::uint32_t[n]);
+            if (m_size > 0) std::copy_n(m_data.get(), m_size, fresh.get());
+            m_data = std::move(fresh);
+            m_capacity = n;
+        }
+        std::unique_ptr<std::uint32_t[]> m_data;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+    };
     // AddPolygon's general case.
     bool AddPolygonFromArrays(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
                               std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
@@ -238,10 +282,10 @@ private:
     std::vector<Normal> m_normals;
     std::vector<PolygonRecord> m_polygonRecords;
     std::vector<PolygonRecord> m_loopRecords;
-    std::vector<std::uint32_t> m_cornerVertices;
-    std::vector<std::uint32_t> m_cornerNormals;  // may end short of m_cornerVertices
+    IndexArray m_cornerVertices;
+    IndexArray m_cornerNormals;  // may end short of m_cornerVertices
     std::vector<std::uint32_t> m_textureSetIds;
-    std::vector<std::uint32_t> m_textureIndices;
+    IndexArray m_textureIndices;
     // The views Polygon() answers. Plain polygons: chunks of views made on first read
     // (one slot per chunk of polygons, filled once, never moved). Polygons with inner
     // loops: a view each, made when added, in polygon order, with a view per loop.

@@ -43,13 +43,18 @@ public:
 
     // Appends the vertex and answers its index. With `reuseEqual` an equal
     // vertex already in the set is not added again and its index is answered.
-    std::uint32_t AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual);
+    std::uint32_t AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual) {
+        if (reuseEqual) return AddOrReuseVertex(vertex);
+        m_vertices.push_back(vertex);
+        return static_cast<std::uint32_t>(m_vertices.size() - 1);
+    }
     // Room for `more` further vertices (a hint; repeated hints grow geometrically).
     void Reserve(std::uint32_t more);
     // False (and `vertex` left alone) outside the set.
     bool VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const;
 
 private:
+    std::uint32_t AddOrReuseVertex(MeshTextureVertex2D const& vertex);
     std::vector<MeshTextureVertex2D> m_vertices;
 };
 
