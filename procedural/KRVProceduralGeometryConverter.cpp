@@ -73,12 +73,21 @@ void KRVProceduralGeometryConverter::ApplyTransform(Matrix3d const& placement) {
     KRV::transf kernelTransform;
     KRVUtil::KRVTransf(transform, kernelTransform);
     if (kernelTransform.identity()) return;
+    // A rigid placement goes into the geometry at once, while the new body is still in
+    // the cache: every mesher bakes it before meshing, and later it costs a cold walk.
+    bool const rigid = !(unitKnown && unit != kKernelBodyUnit) && !kernelTransform.shear() &&
+                       !kernelTransform.reflect() && kernelTransform.scaling() == 1.0;
     KRVGlobalDataSaveRestore scope;
     for (auto& [body, profiles] : m_results) {
         if (!body) continue;
         KRVHistoryUtil::SetActiveHistoryStream(KRVUtil::BodyToEntity(body.get()));
         outcome result = ZKI_AFFINE_TRANSFORM::apply_transform(body.get(), kernelTransform, false);
-        if (!result.ok()) PostOutcomeWarning("ZKI_AFFINE_TRANSFORM::apply_transform failed!", result);
+        if (!result.ok()) {
+            PostOutcomeWarning("ZKI_AFFINE_TRANSFORM::apply_transform failed!", result);
+            continue;
+        }
+        // A refused bake leaves the placement in the body's transform, where it was.
+        if (rigid) ZKI_EUCLIDEAN_TRANSFORM::apply_transform(body.get(), 1).set_checked();
     }
 }
 

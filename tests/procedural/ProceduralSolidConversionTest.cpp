@@ -185,11 +185,12 @@ TEST_F(ProceduralSolidConversionTest, UnknownUnitKeepsThePlacementAndKernelUnitW
         Matrix3d placement;
         double lowX;
         bool transformed;
+        bool keepsTransform;  // a rigid placement is baked into the geometry, a scale stays on the body
     };
-    Case const cases[] = {{"unit not specified", std::nullopt, shifted, 10.0, true},
-                          {"unit 0", GVX::kUnitNone, shifted, 10.0, true},
-                          {"kernel unit, identity", kCentimetre, Matrix3d(), 0.0, false},
-                          {"millimetre, identity", kMillimetre, Matrix3d(), 0.0, true}};
+    Case const cases[] = {{"unit not specified", std::nullopt, shifted, 10.0, true, false},
+                          {"unit 0", GVX::kUnitNone, shifted, 10.0, true, false},
+                          {"kernel unit, identity", kCentimetre, Matrix3d(), 0.0, false, false},
+                          {"millimetre, identity", kMillimetre, Matrix3d(), 0.0, true, true}};
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         GVX::EditableProceduralSolid solid(m_data.Extrusion(m_data.Profile(m_data.Rectangle(0, 0, 2, 3)),
@@ -200,6 +201,8 @@ TEST_F(ProceduralSolidConversionTest, UnknownUnitKeepsThePlacementAndKernelUnitW
         ASSERT_EQ(r.size(), 1u);
         EXPECT_NEAR(Box(r[0].first).low().x(), c.lowX, 1e-9);
         EXPECT_EQ(KRV::testing::call_count("ZKI_AFFINE_TRANSFORM::apply_transform") > 0, c.transformed);
+        EXPECT_EQ(r[0].first->transform() != nullptr, c.keepsTransform);
+        EXPECT_NEAR(KRV::testing::volume(r[0].first), c.keepsTransform ? 6.0e-3 : 6.0, 1e-9);
         ReleaseAll(r);
     }
 }

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "address_set.h"
 #include "bridge/bridge.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
@@ -34,25 +33,25 @@ void compose(BODY* body, KRV::transf const& t) {
 }
 
 // The geometry a body's topology holds, each piece once: walked down the topology
-// (no casts, no general tree walk), edges and vertices shared by several uses kept once.
+// (no casts, no general tree walk, no set of what was seen). An edge is taken at the
+// coedge its partner ring starts from and a vertex at the first edge meeting it: both
+// lie in the body whose topology is walked.
 struct body_geometry {
     std::vector<FACE*> faces;
     std::vector<EDGE*> edges;
     std::vector<VERTEX*> vertices;
 
     explicit body_geometry(BODY* body) {
-        KRV::detail::address_map<EDGE const*, bool> seen_edges;
-        KRV::detail::address_map<VERTEX const*, bool> seen_vertices;
-        auto vertex = [&](VERTEX* v) {
-            if (v && seen_vertices.emplace(v, true).second) vertices.push_back(v);
+        auto vertex = [&](VERTEX* v, EDGE* e) {
+            if (v && v->edge() == e) vertices.push_back(v);
         };
         auto coedges = [&](COEDGE* start) {
             KRV::detail::walk_ring(start, KRV::detail::next_in_ring, [&](COEDGE* c) {
                 EDGE* e = c->edge();
-                if (e && seen_edges.emplace(e, true).second) {
+                if (e && e->coedge() == c) {
                     edges.push_back(e);
-                    vertex(e->start());
-                    vertex(e->end());
+                    vertex(e->start(), e);
+                    if (e->end() != e->start()) vertex(e->end(), e);
                 }
                 return true;
             });
