@@ -27,6 +27,7 @@ public:
     }
     void clear() { m_first = m_end; }
     bool empty() const { return m_first == m_end; }
+    unsigned first() const { return m_first; }
 
 private:
     unsigned m_first = 0;
@@ -37,11 +38,11 @@ private:
 struct FaceTextureState {
     PolygonMesh* mesh = nullptr;
     FACE* currentFace = nullptr;
-    // Raw (u, v) per texture vertex, under the index the mesh's set gives the scaled one.
-    std::vector<MeshTextureVertex2D> rawTexture;
+    // Texture vertices made so far (the next one's index in the mesh's set).
+    std::uint32_t textureCount = 0;
     FaceTextureIndices faceTextureIndices;
-    // The face whose texture vertices are being made, and their raw (u, v) so far
-    // (none while empty).
+    // The face whose texture vertices are being made, and their raw (u, v) so far, in
+    // the order of faceTextureIndices (none while empty).
     FACE* pendingFace = nullptr;
     std::vector<std::pair<double, double>> pendingFaceParameters;
     // Texture vertices the whole body will make at most (room for them in the mesh's set).

@@ -47,6 +47,11 @@ UTF8String NumberId(unsigned long n) {
 class VertexIndexLists {
 public:
     void Resize(std::size_t vertices) { m_heads.resize(vertices); }
+    void Clear() {
+        m_heads.clear();
+        m_more.clear();
+    }
+    std::size_t Capacity() const { return m_heads.capacity(); }
     void Reserve(std::size_t vertices) { m_heads.reserve(vertices); }
     template <class F>
     bool Any(std::size_t vertex, F&& f) const {
@@ -111,15 +116,73 @@ private:
     std::vector<UTF8String> m_ids;
 };
 
+// Per vertex index: the handle of its last resolved corner and the indices it got.
+struct LastCorner {
+    ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
+    std::uint32_t normal = kNoIndex;
+    std::uint32_t texture = kNoIndex;
+};
+
+// The working arrays of one delivery, kept for the thread's next body: a large body's
+// arrays then need no fresh memory each time.
+struct DeliveryScratch {
+    VertexIndexLists vertexNormals;
+    VertexIndexLists vertexTextures;
+    std::vector<LastCorner> lastCorner;
+    std::vector<std::pair<double, double>> faceParameters;
+    std::vector<FaceSegmentRecord> faceRecords;
+};
+
+// Bodies of up to this many vertices leave their arrays for the next (some 50 MB at most).
+constexpr std::size_t kKeptScratchVertices = std::size_t(1) << 20;
+
+struct ScratchSlot {
+    DeliveryScratch scratch;
+    bool taken = false;
+};
+thread_local ScratchSlot t_scratch;
+
+// The thread's kept arrays, emptied (fresh ones while another delivery holds them).
+DeliveryScratch TakeScratch() {
+    if (t_scratch.taken) return {};
+    t_scratch.taken = true;
+    return std::move(t_scratch.scratch);
+}
+
+void GiveBackScratch(DeliveryScratch&& scratch) {
+    t_scratch.taken = false;
+    if (scratch.vertexNormals.Capacity() > kKeptScratchVertices) return;
+    scratch.vertexNormals.Clear();
+    scratch.vertexTextures.Clear();
+    scratch.lastCorner.clear();
+    scratch.faceParameters.clear();
+    scratch.faceRecords.clear();
+    t_scratch.scratch = std::move(scratch);
+}
+
 template <class M>
 class body_mesh_indexed_output : public ZKI_FACET_ENTITY::face_output {
 public:
     body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment)
         : m_mesh(mesh), m_brep(brep), m_faceMeshSegment(faceMeshSegment) {
+        DeliveryScratch scratch = TakeScratch();
+        m_ownsScratch = true;
+        m_vertexNormals = std::move(scratch.vertexNormals);
+        m_vertexTextures = std::move(scratch.vertexTextures);
+        m_lastCorner = std::move(scratch.lastCorner);
+        m_texture.pendingFaceParameters = std::move(scratch.faceParameters);
+        faceRecords = std::move(scratch.faceRecords);
         m_texture.mesh = mesh;
         m_vertexCount = mesh->VertexCount();
         m_polygonCount = mesh->PolygonCount();
     }
+    ~body_mesh_indexed_output() override {
+        if (!m_ownsScratch) return;
+        GiveBackScratch({std::move(m_vertexNormals), std::move(m_vertexTextures), std::move(m_lastCorner),
+                         std::move(m_texture.pendingFaceParameters), std::move(faceRecords)});
+    }
+    body_mesh_indexed_output(body_mesh_indexed_output const&) = delete;
+    body_mesh_indexed_output& operator=(body_mesh_indexed_output const&) = delete;
 
     ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
         m_texture.currentFace = face;
@@ -172,7 +235,7 @@ public:
         if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const count = static_cast<std::uint32_t>(n);
         std::uint32_t const set = 0;
-        bool const textured = !m_texture.rawTexture.empty();
+        bool const textured = m_texture.textureCount > 0;
         std::uint32_t const polygon = m_polygonCount;
         if (!m_mesh->AddPolygon(count, idx[0], !m_mesh->Normals().empty() ? idx[1] : nullptr, textured ? 1u : 0u,
                                 &set, idx[2], m_faceStyleIndex))
@@ -191,7 +254,6 @@ public:
         m_vertexNormals.Reserve(v);
         m_vertexTextures.Reserve(v);
         m_lastCorner.reserve(v);
-        m_texture.rawTexture.reserve(v);
         m_texture.expectedTextureVertices = v;
     }
 
@@ -248,20 +310,20 @@ private:
         // Texture vertices: shared only between corners of the same face.
         double u = 0, w = 0;
         if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
-        std::vector<MeshTextureVertex2D>& raw = m_texture.rawTexture;
+        // The face's own texture vertices are the pending ones (raw (u, v), in order).
+        FaceTextureIndices const& mine = m_texture.faceTextureIndices;
         found = m_vertexTextures.Any(v, [&](std::uint32_t t) {
-            if (!m_texture.faceTextureIndices.count(t)) return false;
-            MeshTextureVertex2D const& tv = raw[t];
-            if (!MathUtil::IsEqual(tv.U(), u, MathUtil::kPARAMTOLERANCE) ||
-                !MathUtil::IsEqual(tv.V(), w, MathUtil::kPARAMTOLERANCE))
+            if (!mine.count(t)) return false;
+            std::pair<double, double> const& tv = m_texture.pendingFaceParameters[t - mine.first()];
+            if (!MathUtil::IsEqual(tv.first, u, MathUtil::kPARAMTOLERANCE) ||
+                !MathUtil::IsEqual(tv.second, w, MathUtil::kPARAMTOLERANCE))
                 return false;
             textureIdx[i] = t;
             return true;
         });
         if (!found) {
-            textureIdx[i] = static_cast<std::uint32_t>(raw.size());
+            textureIdx[i] = m_texture.textureCount++;
             RecordFaceTextureParameter(m_texture, u, w);
-            raw.emplace_back(u, w);
             m_texture.faceTextureIndices.insert(textureIdx[i]);
             m_vertexTextures.Add(v, textureIdx[i]);
         }
@@ -287,13 +349,8 @@ private:
     // Per vertex index: the mesh normals and texture vertices made for it so far.
     VertexIndexLists m_vertexNormals;
     VertexIndexLists m_vertexTextures;
-    // Per vertex index: the handle of its last resolved corner and the indices it got.
-    struct LastCorner {
-        ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
-        std::uint32_t normal = kNoIndex;
-        std::uint32_t texture = kNoIndex;
-    };
-    std::vector<LastCorner> m_lastCorner;
+    std::vector<LastCorner> m_lastCorner;  // per vertex index
+    bool m_ownsScratch = false;
     FaceTextureState m_texture;
 };
 
