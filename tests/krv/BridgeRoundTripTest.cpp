@@ -117,6 +117,44 @@ TEST_F(KrvGeometry, RoundTripKeepsCountsSensesAndAttributes) {
     }
 }
 
+// Names only the last entity of one kind; after a round trip exactly that one is named.
+template <class Kind>
+void expect_lone_name_carried(BODY* b) {
+    KRV::entity_iterator<BODY, Kind> it(b);
+    std::vector<Kind*> const entities(it.begin(), it.end());
+    ASSERT_FALSE(entities.empty());
+    name(entities.back(), "the only one");
+    BODY* again = nullptr;
+    ASSERT_TRUE(KRV::testing::round_trip(b, again).ok());
+    EXPECT_EQ(names<Kind>(again), names<Kind>(b));
+}
+
+TEST_F(KrvGeometry, RoundTripCarriesAnAttributeOnAnyOneEntity) {
+    // Whether there is anything to carry is noted while materialising: a single
+    // attribute anywhere in the graph must be found, whatever kind holds it.
+    auto wire = [] {
+        return KRV::testing::build_wire_body({position(0, 0, 0), position(1, 0, 0), position(1, 1, 0)}, false);
+    };
+    auto solid = [this] { return block(position(0, 0, 0), position(2, 3, 4)); };
+    {
+        SCOPED_TRACE("block");
+        expect_lone_name_carried<LUMP>(solid());
+        expect_lone_name_carried<SHELL>(solid());
+        expect_lone_name_carried<FACE>(solid());
+        expect_lone_name_carried<LOOP>(solid());
+        expect_lone_name_carried<COEDGE>(solid());
+        expect_lone_name_carried<EDGE>(solid());
+        expect_lone_name_carried<VERTEX>(solid());
+    }
+    {
+        SCOPED_TRACE("wire");
+        expect_lone_name_carried<WIRE>(wire());
+        expect_lone_name_carried<COEDGE>(wire());
+        expect_lone_name_carried<EDGE>(wire());
+        expect_lone_name_carried<VERTEX>(wire());
+    }
+}
+
 TEST_F(KrvGeometry, WireRoundTripsKeepTheirWalk) {
     // The points a wire body's coedges start from, in the wire's order, and its last end.
     auto walk_of = [](BODY* b) {

@@ -137,7 +137,10 @@ private:
 
 // dense_map: entries in insertion order, with an open-addressing index over them
 // (Traits: hash(key) and same(a, b)), so that filling, walking and dropping it touches
-// memory in the order it was filled and costs no allocation per entry. Entries are
+// memory in the order it was filled and costs no allocation per entry. Each index slot
+// keeps the upper half of its key's hash beside the position, so that a probe past
+// other keys compares hashes in the index instead of reading their entries (on a large
+// map, each entry read is a cache miss). Entries are
 // stored in blocks and never move (engine shapes would be copied, not moved): references
 // hold for the map's life, iterators until the next insertion.
 template <class Key, class Value, class Traits>
@@ -158,26 +161,26 @@ public:
 
     iterator find(Key const& key) {
         std::size_t i = locate(key);
-        return i == npos || index_[i] == 0 ? end() : entries_.begin() + (index_[i] - 1);
+        return i == npos || index_[i] == 0 ? end() : entries_.begin() + (position(index_[i]) - 1);
     }
     const_iterator find(Key const& key) const { return const_cast<dense_map*>(this)->find(key); }
     // The value of the key, null when there is none.
     Value* seek(Key const& key) {
         std::size_t i = locate(key);
-        return i == npos || index_[i] == 0 ? nullptr : &entries_[index_[i] - 1].second;
+        return i == npos || index_[i] == 0 ? nullptr : &entries_[position(index_[i]) - 1].second;
     }
     Value const* seek(Key const& key) const { return const_cast<dense_map*>(this)->seek(key); }
     std::size_t count(Key const& key) const { return seek(key) ? 1 : 0; }
     Value& at(Key const& key) { return *seek(key); }
     Value const& at(Key const& key) const { return *seek(key); }
-
     // Inserts (key, value) unless the key is there; the entry and whether it is new.
     std::pair<iterator, bool> emplace(Key const& key, Value value) {
         if ((entries_.size() + 1) * 2 > index_.size()) rehash(index_.empty() ? 64 : index_.size() * 2);
-        std::size_t i = locate(key);
-        if (index_[i] != 0) return {entries_.begin() + (index_[i] - 1), false};
+        std::uint64_t const h = mixed(key);
+        std::size_t i = locate(key, h);
+        if (index_[i] != 0) return {entries_.begin() + (position(index_[i]) - 1), false};
         entries_.emplace_back(key, std::move(value));
-        index_[i] = static_cast<std::uint32_t>(entries_.size());
+        index_[i] = slot_of(entries_.size(), h);
         return {entries_.end() - 1, true};
     }
     Value& operator[](Key const& key) { return emplace(key, Value()).first->second; }
@@ -188,18 +191,24 @@ public:
 
 private:
     static constexpr std::size_t npos = ~std::size_t(0);
-
-    std::size_t home(Key const& key) const {
-        return static_cast<std::size_t>((Traits::hash(key) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    // A slot: the entry's 1-based position in the low half (0: empty), the upper half
+    // of its mixed hash in the high half.
+    static std::uint64_t mixed(Key const& key) { return Traits::hash(key) * 0x9E3779B97F4A7C15ULL; }
+    static std::uint64_t slot_of(std::size_t position, std::uint64_t h) {
+        return (h & ~std::uint64_t(0xffffffff)) | static_cast<std::uint64_t>(position);
     }
-
-    std::size_t locate(Key const& key) const {
-        if (index_.empty()) return npos;
-        std::size_t i = home(key);
-        while (index_[i] != 0 && !Traits::same(entries_[index_[i] - 1].first, key)) i = (i + 1) & mask_;
-        return i;
+    static std::size_t position(std::uint64_t slot) { return static_cast<std::size_t>(slot & 0xffffffff); }
+    std::size_t home(std::uint64_t h) const { return static_cast<std::size_t>(h >> shift_); }
+    std::size_t locate(Key const& key) const { return index_.empty() ? npos : locate(key, mixed(key)); }
+    std::size_t locate(Key const& key, std::uint64_t h) const {
+        std::uint64_t const tag = h & ~std::uint64_t(0xffffffff);
+        std::size_t i = home(h);
+        for (;; i = (i + 1) & mask_) {
+            std::uint64_t const s = index_[i];
+            if (s == 0) return i;
+            if ((s & ~std::uint64_t(0xffffffff)) == tag && Traits::same(entries_[position(s) - 1].first, key)) return i;
+        }
     }
-
     void rehash(std::size_t wanted) {
         std::size_t capacity = 64;
         while (capacity < wanted) capacity *= 2;
@@ -208,14 +217,14 @@ private:
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
         for (std::size_t k = 0; k < entries_.size(); ++k) {
-            std::size_t i = home(entries_[k].first);
+            std::uint64_t const h = mixed(entries_[k].first);
+            std::size_t i = home(h);
             while (index_[i] != 0) i = (i + 1) & mask_;
-            index_[i] = static_cast<std::uint32_t>(k + 1);
+            index_[i] = slot_of(k + 1, h);
         }
     }
-
     std::deque<slot> entries_;
-    std::vector<std::uint32_t> index_;
+    std::vector<std::uint64_t> index_;
     std::size_t mask_ = 0;
     int shift_ = 64;
 };

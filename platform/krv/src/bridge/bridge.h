@@ -52,6 +52,7 @@ namespace KRV::bridge {
 struct edge_origin {
     EDGE const* edge = nullptr;
     bool flipped = false;  // the engine edge runs against the kernel edge
+    bool negated = false;  // the kernel edge's curve runs against its engine curve
 };
 
 struct materialised {
@@ -62,6 +63,8 @@ struct materialised {
     // by shapes that shape_of holds).
     shape_key_map<edge_origin> edges;
     shape_key_map<FACE const*> faces;
+    // Whether any entity in shape_of has attributes.
+    bool attributes = false;
 
     TopoDS_Shape const* find(ENTITY const* e) const {
         auto it = shape_of.find(e);
@@ -124,7 +127,8 @@ public:
     int result_count(ENTITY const* source) const;
     bool is_first_result(ENTITY const* source, TopoDS_Shape const& result) const;
 
-    // Every materialised entity came to its own shape unchanged.
+    // Every materialised entity came to its own shape unchanged (the rebuild is given
+    // the input as its origin; empty when no entity has attributes to carry).
     static shape_history identity(materialised const& input);
     // From an engine algorithm over its inputs (a boolean's blank and tool, a sweep's
     // profile and path): Modified() shapes, or the shape itself when the algorithm

@@ -120,7 +120,7 @@ public:
             outcome o = transform(*placement);
             if (!o.ok()) return o;
         }
-        out_.shape_of[b] = out_.shape;
+        list(b, out_.shape);
         return {};
     }
 
@@ -133,6 +133,18 @@ public:
     }
 
 private:
+    // Lists an entity's shape (replacing one listed before), noting whether the entity
+    // has attributes while it is at hand.
+    void list(ENTITY const* e, TopoDS_Shape const& s) {
+        out_.attributes = out_.attributes || !e->attributes().empty();
+        out_.shape_of[e] = s;
+    }
+    // The same, keeping a shape listed before.
+    void list_once(ENTITY const* e, TopoDS_Shape const& s) {
+        out_.attributes = out_.attributes || !e->attributes().empty();
+        out_.shape_of.emplace(e, s);
+    }
+
     // One part stands for itself; several (or none, when asked) make a compound.
     TopoDS_Shape group(std::vector<TopoDS_Shape> const& parts, bool compound_when_empty) {
         if (parts.size() == 1) return parts.front();
@@ -158,7 +170,7 @@ private:
             bb_.MakeVertex(tv, to_gp(v->point()), engine_tolerance(v->tolerance()));
             v->set_engine(hidden(tv));
         }
-        out_.shape_of.emplace(v, tv);
+        list_once(v, tv);
         return tv;
     }
 
@@ -186,7 +198,7 @@ private:
                 TopoDS_Vertex tv = TopoDS::Vertex(vit.Value());
                 VERTEX const* kv = es.degenerate ? (e->start() ? e->start() : e->end())
                                    : tv.Orientation() == TopAbs_FORWARD ? first : last;
-                if (kv) out_.shape_of.emplace(kv, tv.Oriented(TopAbs_FORWARD));
+                if (kv) list_once(kv, tv.Oriented(TopAbs_FORWARD));
             }
         } else if (!es.degenerate) {
             curve::impl const& d = e->geometry()->data();
@@ -213,8 +225,8 @@ private:
         es.edge.Orientation(TopAbs_FORWARD);
         if (es.fresh) e->set_engine(hidden(es.edge));
         auto [pos, inserted] = edges_.emplace(e, es);
-        out_.edges[es.edge] = edge_origin{e, es.flipped};
-        out_.shape_of[e] = es.edge;
+        out_.edges[es.edge] = edge_origin{e, es.flipped, e->geometry() && e->geometry()->data().negated};
+        list(e, es.edge);
         result = &pos->second;
         return {};
     }
@@ -238,10 +250,10 @@ private:
                 edge_shape const* es = nullptr;
                 if (!c->edge() || !edge(c->edge(), es).ok()) continue;
                 TopoDS_Edge used = used_edge(c, *es);
-                out_.shape_of[c] = used;
+                list(c, used);
                 if (!wire) wire = wire_of.seek(es->edge);
             }
-            if (wire) out_.shape_of[loop] = *wire;
+            if (wire) list(loop, *wire);
         }
     }
 
@@ -267,7 +279,7 @@ private:
             fresh_faces_ = true;
         }
         out_.faces[tf] = f;
-        out_.shape_of[f] = tf;
+        list(f, tf);
         return {};
     }
 
@@ -346,13 +358,13 @@ private:
                 }
                 bb_.Add(tw, it.edge);
                 ++added;
-                if (it.coedge) out_.shape_of[it.coedge] = it.edge;
+                if (it.coedge) list(it.coedge, it.edge);
             }
             if (!added) continue;
             tw.Closed(BRep_Tool::IsClosed(tw));
             bb_.Add(tf, engine_reversed ? tw.Reversed() : tw);
             for (wire_item const& it : wires[w])
-                if (it.coedge && it.coedge->loop()) out_.shape_of[it.coedge->loop()] = tw;
+                if (it.coedge && it.coedge->loop()) list(it.coedge->loop(), tw);
         }
         for (TopoDS_Edge const& e : internal) {
             TopoDS_Wire tw;
@@ -606,10 +618,10 @@ private:
             if (es->degenerate) continue;
             TopoDS_Edge used = used_edge(c, *es);
             bb_.Add(tw, used);
-            out_.shape_of[c] = used;
+            list(c, used);
         }
         tw.Closed(w->closed());
-        out_.shape_of[w] = tw;
+        list(w, tw);
         return {};
     }
 
@@ -629,7 +641,7 @@ private:
                 }
                 bool closed = closed_faces(s->faces());
                 ts.Closed(closed);
-                out_.shape_of[s] = ts;
+                list(s, ts);
                 shells.push_back(ts);
                 all_closed = all_closed && closed;
             }
@@ -640,7 +652,7 @@ private:
                 if (!o.ok()) return o;
                 own_wires.push_back(tw);
             }
-            if (s->faces().empty() && !own_wires.empty()) out_.shape_of[s] = group(own_wires, false);
+            if (s->faces().empty() && !own_wires.empty()) list(s, group(own_wires, false));
             wires.insert(wires.end(), own_wires.begin(), own_wires.end());
         }
         std::vector<TopoDS_Shape> parts;
@@ -654,7 +666,7 @@ private:
         }
         parts.insert(parts.end(), wires.begin(), wires.end());
         result = group(parts, false);
-        if (!result.IsNull()) out_.shape_of[l] = result;
+        if (!result.IsNull()) list(l, result);
         return {};
     }
 

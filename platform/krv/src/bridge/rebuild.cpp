@@ -41,13 +41,31 @@ struct use {
     std::size_t index = 0;      // position in the wire
 };
 
+// Without a 3-D curve or marked degenerate (read in place: no handle copied).
+bool degenerate(TopoDS_Edge const& e) {
+    TopLoc_Location at;
+    double f, l;
+    return BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, at, f, l).IsNull();
+}
+
+// The use's vertices in its direction, in one walk over the edge's children: the
+// first forward and the last reversed one, orientations composed (as TopExp's
+// FirstVertex and LastVertex answer them).
+void set_ends(use& u) {
+    for (TopoDS_Iterator it(u.edge, Standard_True, Standard_True); it.More(); it.Next()) {
+        TopoDS_Shape const& v = it.Value();
+        if (v.Orientation() == TopAbs_FORWARD && u.first.IsNull())
+            u.first = TopoDS::Vertex(v);
+        else if (v.Orientation() == TopAbs_REVERSED)
+            u.last = TopoDS::Vertex(v);
+    }
+}
+
 use use_of(TopoDS_Edge const& e, std::size_t index) {
     use u;
     u.edge = e;
-    double f, l;
-    u.degenerate = BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, f, l).IsNull();
-    u.first = TopExp::FirstVertex(e, Standard_True);
-    u.last = TopExp::LastVertex(e, Standard_True);
+    u.degenerate = degenerate(e);
+    set_ends(u);
     u.index = index;
     return u;
 }
@@ -75,7 +93,7 @@ std::vector<std::vector<use>> residue_loops(TopoDS_Wire const& w) {
 // (which maps every vertex of the wire) has nothing to decide: it starts at the free
 // end of an open chain, or at the first edge of a closed one, as the wire lists them.
 // Empty when the wire is not such a chain.
-std::vector<use> chain_in_order(TopoDS_Wire const& w) {
+std::vector<use> chain_in_order(TopoDS_Wire const& w, bool mark_degenerate) {
     std::vector<use> out;
     std::vector<TopoDS_TShape const*> starts;
     out.reserve(w.NbChildren());  // uses hold engine shapes, which copy when moved
@@ -83,18 +101,14 @@ std::vector<use> chain_in_order(TopoDS_Wire const& w) {
     for (TopoDS_Iterator it(w); it.More(); it.Next()) {
         TopoDS_Shape const& s = it.Value();
         if (s.ShapeType() != TopAbs_EDGE || inside_or_outside(s)) return {};
-        TopoDS_Edge const& e = TopoDS::Edge(s);
-        use u;
-        u.edge = e;
-        u.first = TopExp::FirstVertex(e, Standard_True);
-        u.last = TopExp::LastVertex(e, Standard_True);
+        use& u = out.emplace_back();
+        u.edge = TopoDS::Edge(s);
+        set_ends(u);
         if (u.first.IsNull() || u.last.IsNull()) return {};
-        if (!out.empty() && !u.first.IsSame(out.back().last)) return {};
-        u.index = out.size();
-        double f, l;
-        u.degenerate = BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, f, l).IsNull();
+        if (out.size() > 1 && !u.first.IsSame(out[out.size() - 2].last)) return {};
+        u.index = out.size() - 1;
+        if (mark_degenerate) u.degenerate = degenerate(u.edge);
         starts.push_back(u.first.TShape().get());
-        out.push_back(std::move(u));
     }
     if (out.empty()) return out;
     // By TShape alone: vertices that differ only in location count as met twice too.
@@ -107,8 +121,10 @@ std::vector<use> chain_in_order(TopoDS_Wire const& w) {
     return out;
 }
 
-std::vector<use> uses_of(TopoDS_Wire const& w, TopoDS_Face const* face) {
-    if (std::vector<use> chain = chain_in_order(w); !chain.empty()) return chain;
+// `mark_degenerate` false leaves `degenerate` unset on a chain in order: the caller
+// reads it when it comes to each use (its curve is at hand then).
+std::vector<use> uses_of(TopoDS_Wire const& w, TopoDS_Face const* face, bool mark_degenerate = true) {
+    if (std::vector<use> chain = chain_in_order(w, mark_degenerate); !chain.empty()) return chain;
     std::vector<TopoDS_Edge> listed;
     for (TopoDS_Iterator it(w); it.More(); it.Next())
         if (it.Value().ShapeType() == TopAbs_EDGE && !inside_or_outside(it.Value()))
@@ -369,7 +385,7 @@ private:
         bool same_way = true;
         if (edge_origin const* o = source_edge(e, same_way)) {
             out.flipped = o->flipped != !same_way;
-            if (is_alive(o->edge) && o->edge->geometry()) negated = o->edge->geometry()->data().negated;
+            negated = o->negated && is_alive(o->edge);
         }
         double f = 0.0, l = 0.0;
         Handle(Geom_Curve) g = BRep_Tool::Curve(e, f, l);
@@ -423,10 +439,17 @@ private:
         WIRE* w = make<WIRE>();
         shell->add_wire(w);
         carry(tw, *w);
-        std::vector<use> uses = uses_of(tw, nullptr);
-        for (use const& u : uses)
-            if (!u.degenerate) coedge_in_wire(u.edge, w, tw, &u);
+        std::vector<use> uses = uses_of(tw, nullptr, false);
+        // Each use makes a coedge, and mostly an edge, its curve and a vertex.
+        made_.reserve(made_.size() + 4 * uses.size() + 1);
+        edges_.reserve(edges_.size() + uses.size());
+        vertices_.reserve(vertices_.size() + uses.size() + 1);
         w->set_closed(!uses.empty() && uses.front().first.IsSame(uses.back().last));
+        for (use& u : uses) {
+            if (!degenerate(u.edge)) coedge_in_wire(u.edge, w, tw, &u);
+            // Let go of the use's shapes while they are at hand, not in a second pass.
+            u = use();
+        }
     }
 
     outcome shell(TopoDS_Shell const& ts, LUMP* lump) {

@@ -114,6 +114,9 @@ ENTITY const* shape_history::use_source(TopoDS_Shape const& owner, TopoDS_Shape 
 
 shape_history shape_history::identity(materialised const& input) {
     shape_history h;
+    // An identity history only carries attributes (the rebuild finds sources and senses
+    // through the materialised input itself): without any, it has nothing to hold.
+    if (!input.attributes) return h;
     // Sized once: every entity stands for one shape.
     std::size_t const n = input.shape_of.size();
     h.sources_.reserve(n);
