@@ -11,7 +11,6 @@
 #include <gvx/Exception.h>
 #include <gvx/MathUtil.h>
 #include <gvx/PolygonMeshWithSrcBrepInfo.h>
-#include <gvx/StringUtil.h>
 
 #include <krv/accessors.h>
 #include <krv/facet.h>
@@ -19,6 +18,7 @@
 #include <krv/transform.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -32,14 +32,11 @@ constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting rol
 
 constexpr std::uint32_t kNoIndex = 0xffffffffu;
 
-// Segment ids by number ("%lu"); bodies number their faces and edges from 0 again, so
-// the strings are made once per thread.
+// Segment ids by number: the decimal digits "%lu" gives, written without parsing a format.
 UTF8String NumberId(unsigned long n) {
-    constexpr unsigned long kKept = 1u << 16;
-    if (n >= kKept) return StringUtil::FromUnsignedlong(n, "%lu");
-    thread_local std::vector<UTF8String> made;
-    while (made.size() <= n) made.push_back(StringUtil::FromUnsignedlong(made.size(), "%lu"));
-    return made[n];
+    char digits[24];
+    auto const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    return UTF8String(digits, static_cast<std::size_t>(end - digits));
 }
 
 // The indices made for each vertex so far: the first inline, further ones chained in

@@ -234,7 +234,7 @@ private:
             if (n > m_capacity) Reallocate(n);
         }
         // `n` further entries, to be written by the caller.
-        std::uint32_t* extend(std::size_t n) {
+        [[gnu::always_inline]] std::uint32_t* extend(std::size_t n) {
             if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
             std::uint32_t* at = m_data.get() + m_size;
             m_size += n;
@@ -252,7 +252,7 @@ private:
         }
 
     private:
-        void Reallocate(std::size_t n) {
+        [[gnu::noinline]] void Reallocate(std::size_t n) {
             std::unique_ptr<std::uint32_t[]> fresh(new std::uint32_t[n]);
             if (m_size > 0) std::copy_n(m_data.get(), m_size, fresh.get());
             m_data = std::move(fresh);
