@@ -1,10 +1,11 @@
 // The memory of the import adapters and their implementation objects: freed blocks wait
-// on a list by size for the next adapters, so that the tens of adapters a face needs cost
-// no heap call each once a first body has been imported.
+// on a per-thread stack by size for the next adapters, so that the tens of adapters a face
+// needs cost no heap call each once a first body has been imported.
 #include <gvxkrv/KRVConversionData.h>
 
-#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 
 namespace GVX::detail {
@@ -21,35 +22,61 @@ namespace {
 
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kSizes = 32;                         // lists for blocks up to 512 bytes
-constexpr std::size_t kKeptBytes = std::size_t(32) << 20;  // kept at the most
+constexpr std::size_t kSizes = 32;                         // stacks for blocks up to 512 bytes
+constexpr std::size_t kKeptBytes = std::size_t(32) << 20;  // kept at the most, per thread
+constexpr std::uint32_t kAhead = 4;                        // blocks fetched before they are handed out
 
-struct FreeBlock {
-    FreeBlock* next;
+// The free blocks of one size as an array of addresses rather than a list threaded
+// through the blocks: taking one reads the array, not the (cold) block, so a run of
+// adapters does not wait on one cache miss after another, and the next blocks are
+// fetched while the current adapter is filled.
+struct Stack {
+    void** slots = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 0;
 };
 
-// The lists, taken without waiting: while another thread holds them, blocks come from
-// and go to the heap. What they keep stays until the process ends.
-struct FreeLists {
-    std::atomic_flag busy = ATOMIC_FLAG_INIT;
-    FreeBlock* head[kSizes] = {};
+struct Stacks {
+    Stack of[kSizes];
     std::size_t kept = 0;
-};
-
-FreeLists g_lists;
-
-// Holds the lists while it lives, if they were free.
-class ListsHeld {
-public:
-    ListsHeld() : m_held(!g_lists.busy.test_and_set(std::memory_order_acquire)) {}
-    ~ListsHeld() {
-        if (m_held) g_lists.busy.clear(std::memory_order_release);
+    ~Stacks() {
+        for (Stack& s : of) {
+            for (std::uint32_t i = 0; i < s.count; ++i) ::operator delete(s.slots[i]);
+            std::free(static_cast<void*>(s.slots));
+        }
     }
-    explicit operator bool() const { return m_held; }
-
-private:
-    bool m_held;
 };
+
+// The calling thread's stacks, reached in one instruction (a pointer in the initial
+// thread-local block); made on the first free, given back when the thread ends.
+__attribute__((tls_model("initial-exec"))) thread_local Stacks* t_stacks = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local bool t_ended = false;
+
+struct Reaper {
+    ~Reaper() {
+        delete t_stacks;
+        t_stacks = nullptr;
+        t_ended = true;
+    }
+};
+thread_local Reaper t_reaper;
+
+Stacks* MakeStacks() {
+    if (t_ended) return nullptr;
+    static_cast<void>(&t_reaper);  // registers the thread's reaper
+    t_stacks = new (std::nothrow) Stacks;
+    return t_stacks;
+}
+
+// Room for one more address; false when there is none to be had.
+bool Grow(Stack& s) {
+    std::uint32_t const capacity = s.capacity ? s.capacity * 2 : 256;
+    void* grown = std::realloc(static_cast<void*>(s.slots), capacity * sizeof(void*));
+    if (!grown) return false;
+    s.slots = static_cast<void**>(grown);
+    s.capacity = capacity;
+    return true;
+}
 #endif
 
 }  // namespace
@@ -58,11 +85,13 @@ void* AllocateAdapterMemory(std::size_t bytes) {
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
     std::size_t const size = (bytes + kGrain - 1) / kGrain;
     if (size < kSizes) {
-        if (ListsHeld held{}) {
-            if (FreeBlock* b = g_lists.head[size]) {
-                g_lists.head[size] = b->next;
-                g_lists.kept -= size * kGrain;
-                return b;
+        if (Stacks* const stacks = t_stacks) {
+            Stack& s = stacks->of[size];
+            if (s.count > 0) {
+                void* block = s.slots[--s.count];
+                if (s.count >= kAhead) __builtin_prefetch(s.slots[s.count - kAhead], 1);
+                stacks->kept -= size * kGrain;
+                return block;
             }
         }
         return ::operator new(size * kGrain);
@@ -75,11 +104,12 @@ void FreeAdapterMemory(void* memory, std::size_t bytes) noexcept {
     if (!memory) return;
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
     std::size_t const size = (bytes + kGrain - 1) / kGrain;
-    if (size < kSizes) {
-        ListsHeld held{};
-        if (held && g_lists.kept + size * kGrain <= kKeptBytes) {
-            g_lists.head[size] = new (memory) FreeBlock{g_lists.head[size]};
-            g_lists.kept += size * kGrain;
+    Stacks* stacks = t_stacks;
+    if (size < kSizes && (stacks || (stacks = MakeStacks())) && stacks->kept + size * kGrain <= kKeptBytes) {
+        Stack& s = stacks->of[size];
+        if (s.count < s.capacity || Grow(s)) {
+            s.slots[s.count++] = memory;
+            stacks->kept += size * kGrain;
             return;
         }
     }

@@ -15,7 +15,7 @@ public:
     KRVConversionBodyData const* m_self;
     std::shared_ptr<KRVConvertWorkData> m_workData = std::make_shared<KRVConvertWorkData>();
     std::unordered_map<IFaceData const*, ISurfaceData*> m_faceSurfaces{};
-    std::vector<LumpDataInterface*> m_lumps{};
+    detail::ChildList<LumpDataInterface> m_lumps{};
 };
 
 KRVConversionBodyData::KRVConversionBodyData(IBodyData* data, EntityDataInterface const* owner)

@@ -19,6 +19,24 @@ using errCode = EntityDataInterface::errCode;
 // For a child operation without a kernel implementation of its own.
 struct NoFallback {};
 
+// The memory of the adapters' child lists: a face's loops and a loop's coedges are a few
+// pointers each, made and dropped with the adapters, so they share the adapters' memory.
+template <class T>
+struct AdapterAllocator {
+    using value_type = T;
+    AdapterAllocator() = default;
+    template <class U>
+    AdapterAllocator(AdapterAllocator<U> const&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocateAdapterMemory(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreeAdapterMemory(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(AdapterAllocator<U> const&) const noexcept {
+        return true;
+    }
+};
+template <class Child>
+using ChildList = std::vector<Child*, AdapterAllocator<Child*>>;
+
 // Makes the child from a non-null framework answer; F19: no adapter answers 1.
 template <class Child, class Answer, class Make>
 errCode MakeChild(errCode status, Answer* answer, Child*& out, Make const& make) {
@@ -78,7 +96,7 @@ errCode PairChild(Child*& cacheFirst, Child*& cacheSecond, Child*& first, Child*
 
 // Indexed list, sized once from the count (status ignored) while it is empty.
 template <class Child, class Answer, class Count, class Ask, class Make>
-errCode IndexedChild(std::vector<Child*>& cache, int i, Child*& out, Count const& count, Ask const& ask,
+errCode IndexedChild(ChildList<Child>& cache, int i, Child*& out, Count const& count, Ask const& ask,
                      Make const& make) {
     out = nullptr;
     if (cache.empty()) {

@@ -12,7 +12,7 @@ class KRVConversionCompositeCurveDataImpl {
 public:
     ICompositeCurveData* m_data;
     KRVConversionCompositeCurveData const* m_self;
-    std::vector<CurveDataInterface*> m_components{};
+    detail::ChildList<CurveDataInterface> m_components{};
 };
 
 KRVConversionCompositeCurveData::KRVConversionCompositeCurveData(ICompositeCurveData* data, EntityDataInterface const* owner)

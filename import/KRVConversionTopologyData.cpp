@@ -34,7 +34,7 @@ class KRVConversionLumpDataImpl : public detail::AdapterMemory {
 public:
     ILumpData* m_data;
     KRVConversionLumpData const* m_self;
-    std::vector<ShellDataInterface*> m_shells{};
+    detail::ChildList<ShellDataInterface> m_shells{};
 };
 
 KRVConversionLumpData::KRVConversionLumpData(ILumpData* data, EntityDataInterface const* owner, int index)
@@ -59,8 +59,8 @@ class KRVConversionShellDataImpl : public detail::AdapterMemory {
 public:
     IShellData* m_data;
     KRVConversionShellData const* m_self;
-    std::vector<WireDataInterface*> m_wires{};
-    std::vector<FaceDataInterface*> m_faces{};
+    detail::ChildList<WireDataInterface> m_wires{};
+    detail::ChildList<FaceDataInterface> m_faces{};
 };
 
 KRVConversionShellData::KRVConversionShellData(IShellData* data, EntityDataInterface const* owner, int index)
@@ -107,7 +107,7 @@ class KRVConversionWireDataImpl : public detail::AdapterMemory {
 public:
     IWireData* m_data;
     KRVConversionWireData const* m_self;
-    std::vector<CoEdgeDataInterface*> m_coedges{};
+    detail::ChildList<CoEdgeDataInterface> m_coedges{};
 };
 
 KRVConversionWireData::KRVConversionWireData(IWireData* data, EntityDataInterface const* owner, int index)
@@ -133,7 +133,7 @@ public:
     IFaceData* m_data;
     KRVConversionFaceData const* m_self;
     SurfaceDataInterface* m_surface = nullptr;
-    std::vector<LoopDataInterface*> m_loops{};
+    detail::ChildList<LoopDataInterface> m_loops{};
 };
 
 KRVConversionFaceData::KRVConversionFaceData(IFaceData* data, EntityDataInterface const* owner, int index)
@@ -210,7 +210,7 @@ class KRVConversionLoopDataImpl : public detail::AdapterMemory {
 public:
     ILoopData* m_data;
     KRVConversionLoopData const* m_self;
-    std::vector<CoEdgeDataInterface*> m_coedges{};
+    detail::ChildList<CoEdgeDataInterface> m_coedges{};
 };
 
 KRVConversionLoopData::KRVConversionLoopData(ILoopData* data, EntityDataInterface const* owner, int index)

@@ -15,8 +15,10 @@ char const* CompleteObject(Object const* object) {
     return static_cast<char const*>(dynamic_cast<void const*>(object));
 }
 
-// Shared by all threads and taken without waiting: while another thread holds it, the
-// answer is computed again.
+// Shared by all threads. Reading takes no lock and no atomic read-modify-write (those
+// wait for every pending store, which an import of ten thousand adapters feels): entries
+// are written once, before the count that publishes them. Adding one takes a flag
+// without waiting; while another thread holds it, the answer is simply not kept.
 template <class Value>
 class TypeMemo {
 public:
@@ -28,18 +30,16 @@ public:
     Value Get(Object const* object, Compute const& compute) {
         std::type_info const* const type = &typeid(*object);
         std::ptrdiff_t const at = reinterpret_cast<char const*>(object) - CompleteObject(object);
-        if (!m_busy.test_and_set(std::memory_order_acquire)) {
-            for (std::size_t i = 0; i < m_size; ++i)
-                if (m_seen[i].type == type && m_seen[i].at == at) {
-                    Value const known = m_seen[i].value;
-                    m_busy.clear(std::memory_order_release);
-                    return known;
-                }
-            m_busy.clear(std::memory_order_release);
-        }
+        std::size_t const known = m_size.load(std::memory_order_acquire);
+        for (std::size_t i = 0; i < known; ++i)
+            if (m_seen[i].type == type && m_seen[i].at == at) return m_seen[i].value;
         Value const value = compute();
         if (!m_busy.test_and_set(std::memory_order_acquire)) {
-            if (m_size < kCapacity) m_seen[m_size++] = {type, at, value};
+            std::size_t const size = m_size.load(std::memory_order_relaxed);
+            if (size < kCapacity) {
+                m_seen[size] = {type, at, value};
+                m_size.store(size + 1, std::memory_order_release);
+            }
             m_busy.clear(std::memory_order_release);
         }
         return value;
@@ -53,8 +53,8 @@ private:
         Value value{};
     };
     std::atomic_flag m_busy{};
+    std::atomic<std::size_t> m_size{0};
     Entry m_seen[kCapacity]{};
-    std::size_t m_size = 0;
 };
 
 }  // namespace GVX::detail

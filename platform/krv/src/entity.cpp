@@ -1,6 +1,9 @@
+// The kernel's entity core: its process state and lock, the registry of entities in
+// streams, liveness, tree walks, and copying and deleting entity trees.
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <thread>
 
 #include "entity_pool.h"
 #include "kernel_state.h"
@@ -29,6 +32,23 @@ struct reaper {
     }
 } g_reaper;
 }  // namespace
+
+void const* kernel_mutex::token_slow() {
+    static thread_local char t_token;
+    return &t_token;
+}
+
+void kernel_mutex::wait() const {
+    for (int spin = 0; busy_.load(std::memory_order_relaxed); ++spin) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (spin < 64) {
+            __builtin_ia32_pause();
+            continue;
+        }
+#endif
+        std::this_thread::yield();
+    }
+}
 
 kernel_state& state() {
     static kernel_state* s = (g_state = new kernel_state);

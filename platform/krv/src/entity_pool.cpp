@@ -1,6 +1,7 @@
-// Entity memory: per-thread free lists by 16-byte size class over 64 KB blocks.
+// Entity memory: per-thread stacks of freed memory by 16-byte size class over 64 KB blocks.
 #include "entity_pool.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -25,23 +26,49 @@ constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = 32;  // up to 512 bytes; larger entities use the heap
 constexpr std::size_t kBlock = 64 * 1024;
 
+constexpr std::uint32_t kAhead = 4;  // freed entities fetched before they are handed out
+
 struct free_slot {
     free_slot* next;
+};
+
+// The freed memory of one size class as an array of addresses: taking one reads the
+// array rather than the (cold) entity, so a run of new entities does not wait on one
+// cache miss after another, and the next ones are fetched while this one is filled.
+// What the array has no room for waits on a list threaded through the memory.
+struct stack {
+    void** slots = nullptr;
+    std::uint32_t count = 0;
+    std::uint32_t capacity = 0;
+    free_slot* spill = nullptr;
+
+    bool grow() {
+        std::uint32_t const wanted = capacity ? capacity * 2 : 1024;
+        void* grown = std::realloc(static_cast<void*>(slots), wanted * sizeof(void*));
+        if (!grown) return false;
+        slots = static_cast<void**>(grown);
+        capacity = wanted;
+        return true;
+    }
 };
 
 // Memory freed on one thread serves that thread's next entities; blocks are kept for the
 // process (the peak a process reaches is what it needs again).
 struct pool {
-    free_slot* free[kClasses] = {};
+    stack free[kClasses];
     char* cursor = nullptr;
     char* end = nullptr;
 
     void* take(std::size_t cls) {
-        if (free_slot* s = free[cls]) {
-            free[cls] = s->next;
-            // Freed memory is mostly cold: start fetching the next entity's now.
-            if (s->next) __builtin_prefetch(s->next, 1);
-            return s;
+        stack& s = free[cls];
+        if (s.count > 0) {
+            void* p = s.slots[--s.count];
+            if (s.count >= kAhead) __builtin_prefetch(s.slots[s.count - kAhead], 1);
+            return p;
+        }
+        if (free_slot* f = s.spill) {
+            s.spill = f->next;
+            return f;
         }
         std::size_t const bytes = (cls + 1) * kGranule;
         if (static_cast<std::size_t>(end - cursor) < bytes) {
@@ -53,14 +80,27 @@ struct pool {
         cursor += bytes;
         return p;
     }
-    void give(void* p, std::size_t cls) {
-        auto* s = static_cast<free_slot*>(p);
-        s->next = free[cls];
-        free[cls] = s;
+    void give(void* p, std::size_t cls) noexcept {
+        stack& s = free[cls];
+        if (s.count < s.capacity || s.grow()) {
+            s.slots[s.count++] = p;
+            return;
+        }
+        auto* f = static_cast<free_slot*>(p);
+        f->next = s.spill;
+        s.spill = f;
     }
 };
 
-thread_local pool t_pool;
+// The thread's pool, reached in one instruction (a pointer in the initial thread-local
+// block) and made on first use.
+__attribute__((tls_model("initial-exec"))) thread_local pool* t_pool = nullptr;
+
+pool* this_thread_pool() noexcept {
+    pool* p = t_pool;
+    if (!p) p = t_pool = new (std::nothrow) pool;
+    return p;
+}
 
 std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
 
@@ -69,7 +109,9 @@ std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule
 void* allocate_entity(std::size_t size) {
     std::size_t const cls = class_of(size ? size : 1);
     if (cls >= kClasses) return ::operator new(size);
-    return t_pool.take(cls);
+    pool* const p = this_thread_pool();
+    if (!p) throw std::bad_alloc();
+    return p->take(cls);
 }
 
 void free_entity(void* p, std::size_t size) noexcept {
@@ -79,7 +121,8 @@ void free_entity(void* p, std::size_t size) noexcept {
         ::operator delete(p);
         return;
     }
-    t_pool.give(p, cls);
+    // Without a pool (out of memory making one) the memory stays unused.
+    if (pool* const own = this_thread_pool()) own->give(p, cls);
 }
 
 #else

@@ -1,8 +1,9 @@
 #pragma once
 // Private: the kernel's process state (history streams, the stream-less pool, the
 // live-entity set, the default stream) and the registry that links entities to
-// streams. One recursive mutex guards it; deleting entities re-enters the registry.
+// streams. One recursive lock (kernel_mutex) guards it; deleting entities re-enters the registry.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -33,8 +34,49 @@ private:
 
 namespace KRV::detail {
 
+// The state's recursive lock. Its holder re-enters it without an atomic operation and
+// releases it with a plain store: entities are made by the hundred thousand, each one
+// takes the lock, and every locked instruction waits until all pending stores (the
+// fresh entity memory) have landed. A waiting thread spins briefly, then yields.
+class kernel_mutex {
+public:
+    void lock() {
+        void const* const me = token();
+        if (owner_.load(std::memory_order_relaxed) == me) {
+            ++depth_;
+            return;
+        }
+        while (busy_.exchange(true, std::memory_order_acquire)) wait();
+        owner_.store(me, std::memory_order_relaxed);
+        depth_ = 1;
+    }
+    void unlock() {
+        if (--depth_ != 0) return;
+        owner_.store(nullptr, std::memory_order_relaxed);
+        busy_.store(false, std::memory_order_release);
+    }
+    // True when the calling thread holds the lock.
+    bool held() const { return owner_.load(std::memory_order_relaxed) == token(); }
+
+private:
+    // An address unique to the calling thread: the thread pointer where the compiler
+    // reads it in one instruction, else a thread-local's address.
+    static void const* token() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+        return __builtin_thread_pointer();
+#else
+        return token_slow();
+#endif
+    }
+    static void const* token_slow();
+    void wait() const;           // until the lock looks free
+    std::atomic<bool> busy_{false};
+    std::atomic<void const*> owner_{nullptr};  // written only by the holder
+    unsigned depth_ = 0;                       // touched only by the holder
+};
+
 struct kernel_state {
-    std::recursive_mutex mutex;
+    kernel_mutex mutex;
     HISTORY_STREAM pool{0, true};
     HISTORY_STREAM* default_stream = nullptr;  // null: entities go to the pool
     std::map<unsigned long, HISTORY_STREAM*> streams;  // by id (creation order)
@@ -50,7 +92,7 @@ struct kernel_state {
 };
 
 kernel_state& state();
-using lock = std::lock_guard<std::recursive_mutex>;
+using lock = std::lock_guard<kernel_mutex>;
 
 struct registry {
     // Called with the state locked.

@@ -13,11 +13,12 @@
 #include <Geom_Surface.hxx>
 #include <Standard_Handle.hxx>
 
+#include "entity_pool.h"
 #include "krv/bspline.h"
 #include "krv/geometry.h"
 #include "krv/topology.h"
 
-struct curve::impl {
+struct curve::impl : KRV::detail::pooled {
     Handle(Geom_Curve) geom;              // unbounded basis, never a trimmed curve
     bool negated = false;                 // kernel t is engine -t
     std::optional<KRV::interval> limits;  // kernel parameters
@@ -52,7 +53,7 @@ struct owned_surface {
 
 // Kernel (u, v) -> engine (U, V): a = u * u_scale, b = v * v_scale, then (U, V) =
 // (b, a) when swapped, else (a, b). Limits are kept in engine parameters.
-struct surface::impl {
+struct surface::impl : KRV::detail::pooled {
     Handle(Geom_Surface) geom;                 // never a trimmed surface
     bool left_handed = false;                  // kernel normal is minus the engine normal
     bool swapped = false;                      // kernel u is engine V

@@ -10,6 +10,7 @@
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "import/import_internal.h"
+#include "kernel_state.h"
 #include "krv/geometry.h"
 #include "krv/import.h"
 #include "krv/import_data.h"
@@ -203,7 +204,8 @@ private:
         edge->set_start(start);
         edge->set_end(end);
         auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
-        krv_array<curve*> made;
+        krv_array<curve*>& made = made_curves_;
+        made.resize(0);  // keeps its room from edge to edge
         require(Import::import_curves(cd, s_, made, false));
         if (made.size() != 1) {
             for (curve* c : made) curve_xs::destroy(c);
@@ -268,6 +270,7 @@ private:
     id_map<EDGE> edges_;
     id_map<VERTEX> vertices_;
     std::vector<COEDGE*> ring_;  // one loop's coedges, reused from loop to loop
+    krv_array<curve*> made_curves_;  // one edge's imported curves, reused from edge to edge
 };
 
 }  // namespace
@@ -281,6 +284,9 @@ outcome make_body_from_data_interface(BodyDataInterface const* di, BODY*& out, I
     KRV::testing::detail::record_import_settings(s);
     if (!di) return outcome(err::null_argument);
     if (!std::isfinite(s.get_scale_factor()) || s.get_scale_factor() <= 0.0) return outcome(err::bad_argument);
+    // Held for the whole body, so that its entities re-enter the lock instead of each
+    // taking it.
+    KRV::detail::lock guard(KRV::detail::state().mutex);
     BODY* body = new BODY;
     body_importer importer(s);
     outcome result = KRV::detail::occt_guarded([&]() -> outcome {

@@ -54,7 +54,7 @@ struct piece {
     // Kernel parameter per framework parameter (a straight's kernel parameter is its length).
     double speed = 1.0;
 };
-using pieces = std::vector<piece>;
+using pieces = std::vector<piece, KRV::detail::pool_allocator<piece>>;  // mostly one, from the pool
 
 struct bad_data {};  // thrown inside the importer only: bad or missing data
 

@@ -3,7 +3,9 @@
 // succeeds) and where that kind's interface lies in it. Both depend only on the object's
 // dynamic type and on the subobject the pointer designates, so they are remembered, and an
 // import of many objects of a few types casts once per type instead of once per object.
-// Shared by all threads and taken without waiting: while it is busy the casts run again.
+// Shared by all threads. Reading takes no lock and no atomic read-modify-write: entries
+// are written once, before the count that publishes them; adding one takes a flag without
+// waiting, and while another thread holds it the answer is simply not kept.
 
 #include <atomic>
 #include <cstddef>
@@ -28,15 +30,9 @@ public:
         std::type_info const* const type = &typeid(*object);
         char const* const whole = static_cast<char const*>(dynamic_cast<void const*>(object));
         std::ptrdiff_t const from = reinterpret_cast<char const*>(object) - whole;
-        if (!busy_.test_and_set(std::memory_order_acquire)) {
-            for (std::size_t i = 0; i < size_; ++i)
-                if (seen_[i].type == type && seen_[i].from == from) {
-                    entry const known = seen_[i];
-                    busy_.clear(std::memory_order_release);
-                    return answer(known, whole);
-                }
-            busy_.clear(std::memory_order_release);
-        }
+        std::size_t const known = size_.load(std::memory_order_acquire);
+        for (std::size_t i = 0; i < known; ++i)
+            if (seen_[i].type == type && seen_[i].from == from) return answer(seen_[i], whole);
         entry e{type, from, N, 0};
         for (std::size_t k = 0; k < N; ++k)
             if (void const* at = casts[k](object)) {
@@ -45,7 +41,11 @@ public:
                 break;
             }
         if (!busy_.test_and_set(std::memory_order_acquire)) {
-            if (size_ < capacity) seen_[size_++] = e;
+            std::size_t const size = size_.load(std::memory_order_relaxed);
+            if (size < capacity) {
+                seen_[size] = e;
+                size_.store(size + 1, std::memory_order_release);
+            }
             busy_.clear(std::memory_order_release);
         }
         return answer(e, whole);
@@ -64,8 +64,8 @@ private:
     }
 
     std::atomic_flag busy_{};
+    std::atomic<std::size_t> size_{0};
     entry seen_[capacity]{};
-    std::size_t size_ = 0;
 };
 
 // A kind's cast for a kind_cache.
