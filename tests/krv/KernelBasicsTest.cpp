@@ -1,13 +1,15 @@
 // Outcomes, the error table, the modeler and its versions, containers, the class
-// allocator, importer diagnostics and the live-entity registry.
+// allocator, importer diagnostics and the live-entity registry (also on several threads at once).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "core_fixture.h"
 #include "krv/containers.h"
@@ -243,4 +245,49 @@ TEST_F(KrvCore, LivenessFollowsEveryEntityThroughScatteredDeletions) {
     for (std::size_t k = count; k-- > count / 2;) delete nodes[order[k]];
     for (test_node* n : nodes) EXPECT_FALSE(KRV::is_alive(n));
     EXPECT_EQ(KRV::testing::live_entity_count(), before);
+}
+
+// Threads making entities into one stream at once, each then deleting what another made:
+// the stream, the live set, the object ids and the memory pools stay consistent.
+TEST_F(KrvCore, EntitiesMadeAndDeletedOnSeveralThreadsAtOnce) {
+    HISTORY_STREAM* s = make_stream();
+    ZKI_HISTORY::set_default(s);
+    std::size_t const before = KRV::testing::live_entity_count();
+    constexpr int kThreads = 4;
+    constexpr int kEach = 3000;
+    std::vector<std::vector<test_node*>> made(kThreads);
+    auto on_all_threads = [](auto const& work) {
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&go, &work, t] {
+                while (!go.load()) std::this_thread::yield();
+                work(t);
+            });
+        go = true;
+        for (std::thread& t : threads) t.join();
+    };
+    on_all_threads([&made](int t) {
+        for (int i = 0; i < kEach; ++i) made[t].push_back(new test_node(t * kEach + i));
+    });
+    EXPECT_EQ(KRV::testing::live_entity_count(), before + kThreads * kEach);
+    std::vector<ENTITY*> const listed = KRV::testing::entities_of(s);
+    EXPECT_EQ(listed.size(), std::size_t(kThreads * kEach)) << "every entity once in the stream";
+    std::set<unsigned long> ids;
+    for (ENTITY* e : listed) ids.insert(e->object_id());
+    EXPECT_EQ(ids.size(), listed.size()) << "object ids are distinct";
+
+    on_all_threads([&made](int t) {
+        for (test_node* n : made[(t + 1) % kThreads]) delete n;
+    });
+    for (auto const& nodes : made)
+        for (test_node* n : nodes) EXPECT_FALSE(KRV::is_alive(n));
+    EXPECT_EQ(KRV::testing::live_entity_count(), before);
+    EXPECT_TRUE(KRV::testing::entities_of(s).empty());
+    // Memory freed on other threads serves the next entities.
+    std::vector<test_node*> again;
+    for (int i = 0; i < kEach; ++i) again.push_back(new test_node(i));
+    for (int i = 0; i < kEach; ++i) EXPECT_EQ(again[i]->value(), i);
+    EXPECT_EQ(KRV::testing::entities_of(s).size(), std::size_t(kEach));
+    for (test_node* n : again) delete n;
 }
