@@ -412,12 +412,6 @@ void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& fac
     checker = facet.set_smoothing(static_cast<int>(settings->Smoothing()));
 }
 
-// Ids are data ids when the first face (edge) has one, else numbers ("%lu").
-template <class Kind>
-bool FirstHasDxid(std::vector<Kind*> const& items) {
-    return !items.empty() && items.front() && !KRVUtil::EntityDxid(items.front()).IsEmpty();
-}
-
 // Edge segments as the faceter delivers every edge's vertices, in kernel edge order.
 template <class M>
 class edge_segment_output : public ZKI_FACET_ENTITY::edge_output {
@@ -467,13 +461,14 @@ void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faces) {
     checker = facet.get_edge_results(output);
 }
 
+// Ids are data ids when the first face has one, else numbers ("%lu"); edges follow the
+// same rule (edge_segment_output).
 void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
     KRV::entity_iterator<BODY, FACE> faces(body);
-    std::vector<FACE*> list(faces.begin(), faces.end());
-    bool dataIds = FirstHasDxid(list);
+    bool const dataIds = faces.count() > 0 && faces[0] && !KRVUtil::EntityDxid(faces[0]).IsEmpty();
     unsigned long number = 0;
-    ids.Reserve(list.size());
-    for (FACE* face : list) {
+    ids.Reserve(faces.count());
+    for (FACE* face : faces) {
         if (dataIds) ids.Add(face, KRVUtil::EntityDxid(face));
         else ids.Add(face, NumberId(number));
         ++number;

@@ -148,6 +148,7 @@ constexpr std::size_t kKeptVertices = 1024;  // a face with more gives its buffe
 struct face_pool {
     std::vector<facet_face> kept;
     KRV::detail::facet_scratch scratch;
+    KRV::detail::edge_lists edges;
     ~face_pool();
 };
 // Set when the thread's pool is gone (faceters destroyed later just free).
@@ -165,6 +166,11 @@ face_pool* thread_pool() {
 KRV::detail::facet_scratch* KRV::detail::thread_scratch() {
     face_pool* pool = thread_pool();
     return pool ? &pool->scratch : nullptr;
+}
+
+KRV::detail::edge_lists* KRV::detail::thread_edge_lists() {
+    face_pool* pool = thread_pool();
+    return pool ? &pool->edges : nullptr;
 }
 
 facet_face KRV::detail::take_face() {
@@ -449,21 +455,34 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     KRV_ENTRY("ZKI_FACET_ENTITY::get_edge_results", static_cast<int>(state_->bodies.size()));
     facet_state& st = *state_;
     if (!st.computed) return outcome(KRV::err::faceting_failed);
-    using found = facet_state::edge_found;
-    std::vector<found>& edges = st.edge_list;
+    // The thread's lists, unless a delivery further up (a callback) holds them.
+    KRV::detail::edge_lists own;
+    KRV::detail::edge_lists* lists = KRV::detail::thread_edge_lists();
+    if (!lists || lists->busy) lists = &own;
+    struct hold {
+        KRV::detail::edge_lists* l;
+        ~hold() {
+            l->busy = false;
+            // A huge body's lists are not kept.
+            if (l->marks.size() > (std::size_t(1) << 20)) *l = {};
+        }
+    } held{lists};
+    lists->busy = true;
+    using found = KRV::detail::edge_lists::found;
+    std::vector<found>& edges = lists->edges;
     edges.clear();
     std::size_t uses = 0;
     for (facet_face const& f : st.faces) uses += f.coedge_runs.size();
     std::size_t capacity = 64;
     while (capacity < 2 * uses + 16) capacity *= 2;
-    st.edge_marks.assign(capacity, {nullptr, 0});
+    lists->marks.assign(capacity, {nullptr, 0});
     std::size_t used = 0;
     // Each edge where first met; its results where its own coedge is met (a face's slot
     // follows from the walk, which goes in the faces' kernel order).
     auto visit = [&](COEDGE* c, facet_face const* face) {
         EDGE* e = c->edge();
         if (!e) return true;
-        int const at = edge_position(st.edge_marks, used, e, static_cast<int>(edges.size()));
+        int const at = edge_position(lists->marks, used, e, static_cast<int>(edges.size()));
         if (at == static_cast<int>(edges.size())) edges.push_back({e, edge_results_coedge(e)});
         found& f = edges[static_cast<std::size_t>(at)];
         if (face && c == f.coedge && !f.face) {
@@ -491,7 +510,7 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
                     KRV::detail::walk_ring(w->start(), KRV::detail::next_in_ring,
                                            [&](COEDGE* c) { return visit(c, nullptr); });
     }
-    std::vector<int>& ids = st.edge_ids;
+    std::vector<int>& ids = lists->ids;
     for (found const& f : edges) {
         if (!f.coedge) {
             if (output.output_edge(f.edge, nullptr, 0, nullptr) == abort) return outcome(KRV::err::faceting_failed);

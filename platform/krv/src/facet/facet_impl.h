@@ -208,6 +208,20 @@ struct facet_scratch {
     std::vector<std::size_t> prev, next;
 };
 
+// get_edge_results' working lists, kept per thread (thread_edge_lists).
+struct edge_lists {
+    struct found {
+        EDGE* edge;
+        COEDGE* coedge;  // whose vertices the edge gets
+        facet_face const* face = nullptr;
+        facet_face::coedge_run const* run = nullptr;
+    };
+    std::vector<found> edges;
+    std::vector<std::pair<EDGE const*, int>> marks;  // open addressing: edge -> position in edges
+    std::vector<int> ids;
+    bool busy = false;  // a delivery of this thread holds them
+};
+
 // Face buffers kept for the next compute on this thread, so that faceting many small
 // bodies one after the other allocates nothing per face: take_face answers an empty
 // face (with a former face's capacity when one is kept), give_back_faces empties the
@@ -216,6 +230,8 @@ facet_face take_face();
 void give_back_faces(std::vector<facet_face>& faces);
 // The thread's working buffers (null while the thread ends).
 facet_scratch* thread_scratch();
+// The thread's edge lists (null while the thread ends).
+edge_lists* thread_edge_lists();
 
 struct facet_state {
     facet_state() = default;
@@ -228,16 +244,7 @@ struct facet_state {
     std::vector<facet_face> faces;  // kernel order over the bodies
     address_map<FACE const*, std::size_t> face_index;  // made on the first look-up
     std::size_t last_slot = 0;                         // the face last looked up
-    // get_edge_results' working lists, kept for the next call.
-    struct edge_found {
-        EDGE* edge;
-        COEDGE* coedge;  // whose vertices the edge gets
-        facet_face const* face = nullptr;
-        facet_face::coedge_run const* run = nullptr;
-    };
-    std::vector<edge_found> edge_list;
-    std::vector<std::pair<EDGE const*, int>> edge_marks;  // open addressing: edge -> position in edge_list
-    std::vector<int> edge_ids;
+
     // The callbacks' vertex handles, all faces' in global order (made at delivery).
     std::vector<ZKI_FACET_ENTITY::facet_vertex> handles;
     std::vector<ZKI_FACET_ENTITY::facet_vertex*> handle_ptrs;
