@@ -78,6 +78,19 @@ TEST_F(KRVProfileDataUtilTest, CurvesOffTheRecordedPlaneGiveAPlainSheetAfterTheD
     EXPECT_EQ(KRV::testing::call_count("ZKI_SHEET_FROM_PROFILE_CURVES::create_planar_sheet_from_projected_curves"), 1);
 }
 
+TEST_F(KRVProfileDataUtilTest, PolylineWithOneCornerOffThePlaneIsNotPlanar) {
+    // Only the third corner leaves z = 0: the plane test must look at the corners themselves.
+    GVX::EditablePolyLineData bent_curve(
+        std::vector<GVX::Position>{{0, 0, 0}, {2, 0, 0}, {2, 2, 0.5}, {0, 2, 0}, {0, 0, 0}});
+    GVX::ICurveData* bent = &bent_curve;
+    KRV::testing::clear_call_log();
+    Faces(m_data.Profile(bent));
+    EXPECT_EQ(KRV::testing::call_count("ZKI_SHEET_FROM_PROFILE_CURVES::create_planar_sheet_from_projected_curves"), 0);
+    std::vector<std::string> warnings = m_events.WarningTexts();
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(warnings.front(), "CurveLiesInPlane: Curve is non planar");
+}
+
 TEST_F(KRVProfileDataUtilTest, SplitSettingKeepsPolylinesUnsmoothed) {
     GVX::EditableKRVConversionSettings split;
     split.SetWantSplitCompositeAndPolylineCurvesForProceduralGeometry(true);

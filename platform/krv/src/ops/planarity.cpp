@@ -1,4 +1,6 @@
 // ZKI_QUERY::is_planar: the common plane of a set of edges, from points sampled on them.
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Line.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 
@@ -13,6 +15,30 @@
 
 namespace {
 gp_Lin line_through(gp_Pnt const& a, gp_Pnt const& b) { return gp_Lin(a, gp_Dir(gp_Vec(a, b))); }
+
+// Points that lie in a plane exactly when the piece of the curve between lo and hi does:
+// the ends of a straight piece, the ends and the corners of a polyline (a degree-1
+// spline passes through its pole at each inner knot), samples of anything else.
+void add_points(Handle(Geom_Curve) const& g, double lo, double hi, std::vector<gp_Pnt>& points) {
+    Handle(Standard_Type) const& type = g->DynamicType();
+    if (type == STANDARD_TYPE(Geom_Line)) {
+        points.push_back(g->Value(lo));
+        points.push_back(g->Value(hi));
+        return;
+    }
+    if (type == STANDARD_TYPE(Geom_BSplineCurve)) {
+        auto const* poly = static_cast<Geom_BSplineCurve const*>(g.get());
+        if (poly->Degree() == 1 && !poly->IsRational() && !poly->IsPeriodic() && poly->NbPoles() == poly->NbKnots()) {
+            double const a = std::min(lo, hi), b = std::max(lo, hi);
+            points.push_back(g->Value(lo));
+            for (int k = 1; k <= poly->NbKnots(); ++k)
+                if (poly->Knot(k) > a && poly->Knot(k) < b) points.push_back(poly->Pole(k));
+            points.push_back(g->Value(hi));
+            return;
+        }
+    }
+    for (int k = 0; k <= 8; ++k) points.push_back(g->Value(lo + (hi - lo) * k / 8.0));
+}
 }  // namespace
 
 namespace ZKI_QUERY {
@@ -34,7 +60,7 @@ outcome is_planar(int count, EDGE* const* edges, int& kind, KRV::position& point
             KRV::interval b = e->bounds();
             if (!b.finite()) return outcome(KRV::err::bad_geometry);
             double lo = c.to_engine(b.start_pt()), hi = c.to_engine(b.end_pt());
-            for (int k = 0; k <= 8; ++k) points.push_back(c.geom->Value(lo + (hi - lo) * k / 8.0));
+            add_points(c.geom, lo, hi, points);
             tol = std::max(tol, e->tolerance());
         }
         // Points on one line fix no plane.
