@@ -28,7 +28,8 @@ HISTORY_STREAM* ReplacementDefaultStream() {
     return replacement;
 }
 
-void ClearWithSwitchPolicy(HISTORY_STREAM* stream, KRVErrorChecker::ReportPolicyEnum switchPolicy) {
+void ClearWithSwitchPolicy(HISTORY_STREAM* stream, KRVErrorChecker::ReportPolicyEnum switchPolicy,
+                           bool destroy = false) {
     if (!stream) return;
 
     KRVErrorChecker checker;
@@ -43,7 +44,7 @@ void ClearWithSwitchPolicy(HISTORY_STREAM* stream, KRVErrorChecker::ReportPolicy
         switchChecker.SetReportPolicy(switchPolicy);
         switchChecker = ZKI_HISTORY::set_default(replacement);
     }
-    checker = ZKI_HISTORY::clear(stream, false);
+    checker = ZKI_HISTORY::clear(stream, destroy);
 }
 
 }  // namespace
@@ -140,9 +141,9 @@ void KRVHistoryUtil::SetActiveHistoryStream(HISTORY_STREAM* stream) {
 
 // ---- clean-up ------------------------------------------------------------------
 
-void ClearHistoryStreamNoThrow(HISTORY_STREAM* stream) noexcept {
+void ClearHistoryStreamNoThrow(HISTORY_STREAM* stream, bool destroy) noexcept {
     try {
-        ClearWithSwitchPolicy(stream, KRVErrorChecker::kAssertOnly);
+        ClearWithSwitchPolicy(stream, KRVErrorChecker::kAssertOnly, destroy);
     } catch (...) {
         // Only an allocation failure can get here; a destructor must not throw.
         RunAssertionHook("clearing a history stream failed");

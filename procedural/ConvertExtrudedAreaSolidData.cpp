@@ -11,24 +11,9 @@
 #include <krv/krv.h>
 #include <krv/extrude.h>
 
+#include "procedural/ScopedTemporaryStream.h"
+
 namespace GVX {
-
-namespace {
-
-// The worker's temporary stream, cleared on every way out.
-class WorkerStream {
-public:
-    WorkerStream() { KRVHistoryUtil::CreateHistoryStream(m_stream); }
-    ~WorkerStream() { KRVHistoryUtil::Clear(m_stream); }
-    WorkerStream(WorkerStream const&) = delete;
-    WorkerStream& operator=(WorkerStream const&) = delete;
-    HISTORY_STREAM* get() const { return m_stream; }
-
-private:
-    HISTORY_STREAM* m_stream = nullptr;
-};
-
-}  // namespace
 
 bool KRVProceduralSolidConverter::ConvertExtrudedAreaSolidDataToKRVBody(IExtrudedAreaSolidData const* data,
                                                                         UTF8String& error) {
@@ -55,8 +40,7 @@ bool KRVProceduralSolidConverter::ConvertExtrudedAreaSolidDataToKRVBody(IExtrude
     SetImportPointTolerance(&importSettings);
 
     KRVGlobalDataSaveRestore scope;
-    WorkerStream temporary;
-    KRVHistoryUtil::SetActiveHistoryStream(temporary.get());
+    ScopedTemporaryStream temporary;
     std::vector<KRVProfileDataUtil::FaceWithProfile> faces = KRVProfileDataUtil::ConvertProfileDataToKRVFaces(
         profile, m_eventManager, temporary.get(), m_settings, &importSettings);
     if (faces.empty()) {

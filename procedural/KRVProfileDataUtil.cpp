@@ -17,6 +17,7 @@
 #include <krv/wire_sheet.h>
 
 #include "procedural/ProfileSheetRoad.h"
+#include "procedural/ScopedTemporaryStream.h"
 #include "kernel/KRVAssertionHook.h"
 #include "kernel/KRVWarnings.h"
 
@@ -31,7 +32,7 @@ std::vector<FACE*> KRVProfileDataUtil::ConvertProfileDataToKRVFace(KRV::krv_arra
                                                                    Import::ImportSettings* importSettings) {
     if (outer.size() == 0) return {};
     KRVGlobalDataSaveRestore scope;
-    PrivateStream stream;
+    ScopedTemporaryStream stream;
     std::vector<curve*> curves(outer.data(), outer.data() + outer.size());
     for (auto const& inner : inners) curves.insert(curves.end(), inner.data(), inner.data() + inner.size());
     return FacesFromCurves(curves, plane, target, importSettings, eventManager);

@@ -15,6 +15,7 @@
 
 #include "kernel/KRVWarnings.h"
 #include "procedural/ProfileSheetRoad.h"
+#include "procedural/ScopedTemporaryStream.h"
 
 namespace GVX {
 
@@ -63,7 +64,7 @@ std::vector<KRVProfileDataUtil::FaceWithProfile> KRVProfileDataUtil::ConvertProf
     KRVConversionSettings const* settings, Import::ImportSettings* importSettings, EventManager const* eventManager) {
     if (!record.OuterCurve) return {};
     KRVGlobalDataSaveRestore scope;
-    PrivateStream stream;
+    ScopedTemporaryStream stream;
     AdapterList adapters;
     CurveDataInterface* outer = KRVConversionDataUtility::CreateCurveDI(record.OuterCurve, nullptr, nullptr);
     if (!outer) return {};

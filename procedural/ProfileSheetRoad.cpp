@@ -19,13 +19,6 @@ bool WantSplit(KRVConversionSettings const* settings) {
     return settings && settings->WantSplitCompositeAndPolylineCurvesForProceduralGeometry();
 }
 
-PrivateStream::PrivateStream() {
-    KRVHistoryUtil::CreateHistoryStream(m_stream);
-    KRVHistoryUtil::SetActiveHistoryStream(m_stream);
-}
-
-PrivateStream::~PrivateStream() { KRVHistoryUtil::Clear(m_stream); }
-
 // The sheet road shared by both face makers: sheet from the curves (projected when
 // they lie in the plane), its transform baked, its faces copied into the target.
 // Answers the copies in face order; empty after a posted failure.

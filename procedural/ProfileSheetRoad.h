@@ -17,19 +17,6 @@ inline constexpr ComponentRoleEnum kProfileUtilRole = kComponentRoleUnspecified;
 
 bool WantSplit(KRVConversionSettings const* settings);
 
-// The private stream of one call: created and made the default, cleared on every way
-// out before the caller's default comes back (declare the scope guard first).
-class PrivateStream {
-public:
-    PrivateStream();
-    ~PrivateStream();
-    PrivateStream(PrivateStream const&) = delete;
-    PrivateStream& operator=(PrivateStream const&) = delete;
-
-private:
-    HISTORY_STREAM* m_stream = nullptr;
-};
-
 // Sheet from the curves (projected when they lie in the plane), its transform baked,
 // its faces copied into the target: the copies in face order, empty after a posted failure.
 std::vector<FACE*> FacesFromCurves(std::vector<curve*>& curves, KRVProfileDataUtil::ProfilePlane const& plane,

@@ -35,8 +35,10 @@ TEST_F(KRVBooleanTest, BlocksGiveExactVolumesInNewStreamsAndStayUnchanged) {
         BODY* blank = Block(position(0, 0, 0), position(2, 2, 2));
         BODY* tool = Block(position(1, 0, 0), position(3, 2, 2));
         std::size_t callerEntities = KRV::testing::entity_count(m_caller);
+        std::size_t streams = Streams();
         BODY* result = Boolean().DoBoolean(tool, blank, c.op);
         ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Streams(), streams + 1);  // the result's; the temporary one is gone
         EXPECT_NEAR(KRV::testing::volume(result), c.volume, 1e-9);
         EXPECT_TRUE(AloneInNewStream(result));
         EXPECT_EQ(KRV::testing::default_stream(), m_caller);

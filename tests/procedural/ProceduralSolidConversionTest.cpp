@@ -57,6 +57,7 @@ TEST_F(ProceduralSolidConversionTest, PlacedMillimetreExtrusionWithAHoleBecomesO
     GVX::EditableProceduralSolid solid(data);
     solid.SetLengthUnit(kMillimetre);
     std::size_t entities = KRV::testing::live_entity_count();
+    std::size_t streams = KRV::testing::live_stream_count();
 
     GVX::ProceduralResult r = Convert(&solid);
     ASSERT_EQ(r.size(), 1u);
@@ -72,9 +73,11 @@ TEST_F(ProceduralSolidConversionTest, PlacedMillimetreExtrusionWithAHoleBecomesO
     EXPECT_NEAR(b.low().z(), 2.0, 1e-9);
     EXPECT_NEAR(b.high().z(), 2.4, 1e-9);
     EXPECT_TRUE(m_events.Warnings().empty());
-    // Faces, sheets and curves of the way went with the temporary streams.
+    // Faces, sheets and curves of the way went with the temporary streams, and so did
+    // the streams: only the body's own is new.
     std::size_t bodyEntities = KRV::collect_tree(body).size();
     EXPECT_EQ(KRV::testing::live_entity_count(), entities + bodyEntities);
+    EXPECT_EQ(KRV::testing::live_stream_count(), streams + 1);
     ReleaseAll(r);
 }
 
