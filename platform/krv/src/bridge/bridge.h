@@ -39,6 +39,7 @@
 
 #include <BRepBuilderAPI_MakeShape.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 
@@ -65,11 +66,41 @@ struct materialised {
     shape_key_map<FACE const*> faces;
     // Whether any entity in shape_of has attributes.
     bool attributes = false;
+    // Wires made here whose edges run as a chain (see wire_chain), by TShape, with
+    // their edge counts: rebuilding one of them as it is needs no walk to check it.
+    KRV::detail::address_map<TopoDS_TShape const*, int> chained_wires;
+    bool is_chained(TopoDS_Shape const& wire) const {
+        int const* n = chained_wires.seek(wire.TShape().get());
+        return n && *n == wire.NbChildren() && wire.Orientation() == TopAbs_FORWARD;
+    }
 
     TopoDS_Shape const* find(ENTITY const* e) const {
         auto it = shape_of.find(e);
         return it == shape_of.end() ? nullptr : &it->second;
     }
+};
+
+// Whether the uses of a wire, fed in its order with their ends as they run, form a
+// chain the engine's explorer would walk in that same order: each use starts where
+// the one before ends, no vertex is met twice except where a closed wire comes back
+// to its start (vertices by TShape alone, so that ones differing only in location
+// count as met twice). Implemented in rebuild.cpp.
+// The ends of an edge as it runs (orientations composed): its first forward and last
+// reversed vertex, as the engine's TopExp::FirstVertex and LastVertex answer them, in
+// one walk. Implemented in rebuild.cpp.
+void edge_ends(TopoDS_Shape const& edge, TopoDS_Vertex& first, TopoDS_Vertex& last);
+
+class wire_chain {
+public:
+    // False once the chain is broken (a null end breaks it).
+    bool add(TopoDS_Vertex const& first, TopoDS_Vertex const& last);
+    // Whether the uses fed form a chain (none do not).
+    bool holds();
+
+private:
+    TopoDS_Vertex front_, back_;
+    std::vector<TopoDS_TShape const*> starts_;
+    bool broken_ = false;
 };
 
 // The body (transform applied unless asked not to), one lump, or one face on its own.

@@ -610,6 +610,8 @@ private:
         out_.shape_of.reserve(out_.shape_of.size() + 3 * coedges.size());
         out_.edges.reserve(out_.edges.size() + coedges.size());
         edges_.reserve(edges_.size() + coedges.size());
+        wire_chain chain;
+        bool chained = true;
         for (COEDGE const* c : coedges) {
             if (!c->edge()) return outcome(err::bad_topology);
             edge_shape const* es = nullptr;
@@ -619,8 +621,14 @@ private:
             TopoDS_Edge used = used_edge(c, *es);
             bb_.Add(tw, used);
             list(c, used);
+            if (chained) {
+                TopoDS_Vertex first, last;
+                edge_ends(used, first, last);
+                chained = chain.add(first, last);
+            }
         }
         tw.Closed(w->closed());
+        if (chained && chain.holds()) out_.chained_wires.emplace(tw.TShape().get(), tw.NbChildren());
         list(w, tw);
         return {};
     }
@@ -721,6 +729,8 @@ private:
             auto was = f ? before.find(f) : before.end();
             if (was != before.end() && was->second.Orientation() != out_.shape_of[f].Orientation()) s.Reverse();
         }
+        // The images are other wires (and the ones named no longer held).
+        out_.chained_wires = {};
         rekey(out_.edges, [](edge_origin const& o) -> ENTITY const* { return o.edge; });
         rekey(out_.faces, [](FACE const* f) -> ENTITY const* { return f; });
         out_.shape = algo.Shape();

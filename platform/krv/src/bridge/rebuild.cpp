@@ -29,6 +29,36 @@ namespace KRV::bridge {
 
 using namespace KRV::detail;
 
+void edge_ends(TopoDS_Shape const& edge, TopoDS_Vertex& first, TopoDS_Vertex& last) {
+    for (TopoDS_Iterator it(edge, Standard_True, Standard_True); it.More(); it.Next()) {
+        TopoDS_Shape const& v = it.Value();
+        if (v.Orientation() == TopAbs_FORWARD && first.IsNull())
+            first = TopoDS::Vertex(v);
+        else if (v.Orientation() == TopAbs_REVERSED)
+            last = TopoDS::Vertex(v);
+    }
+}
+
+bool wire_chain::add(TopoDS_Vertex const& first, TopoDS_Vertex const& last) {
+    if (broken_) return false;
+    if (first.IsNull() || last.IsNull() || (!back_.IsNull() && !first.IsSame(back_))) {
+        broken_ = true;
+        return false;
+    }
+    if (front_.IsNull()) front_ = first;
+    back_ = last;
+    starts_.push_back(first.TShape().get());
+    return true;
+}
+
+bool wire_chain::holds() {
+    if (broken_ || starts_.empty()) return false;
+    std::sort(starts_.begin(), starts_.end());
+    if (std::adjacent_find(starts_.begin(), starts_.end()) != starts_.end()) return false;
+    // A chain ends at its start (closed) or at a vertex no use starts from (open).
+    return back_.IsSame(front_) || !std::binary_search(starts_.begin(), starts_.end(), back_.TShape().get());
+}
+
 namespace {
 
 bool reversed(TopoDS_Shape const& s) { return s.Orientation() == TopAbs_REVERSED; }
@@ -48,18 +78,7 @@ bool degenerate(TopoDS_Edge const& e) {
     return BRep_Tool::Degenerated(e) || BRep_Tool::Curve(e, at, f, l).IsNull();
 }
 
-// The use's vertices in its direction, in one walk over the edge's children: the
-// first forward and the last reversed one, orientations composed (as TopExp's
-// FirstVertex and LastVertex answer them).
-void set_ends(use& u) {
-    for (TopoDS_Iterator it(u.edge, Standard_True, Standard_True); it.More(); it.Next()) {
-        TopoDS_Shape const& v = it.Value();
-        if (v.Orientation() == TopAbs_FORWARD && u.first.IsNull())
-            u.first = TopoDS::Vertex(v);
-        else if (v.Orientation() == TopAbs_REVERSED)
-            u.last = TopoDS::Vertex(v);
-    }
-}
+void set_ends(use& u) { edge_ends(u.edge, u.first, u.last); }
 
 use use_of(TopoDS_Edge const& e, std::size_t index) {
     use u;
@@ -87,37 +106,26 @@ std::vector<std::vector<use>> residue_loops(TopoDS_Wire const& w) {
     return out;
 }
 
-// The wire's own order when it already runs as the engine's explorer would walk it:
-// each edge starting where the one before ends, no vertex met twice except where a
-// closed wire comes back to its start, no edge inside or outside. Then the explorer
-// (which maps every vertex of the wire) has nothing to decide: it starts at the free
-// end of an open chain, or at the first edge of a closed one, as the wire lists them.
-// Empty when the wire is not such a chain.
+// The wire's own order when it already runs as the engine's explorer would walk it
+// (a wire_chain) with no edge inside or outside. Then the explorer (which maps every
+// vertex of the wire) has nothing to decide: it starts at the free end of an open
+// chain, or at the first edge of a closed one, as the wire lists them. Empty when the
+// wire is not such a chain.
 std::vector<use> chain_in_order(TopoDS_Wire const& w, bool mark_degenerate) {
     std::vector<use> out;
-    std::vector<TopoDS_TShape const*> starts;
+    wire_chain chain;
     out.reserve(w.NbChildren());  // uses hold engine shapes, which copy when moved
-    starts.reserve(w.NbChildren());
     for (TopoDS_Iterator it(w); it.More(); it.Next()) {
         TopoDS_Shape const& s = it.Value();
         if (s.ShapeType() != TopAbs_EDGE || inside_or_outside(s)) return {};
         use& u = out.emplace_back();
         u.edge = TopoDS::Edge(s);
         set_ends(u);
-        if (u.first.IsNull() || u.last.IsNull()) return {};
-        if (out.size() > 1 && !u.first.IsSame(out[out.size() - 2].last)) return {};
+        if (!chain.add(u.first, u.last)) return {};
         u.index = out.size() - 1;
         if (mark_degenerate) u.degenerate = degenerate(u.edge);
-        starts.push_back(u.first.TShape().get());
     }
-    if (out.empty()) return out;
-    // By TShape alone: vertices that differ only in location count as met twice too.
-    std::sort(starts.begin(), starts.end());
-    if (std::adjacent_find(starts.begin(), starts.end()) != starts.end()) return {};
-    // A chain ends at its start (closed) or at a vertex no edge starts from (open).
-    TopoDS_Vertex const& end = out.back().last;
-    if (!end.IsSame(out.front().first) && std::binary_search(starts.begin(), starts.end(), end.TShape().get()))
-        return {};
+    if (!chain.holds()) return {};
     return out;
 }
 
@@ -435,15 +443,41 @@ private:
         w->add_coedge(c);
     }
 
+    // Room for a wire of n uses: each makes a coedge, and mostly an edge, its curve and
+    // a vertex.
+    void reserve_uses(std::size_t n) {
+        made_.reserve(made_.size() + 4 * n + 1);
+        edges_.reserve(edges_.size() + n);
+        vertices_.reserve(vertices_.size() + n + 1);
+    }
+
+    bool chained(TopoDS_Wire const& tw) const {
+        return std::any_of(origins_.begin(), origins_.end(), [&](materialised const* m) { return m->is_chained(tw); });
+    }
+
     void wire(TopoDS_Wire const& tw, SHELL* shell) {
         WIRE* w = make<WIRE>();
         shell->add_wire(w);
         carry(tw, *w);
+        if (chained(tw)) {
+            // Made as a chain and unchanged: its own order, each use read as it is rebuilt.
+            reserve_uses(static_cast<std::size_t>(tw.NbChildren()));
+            TopoDS_Vertex start, end;
+            std::size_t index = 0;
+            for (TopoDS_Iterator it(tw); it.More(); it.Next()) {
+                use u;
+                u.edge = TopoDS::Edge(it.Value());
+                set_ends(u);
+                u.index = index++;
+                if (index == 1) start = u.first;
+                end = u.last;
+                if (!degenerate(u.edge)) coedge_in_wire(u.edge, w, tw, &u);
+            }
+            w->set_closed(index > 0 && start.IsSame(end));
+            return;
+        }
         std::vector<use> uses = uses_of(tw, nullptr, false);
-        // Each use makes a coedge, and mostly an edge, its curve and a vertex.
-        made_.reserve(made_.size() + 4 * uses.size() + 1);
-        edges_.reserve(edges_.size() + uses.size());
-        vertices_.reserve(vertices_.size() + uses.size() + 1);
+        reserve_uses(uses.size());
         w->set_closed(!uses.empty() && uses.front().first.IsSame(uses.back().last));
         for (use& u : uses) {
             if (!degenerate(u.edge)) coedge_in_wire(u.edge, w, tw, &u);
