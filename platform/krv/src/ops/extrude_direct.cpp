@@ -15,6 +15,7 @@
 #include "geometry/occt_convert.h"
 #include "krv/attributes.h"
 #include "krv/geometry.h"
+#include "topology/ring_walk.h"
 
 namespace KRV::detail {
 
@@ -67,29 +68,40 @@ public:
         surface* top_plane = copy_surface(*plane, false);
         top_plane->data().geom->Translate(to_gp(v_));
         FACE* top = add_face(top_plane, dot(ns, up_) < 0, face_);
+        std::vector<use> uses;
+        std::vector<EDGE*> bottoms, tops;
         for (LOOP* loop : face_->loops()) {
-            std::vector<use> uses = uses_of(loop);
+            uses_of(loop, uses);
+            // Each profile edge has one coedge, so it is used once: its images go by position.
+            bottoms.clear();
+            tops.clear();
+            for (use const& u : uses) {
+                bottoms.push_back(copy_edge(u.edge, false));
+                tops.push_back(copy_edge(u.edge, true));
+            }
             LOOP* lb = new LOOP();
             LOOP* lt = new LOOP();
             bottom->add_loop(lb);
             top->add_loop(lt);
             // The bottom faces away from the extrusion: its loop runs the other way round.
-            for (auto it = uses.rbegin(); it != uses.rend(); ++it) add_coedge(lb, bottom_edge(it->edge), it->along);
-            for (use const& u : uses) add_coedge(lt, top_edge(u.edge), !u.along);
-            for (use const& u : uses) side(u);
+            for (std::size_t i = uses.size(); i-- > 0;) add_coedge(lb, bottoms[i], uses[i].along);
+            for (std::size_t i = 0; i < uses.size(); ++i) add_coedge(lt, tops[i], !uses[i].along);
+            for (std::size_t i = 0; i < uses.size(); ++i) side(uses[i], bottoms[i], tops[i]);
         }
         return {};
     }
 
 private:
-    std::vector<use> uses_of(LOOP* loop) const {
-        std::vector<use> uses;
-        for (COEDGE* c : loop->coedges()) uses.push_back({c->edge(), !c->reversed()});
+    void uses_of(LOOP* loop, std::vector<use>& uses) const {
+        uses.clear();
+        walk_ring(loop->start(), next_in_ring, [&](COEDGE* c) {
+            uses.push_back({c->edge(), !c->reversed()});
+            return true;
+        });
         if (s_ < 0) {
             std::reverse(uses.begin(), uses.end());
             for (use& u : uses) u.along = !u.along;
         }
-        return uses;
     }
 
     FACE* add_face(surface* geometry, bool reversed, ENTITY const* source) {
@@ -108,20 +120,25 @@ private:
         loop->add_coedge(c);
     }
 
+    // The images of a profile vertex: at the bottom, at the top and the edge between.
+    struct images {
+        VERTEX* bottom = nullptr;
+        VERTEX* top = nullptr;
+        EDGE* vertical = nullptr;
+    };
+    images& images_of(VERTEX* v) { return vertices_.emplace(v, images()).first->second; }
+
     VERTEX* vertex(VERTEX* v, bool top) {
-        auto& map = top ? top_vertices_ : bottom_vertices_;
-        auto [it, fresh] = map.emplace(v, nullptr);
-        if (fresh) {
-            it->second = new VERTEX(top ? v->point() + v_ : v->point());
-            it->second->set_tolerance(v->tolerance());
+        images& i = images_of(v);
+        VERTEX*& image = top ? i.top : i.bottom;
+        if (!image) {
+            image = new VERTEX(top ? v->point() + v_ : v->point());
+            image->set_tolerance(v->tolerance());
         }
-        return it->second;
+        return image;
     }
 
     EDGE* copy_edge(EDGE* e, bool top) {
-        auto& map = top ? top_edges_ : bottom_edges_;
-        auto [it, fresh] = map.emplace(e, nullptr);
-        if (!fresh) return it->second;
         EDGE* copy = new EDGE();
         curve* c = copy_curve(*e->geometry(), false);
         if (top) {
@@ -135,26 +152,23 @@ private:
         copy->set_start(vertex(e->start(), top));
         copy->set_end(vertex(e->end(), top));
         if (!top) inherit_attributes(*e, *copy);
-        return it->second = copy;
+        return copy;
     }
-    EDGE* bottom_edge(EDGE* e) { return copy_edge(e, false); }
-    EDGE* top_edge(EDGE* e) { return copy_edge(e, true); }
 
     // The edge from a profile vertex up to its image.
     EDGE* vertical(VERTEX* v) {
-        auto [it, fresh] = verticals_.emplace(v, nullptr);
-        if (!fresh) return it->second;
+        if (EDGE* made = images_of(v).vertical) return made;
         EDGE* e = new EDGE();
         e->set_geometry(new_curve(new Geom_Line(to_gp(v->point()), dir(v_)), false, false));
         e->set_bounds(interval(0.0, v_.len()));
         e->set_start(vertex(v, false));
         e->set_end(vertex(v, true));
         inherit_attributes(*v, *e);
-        return it->second = e;
+        return images_of(v).vertical = e;
     }
 
     // The side face swept by one profile edge, facing out of the solid.
-    void side(use const& u) {
+    void side(use const& u, EDGE* bottom, EDGE* top) {
         curve const* c = u.edge->geometry();
         FACE* f = nullptr;
         if (is_line(c)) {
@@ -184,15 +198,15 @@ private:
             LOOP* lt = new LOOP();
             f->add_loop(lb);
             f->add_loop(lt);
-            add_coedge(lb, bottom_edge(u.edge), !u.along);
-            add_coedge(lt, top_edge(u.edge), u.along);
+            add_coedge(lb, bottom, !u.along);
+            add_coedge(lt, top, u.along);
             return;
         }
         LOOP* l = new LOOP();
         f->add_loop(l);
-        add_coedge(l, bottom_edge(u.edge), !u.along);
+        add_coedge(l, bottom, !u.along);
         add_coedge(l, vertical(u.to()), false);
-        add_coedge(l, top_edge(u.edge), u.along);
+        add_coedge(l, top, u.along);
         add_coedge(l, vertical(u.from()), true);
     }
 
@@ -201,10 +215,8 @@ private:
     double s_ = 1.0;
     unit_vector up_;
     SHELL* shell_ = nullptr;
-    // Flat maps: a node per entry cost more than the entities they map.
-    address_map<VERTEX*, VERTEX*> bottom_vertices_, top_vertices_;
-    address_map<EDGE*, EDGE*> bottom_edges_, top_edges_;
-    address_map<VERTEX*, EDGE*> verticals_;
+    // A flat map: a node per entry cost more than the entities it maps.
+    address_map<VERTEX*, images> vertices_;
 };
 
 }  // namespace
