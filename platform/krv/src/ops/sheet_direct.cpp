@@ -79,11 +79,21 @@ std::vector<gp_Pnt> outline(std::vector<used_piece> const& loop) {
             pts.push_back(u.from());
             continue;
         }
+        // Evenly spaced: one sine and cosine, the rest by turning the radius a step at a time.
         int const n = 24;
+        gp_Circ const circ = u.p->circle->Circ();
+        gp_XYZ const centre = circ.Location().XYZ();
+        gp_XYZ const x = circ.XAxis().Direction().XYZ() * circ.Radius();
+        gp_XYZ const y = circ.YAxis().Direction().XYZ() * circ.Radius();
+        double const w0 = u.reversed ? u.p->u1 : u.p->u0;
+        double const step = (u.reversed ? -1.0 : 1.0) * (u.p->u1 - u.p->u0) / n;
+        double c = std::cos(w0), s = std::sin(w0);
+        double const cs = std::cos(step), ss = std::sin(step);
         for (int k = 0; k < n; ++k) {
-            double t = static_cast<double>(k) / n;
-            double w = u.reversed ? u.p->u1 - t * (u.p->u1 - u.p->u0) : u.p->u0 + t * (u.p->u1 - u.p->u0);
-            pts.push_back(u.p->circle->Value(w));
+            pts.emplace_back(centre + x * c + y * s);
+            double const next = c * cs - s * ss;
+            s = s * cs + c * ss;
+            c = next;
         }
     }
     return pts;
