@@ -1,4 +1,7 @@
+// KRVErrorChecker: what a failed kernel outcome does, by report policy.
 #include <gvxkrv/KRVErrorChecker.h>
+
+#include <gvxkrv/KRVConversionData.h>
 
 #include <gvx/Exception.h>
 #include <krv/outcome.h>
@@ -7,7 +10,9 @@
 
 namespace GVX {
 
-class KRVErrorCheckerImpl {
+// Checkers are made around most kernel calls, tens of them a solid: their records take
+// the reused small blocks of the adapters instead of a heap call each.
+class KRVErrorCheckerImpl : public detail::AdapterMemory {
 public:
     explicit KRVErrorCheckerImpl(ComponentRoleEnum role) : m_reporter(role) {}
 
