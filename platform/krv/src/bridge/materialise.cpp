@@ -174,10 +174,20 @@ private:
         return tv;
     }
 
-    outcome edge(EDGE const* e, edge_shape const*& result) {
-        auto it = edges_.find(e);
-        if (it != edges_.end()) {
-            result = &it->second;
+    // An edge's shape as made (or reused) here: listed in shape_of, its sense read from
+    // the edge again (no map of its own).
+    static edge_shape made(EDGE const* e, TopoDS_Shape const& listed) {
+        edge_shape es;
+        es.edge = TopoDS::Edge(listed);
+        es.degenerate = !e->geometry();
+        es.flipped = !es.degenerate && e->reversed() != e->geometry()->data().negated;
+        return es;
+    }
+    edge_shape made(EDGE const* e) const { return made(e, out_.shape_of.at(e)); }
+
+    outcome edge(EDGE const* e, edge_shape& result) {
+        if (TopoDS_Shape const* listed = out_.shape_of.seek(e)) {
+            result = made(e, *listed);
             return {};
         }
         edge_shape es;
@@ -224,10 +234,9 @@ private:
         }
         es.edge.Orientation(TopAbs_FORWARD);
         if (es.fresh) e->set_engine(hidden(es.edge));
-        auto [pos, inserted] = edges_.emplace(e, es);
         out_.edges[es.edge] = edge_origin{e, es.flipped, e->geometry() && e->geometry()->data().negated};
         list(e, es.edge);
-        result = &pos->second;
+        result = std::move(es);
         return {};
     }
 
@@ -247,11 +256,11 @@ private:
         for (LOOP const* loop : f->loops()) {
             TopoDS_Shape const* wire = nullptr;
             for (COEDGE const* c : loop->coedges()) {
-                edge_shape const* es = nullptr;
+                edge_shape es;
                 if (!c->edge() || !edge(c->edge(), es).ok()) continue;
-                TopoDS_Edge used = used_edge(c, *es);
+                TopoDS_Edge used = used_edge(c, es);
                 list(c, used);
-                if (!wire) wire = wire_of.seek(es->edge);
+                if (!wire) wire = wire_of.seek(es.edge);
             }
             if (wire) list(loop, *wire);
         }
@@ -266,7 +275,7 @@ private:
         for (LOOP const* loop : f->loops())
             for (COEDGE const* c : loop->coedges()) {
                 if (!c->edge()) return outcome(err::bad_topology);
-                edge_shape const* es = nullptr;
+                edge_shape es;
                 outcome o = edge(c->edge(), es);
                 if (!o.ok()) return o;
             }
@@ -420,7 +429,7 @@ private:
     }
 
     wire_item item_of(uv_use const& u) {
-        edge_shape const& es = edges_.at(u.coedge->edge());
+        edge_shape const es = made(u.coedge->edge());
         wire_item it;
         it.edge = used_edge(u.coedge, es);
         it.c2d = shifted(u.c2d, u.shift);
@@ -448,7 +457,7 @@ private:
     }
 
     TopoDS_Vertex start_vertex(uv_use const& u) {
-        edge_shape const& es = edges_.at(u.coedge->edge());
+        edge_shape const es = made(u.coedge->edge());
         TopoDS_Edge used = used_edge(u.coedge, es);
         TopoDS_Vertex f, l;
         TopExp::Vertices(used, f, l, Standard_True);  // in the direction of the use
@@ -609,16 +618,15 @@ private:
         // Each coedge lists itself, its edge and (about) one vertex.
         out_.shape_of.reserve(out_.shape_of.size() + 3 * coedges.size());
         out_.edges.reserve(out_.edges.size() + coedges.size());
-        edges_.reserve(edges_.size() + coedges.size());
         wire_chain chain;
         bool chained = true;
         for (COEDGE const* c : coedges) {
             if (!c->edge()) return outcome(err::bad_topology);
-            edge_shape const* es = nullptr;
+            edge_shape es;
             outcome o = edge(c->edge(), es);
             if (!o.ok()) return o;
-            if (es->degenerate) continue;
-            TopoDS_Edge used = used_edge(c, *es);
+            if (es.degenerate) continue;
+            TopoDS_Edge used = used_edge(c, es);
             bb_.Add(tw, used);
             list(c, used);
             if (chained) {
@@ -755,7 +763,6 @@ private:
     BRep_Builder bb_;
     bool fresh_faces_ = false;
     std::vector<TopoDS_Edge> fresh_edges_;
-    address_map<EDGE const*, edge_shape> edges_;
 };
 
 }  // namespace
