@@ -248,6 +248,53 @@ TEST_F(Tessellation, FaceIdsAreDataIdsWhenTheFirstFaceHasOne) {
     EXPECT_EQ(ids->FaceSegments()[2].FaceSegmentId().Str(), "F2");
 }
 
+TEST_F(Tessellation, EdgeIdsAreDataIdsWhenTheFirstEdgeHasOne) {
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    auto edges = KRV::entity_iterator<BODY, EDGE>(body);
+    GVX::EditableKRVTessellationSettings settings;
+    ASSERT_TRUE(zki_set_datax_id(edges[3], DXID_DATA("edge", "E3")).ok());
+    MeshPtr numbers(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(numbers);
+    ASSERT_EQ(numbers->EdgeSegments().size(), edges.count());
+    EXPECT_EQ(numbers->EdgeSegments()[3].EdgeSegmentId().Str(), "3");
+    EXPECT_EQ(numbers->EdgeSegments()[11].EdgeSegmentId().Str(), "11");
+    ASSERT_TRUE(zki_set_datax_id(edges[0], DXID_DATA("edge", "E0")).ok());
+    MeshPtr ids(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_TRUE(ids);
+    EXPECT_EQ(ids->EdgeSegments()[0].EdgeSegmentId().Str(), "E0");
+    EXPECT_TRUE(ids->EdgeSegments()[1].EdgeSegmentId().IsEmpty());
+    EXPECT_EQ(ids->EdgeSegments()[3].EdgeSegmentId().Str(), "E3");
+}
+
+TEST_F(Tessellation, SheetEdgeSegmentsRunAlongTheirEdges) {
+    // A sheet's edges have one coedge each; those that run against their edge (the
+    // holes') are read backwards.
+    BODY* sheet = KRV::testing::build_plate_with_holes(6.0);
+    GVX::EditableKRVTessellationSettings settings = Absolute(0.01);
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(sheet, &settings), &brep, sheet, &settings, false));
+    ASSERT_TRUE(mesh);
+    auto edges = KRV::entity_iterator<BODY, EDGE>(sheet);
+    ASSERT_EQ(mesh->EdgeSegments().size(), edges.count());
+    int against = 0;
+    for (std::size_t e = 0; e < edges.count(); ++e) {
+        COEDGE* c = edges[e]->coedge();
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->partner(), nullptr);
+        against += c->reversed() ? 1 : 0;
+        auto const& vs = mesh->EdgeSegments()[e].Vertices();
+        ASSERT_GE(vs.Size(), 2u);
+        GVX::PolygonVertex first, last;
+        mesh->Vertex(vs[0], first);
+        mesh->Vertex(vs[vs.Size() - 1], last);
+        KRV::position s = edges[e]->start()->point(), t = edges[e]->end()->point();
+        EXPECT_NEAR(first.X(), s.x(), 1e-12) << e;
+        EXPECT_NEAR(first.Y(), s.y(), 1e-12) << e;
+        EXPECT_NEAR(last.X(), t.x(), 1e-12) << e;
+        EXPECT_NEAR(last.Y(), t.y(), 1e-12) << e;
+    }
+    EXPECT_GT(against, 0);  // the case of a reversed coedge without a partner is met
+}
+
 TEST_F(Tessellation, FaceStylesComeFromTheStylesMapByDataId) {
     BODY* body = Block({0, 0, 0}, {1, 1, 1});
     auto faces = KRV::entity_iterator<BODY, FACE>(body);
