@@ -230,40 +230,45 @@ TEST_F(Tessellation, QuadDominantAndSegmentSwitches) {
     EXPECT_NEAR(Measure(*d).volume, 8.0, 1e-9);
 }
 
-TEST_F(Tessellation, FaceIdsAreDataIdsWhenTheFirstFaceHasOne) {
-    BODY* body = Block({0, 0, 0}, {1, 1, 1});
-    auto faces = KRV::entity_iterator<BODY, FACE>(body);
-    GVX::EditableKRVTessellationSettings settings;
-    // The first face without id: numbers throughout, even where later faces have ids.
-    ASSERT_TRUE(zki_set_datax_id(faces[2], DXID_DATA("face", "F2")).ok());
-    MeshPtr numbers(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
-    ASSERT_TRUE(numbers);
-    EXPECT_EQ(numbers->FaceSegments()[2].FaceSegmentId().Str(), "2");
-    // The first face with an id: data ids, and no id for a face without one.
-    ASSERT_TRUE(zki_set_datax_id(faces[0], DXID_DATA("face", "F0")).ok());
-    MeshPtr ids(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
-    ASSERT_TRUE(ids);
-    EXPECT_EQ(ids->FaceSegments()[0].FaceSegmentId().Str(), "F0");
-    EXPECT_TRUE(ids->FaceSegments()[1].FaceSegmentId().IsEmpty());
-    EXPECT_EQ(ids->FaceSegments()[2].FaceSegmentId().Str(), "F2");
-}
-
-TEST_F(Tessellation, EdgeIdsAreDataIdsWhenTheFirstEdgeHasOne) {
-    BODY* body = Block({0, 0, 0}, {1, 1, 1});
-    auto edges = KRV::entity_iterator<BODY, EDGE>(body);
-    GVX::EditableKRVTessellationSettings settings;
-    ASSERT_TRUE(zki_set_datax_id(edges[3], DXID_DATA("edge", "E3")).ok());
-    MeshPtr numbers(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
-    ASSERT_TRUE(numbers);
-    ASSERT_EQ(numbers->EdgeSegments().size(), edges.count());
-    EXPECT_EQ(numbers->EdgeSegments()[3].EdgeSegmentId().Str(), "3");
-    EXPECT_EQ(numbers->EdgeSegments()[11].EdgeSegmentId().Str(), "11");
-    ASSERT_TRUE(zki_set_datax_id(edges[0], DXID_DATA("edge", "E0")).ok());
-    MeshPtr ids(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
-    ASSERT_TRUE(ids);
-    EXPECT_EQ(ids->EdgeSegments()[0].EdgeSegmentId().Str(), "E0");
-    EXPECT_TRUE(ids->EdgeSegments()[1].EdgeSegmentId().IsEmpty());
-    EXPECT_EQ(ids->EdgeSegments()[3].EdgeSegmentId().Str(), "E3");
+TEST_F(Tessellation, SegmentIdsAreDataIdsWhenTheFirstFaceOrEdgeHasOne) {
+    struct Kind {
+        char const* name;
+        std::function<std::vector<ENTITY*>(BODY*)> entities;
+        std::function<GVX::UTF8String(GVX::PolygonMesh const&, std::size_t)> id;
+    };
+    std::vector<Kind> kinds = {
+        {"face",
+         [](BODY* b) {
+             auto l = KRV::entity_iterator<BODY, FACE>(b);
+             return std::vector<ENTITY*>(l.begin(), l.end());
+         },
+         [](GVX::PolygonMesh const& m, std::size_t i) { return m.FaceSegments().at(i).FaceSegmentId(); }},
+        {"edge",
+         [](BODY* b) {
+             auto l = KRV::entity_iterator<BODY, EDGE>(b);
+             return std::vector<ENTITY*>(l.begin(), l.end());
+         },
+         [](GVX::PolygonMesh const& m, std::size_t i) { return m.EdgeSegments().at(i).EdgeSegmentId(); }},
+    };
+    for (Kind const& k : kinds) {
+        BODY* body = Block({0, 0, 0}, {1, 1, 1});
+        std::vector<ENTITY*> items = k.entities(body);
+        std::size_t const last = items.size() - 1;
+        GVX::EditableKRVTessellationSettings settings;
+        // The first without id: numbers throughout, even where later ones have ids.
+        ASSERT_TRUE(zki_set_datax_id(items[2], DXID_DATA(k.name, "X2")).ok());
+        MeshPtr numbers(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+        ASSERT_TRUE(numbers) << k.name;
+        EXPECT_EQ(k.id(*numbers, 2).Str(), "2") << k.name;
+        EXPECT_EQ(k.id(*numbers, last).Str(), std::to_string(last)) << k.name;
+        // The first with an id: data ids, and none for one without.
+        ASSERT_TRUE(zki_set_datax_id(items[0], DXID_DATA(k.name, "X0")).ok());
+        MeshPtr ids(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+        ASSERT_TRUE(ids) << k.name;
+        EXPECT_EQ(k.id(*ids, 0).Str(), "X0") << k.name;
+        EXPECT_TRUE(k.id(*ids, 1).IsEmpty()) << k.name;
+        EXPECT_EQ(k.id(*ids, 2).Str(), "X2") << k.name;
+    }
 }
 
 TEST_F(Tessellation, SheetEdgeSegmentsRunAlongTheirEdges) {
