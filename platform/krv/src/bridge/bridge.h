@@ -66,12 +66,20 @@ struct materialised {
     shape_key_map<FACE const*> faces;
     // Whether any entity in shape_of has attributes.
     bool attributes = false;
-    // Wires made here whose edges run as a chain (see wire_chain), by TShape, with
-    // their edge counts: rebuilding one of them as it is needs no walk to check it.
-    KRV::detail::address_map<TopoDS_TShape const*, int> chained_wires;
-    bool is_chained(TopoDS_Shape const& wire) const {
-        int const* n = chained_wires.seek(wire.TShape().get());
-        return n && *n == wire.NbChildren() && wire.Orientation() == TopAbs_FORWARD;
+    // Wires made here whose edges run as a chain (see wire_chain), by TShape: their
+    // edge counts and where the origins of their edges, in wire order, start in
+    // chain_origins. Rebuilding one of them as it is needs no walk to check it and no
+    // search for its edges' origins.
+    struct chain {
+        int count = 0;
+        std::size_t first = 0;
+    };
+    KRV::detail::address_map<TopoDS_TShape const*, chain> chained_wires;
+    std::vector<edge_origin> chain_origins;
+    // The chain a wire is, when it is one of these as made (null when not).
+    chain const* chained(TopoDS_Shape const& wire) const {
+        chain const* c = chained_wires.seek(wire.TShape().get());
+        return c && c->count == wire.NbChildren() && wire.Orientation() == TopAbs_FORWARD ? c : nullptr;
     }
 
     TopoDS_Shape const* find(ENTITY const* e) const {

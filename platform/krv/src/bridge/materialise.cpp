@@ -620,6 +620,7 @@ private:
         out_.edges.reserve(out_.edges.size() + coedges.size());
         wire_chain chain;
         bool chained = true;
+        std::size_t const first_origin = out_.chain_origins.size();
         for (COEDGE const* c : coedges) {
             if (!c->edge()) return outcome(err::bad_topology);
             edge_shape es;
@@ -633,10 +634,15 @@ private:
                 TopoDS_Vertex first, last;
                 edge_ends(used, first, last);
                 chained = chain.add(first, last);
+                out_.chain_origins.push_back(
+                    edge_origin{c->edge(), es.flipped, !es.degenerate && c->edge()->geometry()->data().negated});
             }
         }
         tw.Closed(w->closed());
-        if (chained && chain.holds()) out_.chained_wires.emplace(tw.TShape().get(), tw.NbChildren());
+        if (chained && chain.holds())
+            out_.chained_wires.emplace(tw.TShape().get(), materialised::chain{tw.NbChildren(), first_origin});
+        else
+            out_.chain_origins.resize(first_origin);
         list(w, tw);
         return {};
     }
@@ -739,6 +745,7 @@ private:
         }
         // The images are other wires (and the ones named no longer held).
         out_.chained_wires = {};
+        out_.chain_origins.clear();
         rekey(out_.edges, [](edge_origin const& o) -> ENTITY const* { return o.edge; });
         rekey(out_.faces, [](FACE const* f) -> ENTITY const* { return f; });
         out_.shape = algo.Shape();

@@ -381,8 +381,9 @@ private:
         bool flipped = false;
     };
 
-    // `at` (optional) is a use of the edge, which knows its vertices already.
-    made_edge edge(TopoDS_Edge const& any, use const* at = nullptr) {
+    // `at` (optional) is a use of the edge, which knows its vertices already; `origin`
+    // (optional) the kernel edge it was materialised from, when known without a search.
+    made_edge edge(TopoDS_Edge const& any, use const* at = nullptr, edge_origin const* origin = nullptr) {
         if (made_edge const* found = edges_.seek(any)) return *found;
         TopoDS_Edge e = TopoDS::Edge(any.Oriented(TopAbs_FORWARD));
         made_edge out;
@@ -391,7 +392,7 @@ private:
         // An edge the operation left alone keeps the kernel sense it had; a piece of
         // one (split, trimmed) the sense of its source, as it runs along it.
         bool same_way = true;
-        if (edge_origin const* o = source_edge(e, same_way)) {
+        if (edge_origin const* o = origin ? origin : source_edge(e, same_way)) {
             out.flipped = o->flipped != !same_way;
             negated = o->negated && is_alive(o->edge);
         }
@@ -427,8 +428,9 @@ private:
         return out;
     }
 
-    COEDGE* make_coedge(TopoDS_Edge const& used, TopoDS_Shape const& owner, use const* at = nullptr) {
-        made_edge me = edge(used, at);
+    COEDGE* make_coedge(TopoDS_Edge const& used, TopoDS_Shape const& owner, use const* at = nullptr,
+                        edge_origin const* origin = nullptr) {
+        made_edge me = edge(used, at, origin);
         COEDGE* c = make<COEDGE>();
         c->set_reversed(reversed(used) != me.flipped);
         c->set_edge(me.edge);
@@ -438,8 +440,9 @@ private:
         return c;
     }
 
-    void coedge_in_wire(TopoDS_Edge const& used, WIRE* w, TopoDS_Shape const& owner, use const* at = nullptr) {
-        COEDGE* c = make_coedge(used, owner, at);
+    void coedge_in_wire(TopoDS_Edge const& used, WIRE* w, TopoDS_Shape const& owner, use const* at = nullptr,
+                        edge_origin const* origin = nullptr) {
+        COEDGE* c = make_coedge(used, owner, at, origin);
         w->add_coedge(c);
     }
 
@@ -451,16 +454,20 @@ private:
         vertices_.reserve(vertices_.size() + n + 1);
     }
 
-    bool chained(TopoDS_Wire const& tw) const {
-        return std::any_of(origins_.begin(), origins_.end(), [&](materialised const* m) { return m->is_chained(tw); });
+    // The origins of a chained wire's edges in wire order (null when it is not one).
+    edge_origin const* chained(TopoDS_Wire const& tw) const {
+        for (materialised const* m : origins_)
+            if (materialised::chain const* c = m->chained(tw)) return m->chain_origins.data() + c->first;
+        return nullptr;
     }
 
     void wire(TopoDS_Wire const& tw, SHELL* shell) {
         WIRE* w = make<WIRE>();
         shell->add_wire(w);
         carry(tw, *w);
-        if (chained(tw)) {
-            // Made as a chain and unchanged: its own order, each use read as it is rebuilt.
+        if (edge_origin const* origin = chained(tw)) {
+            // Made as a chain and unchanged: its own order, each use read as it is
+            // rebuilt, each edge's origin known by its place.
             reserve_uses(static_cast<std::size_t>(tw.NbChildren()));
             TopoDS_Vertex start, end;
             std::size_t index = 0;
@@ -471,7 +478,7 @@ private:
                 u.index = index++;
                 if (index == 1) start = u.first;
                 end = u.last;
-                if (!degenerate(u.edge)) coedge_in_wire(u.edge, w, tw, &u);
+                if (!degenerate(u.edge)) coedge_in_wire(u.edge, w, tw, &u, origin + (index - 1));
             }
             w->set_closed(index > 0 && start.IsSame(end));
             return;

@@ -43,11 +43,21 @@ void walk_ring(COEDGE* start, Step step, Visit visit) {
         if (!visit(c)) return;
 }
 
-// The coedges of such a walk in order (along next() by default).
+// The coedges of such a walk in order (along next() by default). Collecting has no
+// side effects, so a well-formed ring is collected in one pass, and only a walk that
+// runs long without ending is redone remembering each coedge.
 template <class Step = COEDGE* (*)(COEDGE*)>
 std::vector<COEDGE*> ring_coedges(COEDGE* start, Step step = next_in_ring) {
+    constexpr std::size_t kPlainSteps = std::size_t(1) << 16;
     std::vector<COEDGE*> out;
-    if (start) out.reserve(8);
+    if (!start) return out;
+    out.reserve(8);
+    for (COEDGE* c = start; out.size() < kPlainSteps;) {
+        out.push_back(c);
+        c = step(c);
+        if (!c || c == start) return out;
+    }
+    out.clear();
     walk_ring(start, step, [&out](COEDGE* c) {
         out.push_back(c);
         return true;
