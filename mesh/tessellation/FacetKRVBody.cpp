@@ -51,7 +51,7 @@ public:
     std::size_t Capacity() const { return m_heads.capacity(); }
     void Reserve(std::size_t vertices) { m_heads.reserve(vertices); }
     template <class F>
-    bool Any(std::size_t vertex, F&& f) const {
+    [[gnu::always_inline]] bool Any(std::size_t vertex, F&& f) const {
         Head const& h = m_heads[vertex];
         if (h.first == kNoIndex) return false;
         if (f(h.first)) return true;
@@ -59,7 +59,7 @@ public:
             if (f(m_more[at].index)) return true;
         return false;
     }
-    void Add(std::size_t vertex, std::uint32_t index) {
+    [[gnu::always_inline]] void Add(std::size_t vertex, std::uint32_t index) {
         Head& h = m_heads[vertex];
         if (h.first == kNoIndex) {
             h.first = index;
