@@ -14,7 +14,7 @@ IDataResourceManager const* ResourceParentOf(EntityDataInterface const* owner) {
     constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
     static TypeMemo<std::ptrdiff_t> managerOffset;
     char const* const whole = CompleteObject(owner);
-    std::ptrdiff_t const offset = managerOffset.Get(owner, [&] {
+    std::ptrdiff_t const offset = managerOffset.Get(owner, whole, [&] {
         auto const* manager = dynamic_cast<IDataResourceManager const*>(owner);
         return manager ? reinterpret_cast<char const*>(manager) - whole : kNone;
     });

@@ -143,7 +143,7 @@ Found KindOf(Data* data, Kind<Data, Adapter> const (&kinds)[N]) {
     };
     static detail::TypeMemo<Seen> kindOfType;
     char* const whole = const_cast<char*>(detail::CompleteObject(data));
-    Seen const seen = kindOfType.Get(data, [&] {
+    Seen const seen = kindOfType.Get(data, whole, [&] {
         for (std::size_t k = 0; k < N; ++k)
             if (void* kindData = kinds[k].cast(data)) return Seen{k, static_cast<char*>(kindData) - whole};
         return Seen{};

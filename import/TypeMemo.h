@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 
 namespace GVX::detail {
@@ -16,8 +17,9 @@ char const* CompleteObject(Object const* object) {
 }
 
 // Shared by all threads. Reading takes no lock and no atomic read-modify-write (those
-// wait for every pending store, which an import of ten thousand adapters feels): entries
-// are written once, before the count that publishes them. Adding one takes a flag
+// wait for every pending store, which an import of ten thousand adapters feels): an entry
+// is written once, its type last, in a small open-addressing table, so that a look-up
+// costs a probe or two rather than a walk past every type seen. Adding one takes a flag
 // without waiting; while another thread holds it, the answer is simply not kept.
 template <class Value>
 class TypeMemo {
@@ -28,17 +30,28 @@ public:
     // kept for the object's type and subobject while there is room.
     template <class Object, class Compute>
     Value Get(Object const* object, Compute const& compute) {
+        return Get(object, CompleteObject(object), compute);
+    }
+    // The same where the caller has the complete object already.
+    template <class Object, class Compute>
+    Value Get(Object const* object, char const* whole, Compute const& compute) {
         std::type_info const* const type = &typeid(*object);
-        std::ptrdiff_t const at = reinterpret_cast<char const*>(object) - CompleteObject(object);
-        std::size_t const known = m_size.load(std::memory_order_acquire);
-        for (std::size_t i = 0; i < known; ++i)
-            if (m_seen[i].type == type && m_seen[i].at == at) return m_seen[i].value;
+        std::ptrdiff_t const at = reinterpret_cast<char const*>(object) - whole;
+        std::size_t const home = Home(type, at);
+        for (std::size_t i = home;; i = (i + 1) % kSlots) {
+            std::type_info const* const seen = m_slots[i].type.load(std::memory_order_acquire);
+            if (!seen) break;
+            if (seen == type && m_slots[i].at == at) return m_slots[i].value;
+        }
         Value const value = compute();
         if (!m_busy.test_and_set(std::memory_order_acquire)) {
-            std::size_t const size = m_size.load(std::memory_order_relaxed);
-            if (size < kCapacity) {
-                m_seen[size] = {type, at, value};
-                m_size.store(size + 1, std::memory_order_release);
+            if (m_count < kKept) {
+                std::size_t i = home;
+                while (m_slots[i].type.load(std::memory_order_relaxed)) i = (i + 1) % kSlots;
+                m_slots[i].at = at;
+                m_slots[i].value = value;
+                m_slots[i].type.store(type, std::memory_order_release);
+                ++m_count;
             }
             m_busy.clear(std::memory_order_release);
         }
@@ -46,15 +59,20 @@ public:
     }
 
 private:
-    static constexpr std::size_t kCapacity = 32;
-    struct Entry {
-        std::type_info const* type = nullptr;
+    static constexpr std::size_t kSlots = 64;
+    static constexpr std::size_t kKept = 48;  // the table stays a quarter empty
+    static std::size_t Home(std::type_info const* type, std::ptrdiff_t at) {
+        auto const key = reinterpret_cast<std::uintptr_t>(type) ^ (static_cast<std::uintptr_t>(at) << 32);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 58);
+    }
+    struct Slot {
+        std::atomic<std::type_info const*> type{nullptr};  // null: free
         std::ptrdiff_t at = 0;
         Value value{};
     };
     std::atomic_flag m_busy{};
-    std::atomic<std::size_t> m_size{0};
-    Entry m_seen[kCapacity]{};
+    std::size_t m_count = 0;  // under m_busy
+    Slot m_slots[kSlots]{};
 };
 
 }  // namespace GVX::detail

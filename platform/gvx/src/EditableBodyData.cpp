@@ -15,17 +15,41 @@ DataReturnCodeEnum Pick(std::vector<T*> const& list, int index, Out*& out, DataR
 }
 }  // namespace
 
-void TopologyControl::SetStatus(std::string const& getter, DataReturnCodeEnum status) { m_status[getter] = status; }
+struct TopologyControl::Record {
+    std::map<std::string, DataReturnCodeEnum> status;
+    std::map<std::string, int> counts;
+};
+
+TopologyControl::TopologyControl(TopologyControl const& other)
+    : m_record(other.m_record ? new Record(*other.m_record) : nullptr), m_counting(other.m_counting) {}
+
+TopologyControl& TopologyControl::operator=(TopologyControl const& other) {
+    if (this == &other) return *this;
+    Record* const copy = other.m_record ? new Record(*other.m_record) : nullptr;
+    delete m_record;
+    m_record = copy;
+    m_counting = other.m_counting;
+    return *this;
+}
+
+TopologyControl::~TopologyControl() { delete m_record; }
+
+void TopologyControl::SetStatus(std::string const& getter, DataReturnCodeEnum status) {
+    if (!m_record) m_record = new Record;
+    m_record->status[getter] = status;
+}
 
 int TopologyControl::CallCount(std::string const& getter) const {
-    auto it = m_counts.find(getter);
-    return it == m_counts.end() ? 0 : it->second;
+    if (!m_record) return 0;
+    auto it = m_record->counts.find(getter);
+    return it == m_record->counts.end() ? 0 : it->second;
 }
 
 DataReturnCodeEnum TopologyControl::Controlled(char const* getter) const {
-    if (m_counting) ++m_counts[getter];
-    auto it = m_status.find(getter);
-    return it == m_status.end() ? kDataSuccess : it->second;
+    if (!m_record) m_record = new Record;
+    if (m_counting) ++m_record->counts[getter];
+    auto it = m_record->status.find(getter);
+    return it == m_record->status.end() ? kDataSuccess : it->second;
 }
 
 // ---- vertex, edge, coedge ------------------------------------------------------------

@@ -61,8 +61,7 @@ public:
         mask_ = 0;
         shift_ = 64;
         pages_ = size_ = 0;
-        last_key_ = 0;
-        last_page_ = kNone;
+        for (recent& r : recent_) r = recent{};
     }
 
 private:
@@ -84,13 +83,13 @@ private:
 
     std::uint32_t find(std::uintptr_t a) const {
         std::uint64_t const key = key_of(a);
-        if (key == last_key_) return last_page_;
+        recent& r = recent_[(a >> 12) % kRecent];
+        if (r.key == key) return r.page;
         if (slots_.empty()) return kNone;
         for (std::size_t i = home(key);; i = (i + 1) & mask_) {
             if (slots_[i].key == key) {
-                last_key_ = key;
-                last_page_ = slots_[i].page;
-                return last_page_;
+                r = {key, slots_[i].page};
+                return r.page;
             }
             if (slots_[i].key == 0) return kNone;
         }
@@ -105,8 +104,7 @@ private:
         bits_.push_back({});
         slots_[i] = {key, page};
         ++pages_;
-        last_key_ = key;
-        last_page_ = page;
+        recent_[(a >> 12) % kRecent] = {key, page};
         return page;
     }
 
@@ -131,8 +129,14 @@ private:
     int shift_ = 64;
     std::size_t pages_ = 0;
     std::size_t size_ = 0;
-    mutable std::uint64_t last_key_ = 0;  // the page asked last, the usual next one
-    mutable std::uint32_t last_page_ = kNone;
+    // The pages asked last, by the low bits of their number: entities of a few sizes are
+    // made from a few blocks at once, so the next entity's page is mostly among them.
+    static constexpr std::size_t kRecent = 16;
+    struct recent {
+        std::uint64_t key = 0;  // 0: none (no key is 0)
+        std::uint32_t page = kNone;
+    };
+    mutable std::array<recent, kRecent> recent_{};
 };
 
 // dense_map: entries in insertion order, with an open-addressing index over them

@@ -37,22 +37,29 @@ class EditableCoEdgeData;
 class EditableEdgeData;
 class EditableVertexData;
 
-// Statuses and call counts per getter, off (and free) until used.
+// Statuses and call counts per getter, off (and free) until used: one pointer until a
+// status is set or calls are counted, so that a body of ten thousand faces does not
+// carry a hundred thousand empty tables.
 class GVX_API TopologyControl {
 public:
+    TopologyControl() = default;
+    TopologyControl(TopologyControl const& other);
+    TopologyControl& operator=(TopologyControl const& other);
+    ~TopologyControl();
+
     void SetStatus(std::string const& getter, DataReturnCodeEnum status);
     void CountCalls(bool on) { m_counting = on; }
     int CallCount(std::string const& getter) const;
 
 protected:
     DataReturnCodeEnum Answer(char const* getter) const {
-        return m_status.empty() && !m_counting ? kDataSuccess : Controlled(getter);
+        return !m_record && !m_counting ? kDataSuccess : Controlled(getter);
     }
 
 private:
+    struct Record;  // the statuses and the counts
     DataReturnCodeEnum Controlled(char const* getter) const;
-    std::map<std::string, DataReturnCodeEnum> m_status;
-    mutable std::map<std::string, int> m_counts;
+    mutable Record* m_record = nullptr;
     bool m_counting = false;
 };
 

@@ -40,14 +40,16 @@ protected:
     DataReturnCodeEnum AnswerDataId(UTF8String& id, UTF16String& name) const;
 
 private:
-    mutable std::mutex m_mutex;
-    std::map<std::string, DataReturnCodeEnum> m_status;
+    // Statuses, counters, the log and the data id: made when first needed, so that an
+    // object nobody scripts or records carries one pointer instead of them all (a body
+    // of ten thousand faces is a hundred thousand such objects).
+    struct Record;
+    Record& Own() const;
+    Record* Find() const { return m_record.load(std::memory_order_acquire); }
+
     // Whether a status was ever set: with recording off, getters then answer without the lock.
     std::atomic<bool> m_hasStatus{false};
-    mutable std::map<std::string, int> m_counts;
-    mutable std::vector<std::string> m_log;
-    UTF8String m_id;
-    UTF16String m_name;
+    mutable std::atomic<Record*> m_record{nullptr};
 };
 
 }  // namespace GVX
