@@ -76,8 +76,10 @@ public:
             bottoms.clear();
             tops.clear();
             for (use const& u : uses) {
-                bottoms.push_back(copy_edge(u.edge, false));
-                tops.push_back(copy_edge(u.edge, true));
+                images& start = images_of(u.edge->start());
+                images& end = u.closed() ? start : images_of(u.edge->end());
+                bottoms.push_back(copy_edge(u.edge, false, start, end));
+                tops.push_back(copy_edge(u.edge, true, start, end));
             }
             LOOP* lb = new LOOP();
             LOOP* lt = new LOOP();
@@ -128,8 +130,7 @@ private:
     };
     images& images_of(VERTEX* v) { return vertices_.emplace(v, images()).first->second; }
 
-    VERTEX* vertex(VERTEX* v, bool top) {
-        images& i = images_of(v);
+    VERTEX* vertex(VERTEX* v, images& i, bool top) {
         VERTEX*& image = top ? i.top : i.bottom;
         if (!image) {
             image = new VERTEX(top ? v->point() + v_ : v->point());
@@ -138,7 +139,7 @@ private:
         return image;
     }
 
-    EDGE* copy_edge(EDGE* e, bool top) {
+    EDGE* copy_edge(EDGE* e, bool top, images& start, images& end) {
         EDGE* copy = new EDGE();
         curve* c = copy_curve(*e->geometry(), false);
         if (top) {
@@ -149,22 +150,23 @@ private:
         if (e->has_bounds()) copy->set_bounds(e->bounds());
         copy->set_reversed(e->reversed());
         copy->set_tolerance(e->tolerance());
-        copy->set_start(vertex(e->start(), top));
-        copy->set_end(vertex(e->end(), top));
+        copy->set_start(vertex(e->start(), start, top));
+        copy->set_end(vertex(e->end(), end, top));
         if (!top) inherit_attributes(*e, *copy);
         return copy;
     }
 
     // The edge from a profile vertex up to its image.
     EDGE* vertical(VERTEX* v) {
-        if (EDGE* made = images_of(v).vertical) return made;
+        images& i = images_of(v);
+        if (i.vertical) return i.vertical;
         EDGE* e = new EDGE();
         e->set_geometry(new_curve(new Geom_Line(to_gp(v->point()), dir(v_)), false, false));
         e->set_bounds(interval(0.0, v_.len()));
-        e->set_start(vertex(v, false));
-        e->set_end(vertex(v, true));
+        e->set_start(vertex(v, i, false));
+        e->set_end(vertex(v, i, true));
         inherit_attributes(*v, *e);
-        return images_of(v).vertical = e;
+        return i.vertical = e;
     }
 
     // The side face swept by one profile edge, facing out of the solid.
