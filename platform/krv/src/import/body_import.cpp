@@ -10,7 +10,6 @@
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "import/import_internal.h"
-#include "kernel_state.h"
 #include "krv/geometry.h"
 #include "krv/import.h"
 #include "krv/import_data.h"
@@ -284,9 +283,6 @@ outcome make_body_from_data_interface(BodyDataInterface const* di, BODY*& out, I
     KRV::testing::detail::record_import_settings(s);
     if (!di) return outcome(err::null_argument);
     if (!std::isfinite(s.get_scale_factor()) || s.get_scale_factor() <= 0.0) return outcome(err::bad_argument);
-    // Held for the whole body, so that its entities re-enter the lock instead of each
-    // taking it.
-    KRV::detail::lock guard(KRV::detail::state().mutex);
     BODY* body = new BODY;
     body_importer importer(s);
     outcome result = KRV::detail::occt_guarded([&]() -> outcome {
