@@ -341,6 +341,10 @@ TEST_F(ProfileOps, DirectExtrusionMatchesTheEnginePrism) {
                      vector(0, 0, 4), 4 * (60 - kPi)});
     cases.push_back({"rectangle against the normal", rectangle(0, 0, 10, 6), vector(0, 0, -2), 120});
     cases.push_back({"rectangle, oblique", rectangle(0, 0, 10, 6), vector(3, 1, 4), 240});
+    // An oblique circle sweeps an elliptic cylinder: only the engine's prism makes it.
+    cases.push_back({"rectangle with circular hole, oblique",
+                     join({rectangle(0, 0, 10, 6), {circle(position(5, 3, 0), 1)}}), vector(3, 1, 4),
+                     4 * (60 - kPi)});
     cases.push_back({"disk with two square holes",
                      join({{circle(position(0, 0, 0), 5)}, rectangle(-3, -1, -1, 1), rectangle(1, -1, 3, 1)}),
                      vector(0, 0, 1), 25 * kPi - 8});
@@ -363,8 +367,10 @@ TEST_F(ProfileOps, DirectExtrusionMatchesTheEnginePrism) {
             ASSERT_EQ(op.compute(prism).error_number(), 0);
         }
         KRV::testing::clear_faults();
-        EXPECT_NEAR(KRV::testing::volume(direct), c.volume, 1e-6);
-        EXPECT_NEAR(KRV::testing::volume(prism), c.volume, 1e-6);
+        // The engine integrates an elliptic cylinder to about 1e-8 of the volume.
+        double const tol = 1e-6 + 1e-8 * c.volume;
+        EXPECT_NEAR(KRV::testing::volume(direct), c.volume, tol);
+        EXPECT_NEAR(KRV::testing::volume(prism), c.volume, tol);
         KRV::krv_array<KRV::check_problem> problems;
         ASSERT_TRUE(ZKI_REPAIR(direct).check(false, problems, nullptr).ok());
         EXPECT_EQ(problems.size(), 0u) << (problems.size() ? problems[0].text : "");

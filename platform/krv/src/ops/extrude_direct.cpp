@@ -229,20 +229,22 @@ bool can_extrude_directly(FACE const* face, vector const& direction) {
     vector n = face_normal(face);
     bool along_normal = cross(normalise(direction), n).len() <= get_resnor() * 10;
     for (LOOP* loop : face->loops()) {
-        std::vector<COEDGE*> ring = loop->coedges();
-        if (ring.empty()) return false;
-        for (COEDGE* c : ring) {
+        if (!loop->start()) return false;
+        std::size_t size = 0;
+        bool closed_edge = false, usable = true;
+        walk_ring(loop->start(), next_in_ring, [&](COEDGE* c) {
+            ++size;
             EDGE* e = c->edge();
-            if (!e || !e->geometry() || !e->start() || !e->end() || !e->bounds().finite()) return false;
-            if (e->coedges().size() != 1) return false;  // a seam or a shared edge needs the engine
+            // A seam or a shared edge (more than this coedge on it) needs the engine.
+            usable = e && e->geometry() && e->start() && e->end() && e->bounds().finite() && e->coedge() == c &&
+                     !c->partner();
+            if (!usable) return false;
             curve const* g = e->geometry();
-            if (is_circle(g)) {
-                if (!along_normal) return false;
-            } else if (!is_line(g)) {
-                return false;
-            }
-            if (e->start() == e->end() && (ring.size() != 1 || !is_circle(g))) return false;
-        }
+            usable = is_circle(g) ? along_normal : is_line(g);
+            if (e->start() == e->end()) closed_edge = true, usable = usable && is_circle(g);
+            return usable;
+        });
+        if (!usable || (closed_edge && size != 1)) return false;
     }
     return true;
 }
