@@ -6,6 +6,7 @@
 // (a table of hashed addresses missed the cache on nearly every registration).
 // dense_map (and address_map, keyed by address): a map without erase, its entries
 // in insertion order, so that filling and dropping it costs no allocation per entry.
+// address_index: addresses to small numbers in one flat table, reused without freeing.
 
 #include <array>
 #include <cstddef>
@@ -247,5 +248,60 @@ struct address_traits {
 
 template <class Key, class Value>
 using address_map = dense_map<Key, Value, address_traits>;
+
+// address_index: addresses to small numbers in one flat open-addressing table. Sized for
+// the entries expected and reset between uses without freeing, so that marking the edges
+// of one body after another allocates nothing; it grows if the estimate was short.
+class address_index {
+public:
+    address_index() = default;
+    explicit address_index(std::size_t most) { reset(most); }
+    // Empties the table, with room for `most` entries.
+    void reset(std::size_t most) {
+        std::size_t capacity = 64;
+        while (capacity < 2 * most + 2) capacity *= 2;
+        slots_.assign(capacity, slot{});
+        mask_ = capacity - 1;
+        shift_ = 64;
+        for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
+        size_ = 0;
+    }
+    // The number of a non-null address, given `next` when it has none yet.
+    int emplace(void const* p, int next) {
+        if (2 * (size_ + 1) > slots_.size()) grow();
+        auto const key = reinterpret_cast<std::uintptr_t>(p);
+        std::size_t i = home(key);
+        for (; slots_[i].key != 0; i = (i + 1) & mask_)
+            if (slots_[i].key == key) return slots_[i].value;
+        slots_[i] = {key, next};
+        ++size_;
+        return next;
+    }
+    // True the first time a non-null address is given.
+    bool first(void const* p) {
+        int const fresh = static_cast<int>(size_);
+        return emplace(p, fresh) == fresh;
+    }
+    std::size_t capacity() const { return slots_.size(); }
+
+private:
+    struct slot {
+        std::uintptr_t key = 0;  // 0: empty
+        int value = 0;
+    };
+    std::size_t home(std::uintptr_t key) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> shift_);
+    }
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        reset(old.size());
+        for (slot const& s : old)
+            if (s.key != 0) emplace(reinterpret_cast<void const*>(s.key), s.value);
+    }
+    std::vector<slot> slots_;
+    std::size_t mask_ = 0;
+    int shift_ = 64;
+    std::size_t size_ = 0;
+};
 
 }  // namespace KRV::detail

@@ -419,27 +419,6 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
 
 namespace {
 
-// The position of the edge in the list, added (at `next`) when it is new. The table has
-// room for twice its entries: it doubles before it fills.
-int edge_position(std::vector<std::pair<EDGE const*, int>>& marks, std::size_t& used, EDGE const* e, int next) {
-    if (2 * (used + 1) > marks.size()) {
-        std::vector<std::pair<EDGE const*, int>> old;
-        old.swap(marks);
-        marks.assign(std::max<std::size_t>(64, 2 * old.size()), {nullptr, 0});
-        used = 0;
-        for (auto const& m : old)
-            if (m.first) edge_position(marks, used, m.first, m.second);
-    }
-    std::size_t const mask = marks.size() - 1;
-    auto const key = reinterpret_cast<std::uintptr_t>(e);
-    std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & mask;
-    for (; marks[i].first; i = (i + 1) & mask)
-        if (marks[i].first == e) return marks[i].second;
-    marks[i] = {e, next};
-    ++used;
-    return next;
-}
-
 // The coedge whose vertices an edge gets: its first, or that one's partner when the first
 // runs against the edge.
 COEDGE* edge_results_coedge(EDGE const* e) {
@@ -464,7 +443,7 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
         ~hold() {
             l->busy = false;
             // A huge body's lists are not kept.
-            if (l->marks.size() > (std::size_t(1) << 20)) *l = {};
+            if (l->marks.capacity() > (std::size_t(1) << 20)) *l = {};
         }
     } held{lists};
     lists->busy = true;
@@ -473,16 +452,13 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     edges.clear();
     std::size_t uses = 0;
     for (facet_face const& f : st.faces) uses += f.coedge_runs.size();
-    std::size_t capacity = 64;
-    while (capacity < 2 * uses + 16) capacity *= 2;
-    lists->marks.assign(capacity, {nullptr, 0});
-    std::size_t used = 0;
+    lists->marks.reset(uses + 8);
     // Each edge where first met; its results where its own coedge is met (a face's slot
     // follows from the walk, which goes in the faces' kernel order).
     auto visit = [&](COEDGE* c, facet_face const* face) {
         EDGE* e = c->edge();
         if (!e) return true;
-        int const at = edge_position(lists->marks, used, e, static_cast<int>(edges.size()));
+        int const at = lists->marks.emplace(e, static_cast<int>(edges.size()));
         if (at == static_cast<int>(edges.size())) edges.push_back({e, edge_results_coedge(e)});
         found& f = edges[static_cast<std::size_t>(at)];
         if (face && c == f.coedge && !f.face) {

@@ -217,7 +217,7 @@ struct edge_lists {
         facet_face::coedge_run const* run = nullptr;
     };
     std::vector<found> edges;
-    std::vector<std::pair<EDGE const*, int>> marks;  // open addressing: edge -> position in edges
+    address_index marks;  // edge -> position in edges
     std::vector<int> ids;
     bool busy = false;  // a delivery of this thread holds them
 };

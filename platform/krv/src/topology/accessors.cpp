@@ -1,8 +1,8 @@
 // Topology accessors and the collections behind the entity iterators.
-#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "address_set.h"
 #include "geometry/geometry_impl.h"
 #include "krv/accessors.h"
 #include "krv/geometry.h"
@@ -174,29 +174,6 @@ struct node_marks {
     std::unordered_set<T const*> set;
     bool first(T const* item) { return set.insert(item).second; }
 };
-class sized_marks {
-public:
-    explicit sized_marks(std::size_t most) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * most) capacity *= 2;
-        slots_.assign(capacity, 0);
-        mask_ = capacity - 1;
-        for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
-    }
-    bool first(void const* item) {
-        auto const key = reinterpret_cast<std::uintptr_t>(item);
-        std::size_t i = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ULL) >> shift_);
-        for (; slots_[i] != 0; i = (i + 1) & mask_)
-            if (slots_[i] == key) return false;
-        slots_[i] = key;
-        return true;
-    }
-
-private:
-    std::vector<std::uintptr_t> slots_;
-    std::size_t mask_ = 0;
-    int shift_ = 64;
-};
 
 template <class T, class Marks>
 void append_unique(std::vector<T*>& out, Marks& seen, T* item) {
@@ -250,14 +227,14 @@ void collect(BODY const* b, std::vector<COEDGE*>& out) {
 void collect(BODY const* b, std::vector<EDGE*>& out) {
     std::vector<COEDGE*> coedges;
     collect(b, coedges);
-    sized_marks seen(coedges.size());
+    address_index seen(coedges.size());
     edges_of_coedges(coedges, out, seen);
 }
 
 void collect(BODY const* b, std::vector<VERTEX*>& out) {
     std::vector<EDGE*> edges;
     collect(b, edges);
-    vertices_of_edges(edges, out, sized_marks(2 * edges.size()));
+    vertices_of_edges(edges, out, address_index(2 * edges.size()));
 }
 
 void collect(LUMP const* l, std::vector<SHELL*>& out) { out.insert(out.end(), l->shells().begin(), l->shells().end()); }
