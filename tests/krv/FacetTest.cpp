@@ -355,6 +355,14 @@ TEST_F(Facet, BodyTransformPlacesTheMeshAndReflectionKeepsItOutward) {
     mesh_measures m = measure(mirrored);
     EXPECT_NEAR(m.volume, 2.0, 1e-9);
     EXPECT_GT(m.worst_normal_dot, 0.99);
+    // A shear keeps the volume; the normals must stay square to the sheared faces.
+    KRV::matrix shear(KRV::vector(1, 0, 0), KRV::vector(1.5, 1, 0), KRV::vector(0, 0.5, 1));
+    box->set_transform(KRV::transf(shear, KRV::vector(0, 0, 0), 1.0, false, false, true));
+    recording_output sheared;
+    ASSERT_TRUE(facet_body(box, facet_run{}, sheared).ok());
+    m = measure(sheared);
+    EXPECT_NEAR(m.volume, 2.0, 1e-9);
+    EXPECT_GT(m.worst_normal_dot, 1 - 1e-9);
 }
 
 TEST_F(Facet, GridAspectRatioAddsRowsToLongStrips) {

@@ -227,9 +227,13 @@ void place(facet_face& f, KRV::transf const& t) {
                               p.x() * r0.z() + p.y() * r1.z() + p.z() * r2.z() + d.z());
     }
     if (moved_only) return;
+    // Normals go by the inverse transpose: under a shear the matrix itself would tilt them
+    // off the placed surface. Rotations and uniform scaling need only the matrix.
+    KRV::matrix const nm = t.shear() ? m.inverse().transpose() : m;
+    KRV::vector const n0 = nm.row(0), n1 = nm.row(1), n2 = nm.row(2);
     for (KRV::vector& n : f.normals) {
-        n = KRV::vector(n.x() * r0.x() + n.y() * r1.x() + n.z() * r2.x(), n.x() * r0.y() + n.y() * r1.y() + n.z() * r2.y(),
-                        n.x() * r0.z() + n.y() * r1.z() + n.z() * r2.z());
+        n = KRV::vector(n.x() * n0.x() + n.y() * n1.x() + n.z() * n2.x(), n.x() * n0.y() + n.y() * n1.y() + n.z() * n2.y(),
+                        n.x() * n0.z() + n.y() * n1.z() + n.z() * n2.z());
         if (!n.is_zero(1e-300)) n = KRV::normalise(n);
     }
     if (m.determinant() < 0) {
