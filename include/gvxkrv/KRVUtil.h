@@ -30,6 +30,7 @@ namespace GVX {
 class EventManager;
 class IBrep;
 class ICurve;
+class IPolygonMesh;
 class IProceduralSolid;
 class KRVApproximationSettings;
 class KRVConversionSettings;
@@ -180,6 +181,14 @@ public:
     // bodies kept per profile, or null (procedural/KRVProceduralSolidConverter.cpp).
     static BODY* ProceduralSolidToKRV(IProceduralSolid const* solid, KRVConversionSettings* settings,
                                       EventManager const* eventManager);
+
+    // The body of PolygonMeshToKRVBodyUtil::PolygonMeshToKRVBody, its placement assigned to
+    // `placement` (mesh/meshbody/PolygonMeshToKRVBodyUtil.cpp).
+    static BODY* PolygonMeshToKRVBody(IPolygonMesh const* mesh, EventManager const* eventManager,
+                                      Matrix3d& placement, UnitTypeEnum targetUnit);
+    // The same, the placement dropped.
+    static BODY* PolygonMeshToKRVBody(IPolygonMesh const* mesh, EventManager const* eventManager,
+                                      UnitTypeEnum targetUnit);
 };
 
 }  // namespace GVX
