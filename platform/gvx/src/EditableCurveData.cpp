@@ -580,4 +580,67 @@ void EditableIntCurveData::SetReversed(bool first, bool second) {
     m_secondReversed = second;
 }
 
+namespace {
+
+// A part handed out with the getter's status; a missing part is not provided.
+template <class Part>
+DataReturnCodeEnum HandOutPart(Part* part, Part*& out, DataReturnCodeEnum status) {
+    if (!part) return kDataNotProvided;
+    out = part;
+    return status;
+}
+
+DataReturnCodeEnum HandOutPlacement(std::optional<Matrix3d> const& placement, Matrix3d& out,
+                                    DataReturnCodeEnum status) {
+    if (!placement) return kDataNotProvided;
+    out = *placement;
+    return status;
+}
+
+}  // namespace
+
+EditableGradientData::EditableGradientData(EditableAlignmentParts parts, IBaseData const* owner)
+    : EditableCurveBase(owner), m_parts(std::move(parts)) {}
+EditableGradientData::~EditableGradientData() = default;
+DataReturnCodeEnum EditableGradientData::GradientCurve(ICurveData*& curve) const {
+    return HandOutPart(m_parts.alignment, curve, Answer("GradientCurve"));
+}
+DataReturnCodeEnum EditableGradientData::TessellatedGradientCurve(IPolyLineData*& curve) const {
+    return HandOutPart(m_parts.tessellated, curve, Answer("TessellatedGradientCurve"));
+}
+DataReturnCodeEnum EditableGradientData::SegmentCurve(ICompositeCurveData*& curve) const {
+    return HandOutPart(m_parts.segment, curve, Answer("SegmentCurve"));
+}
+DataReturnCodeEnum EditableGradientData::BaseCurve(ICurveData*& curve) const {
+    return HandOutPart(m_parts.base, curve, Answer("BaseCurve"));
+}
+DataReturnCodeEnum EditableGradientData::StartPoint(Matrix3d& placement) const {
+    return HandOutPlacement(m_parts.start, placement, Answer("StartPoint"));
+}
+DataReturnCodeEnum EditableGradientData::EndPoint(Matrix3d& placement) const {
+    return HandOutPlacement(m_parts.end, placement, Answer("EndPoint"));
+}
+
+EditableSegmentedReferenceData::EditableSegmentedReferenceData(EditableAlignmentParts parts, IBaseData const* owner)
+    : EditableCurveBase(owner), m_parts(std::move(parts)) {}
+EditableSegmentedReferenceData::~EditableSegmentedReferenceData() = default;
+DataReturnCodeEnum EditableSegmentedReferenceData::SegmentedReferenceCurve(ICurveData*& curve) const {
+    return HandOutPart(m_parts.alignment, curve, Answer("SegmentedReferenceCurve"));
+}
+DataReturnCodeEnum EditableSegmentedReferenceData::TessellatedSegmentedReferenceCurve(IPolyLineData*& curve) const {
+    return HandOutPart(m_parts.tessellated, curve, Answer("TessellatedSegmentedReferenceCurve"));
+}
+DataReturnCodeEnum EditableSegmentedReferenceData::SegmentCurve(ICompositeCurveData*& curve) const {
+    return HandOutPart(m_parts.segment, curve, Answer("SegmentCurve"));
+}
+DataReturnCodeEnum EditableSegmentedReferenceData::BaseCurve(ICurveData*& curve) const {
+    return HandOutPart(m_parts.base, curve, Answer("BaseCurve"));
+}
+DataReturnCodeEnum EditableSegmentedReferenceData::StartPoint(Matrix3d& placement) const {
+    return HandOutPlacement(m_parts.start, placement, Answer("StartPoint"));
+}
+DataReturnCodeEnum EditableSegmentedReferenceData::EndPoint(Matrix3d& placement) const {
+    return HandOutPlacement(m_parts.end, placement, Answer("EndPoint"));
+}
+
 }  // namespace GVX

@@ -2,7 +2,7 @@
 // Editable curve data for hosts and tests, one class per curve kind: straight, ray,
 // ellipse, conic, polyline, power basis, NURBS, helix, composite, offset, transformed,
 // trimmed, evaluated and intersection curve (EditableStraightData ...
-// EditableIntCurveData). Implemented in src/EditableCurveData.cpp.
+// EditableIntCurveData), and the gradient and segmented-reference alignment curves. Implemented in src/EditableCurveData.cpp.
 //
 // Every getter counts and logs its call and answers the status set for it with
 // SetStatus("Getter", status) (EditableDataControl); it writes its values whatever the
@@ -17,14 +17,17 @@
 #include <gvx/IConicData.h>
 #include <gvx/ICurveData.h>
 #include <gvx/IEvaluatedCurveData.h>
+#include <gvx/IGradientData.h>
 #include <gvx/IHelixData.h>
 #include <gvx/IOffsetCurveData.h>
 #include <gvx/IPolyLineData.h>
 #include <gvx/IPowerBasisCurveData.h>
 #include <gvx/IRayData.h>
+#include <gvx/ISegmentedReferenceData.h>
 #include <gvx/ITransformedCurveData.h>
 #include <gvx/ITrimmedCurveData.h>
 #include <gvx/Interval.h>
+#include <gvx/Matrix3d.h>
 #include <gvx/Transf.h>
 #include <gvx/Vector.h>
 
@@ -384,6 +387,50 @@ private:
     std::uint32_t m_secondId = 0;
     bool m_firstReversed = false;
     bool m_secondReversed = false;
+};
+
+// The parts of an alignment curve, all borrowed; a null part answers kDataNotProvided.
+struct EditableAlignmentParts {
+    ICurveData* alignment = nullptr;     // the gradient or segmented-reference curve itself
+    IPolyLineData* tessellated = nullptr;
+    ICompositeCurveData* segment = nullptr;
+    ICurveData* base = nullptr;
+    std::optional<Matrix3d> start;
+    std::optional<Matrix3d> end;
+};
+
+// A vertical alignment: no point of its own (its geometry is its parts').
+class GVX_API EditableGradientData : public EditableCurveBase<IGradientData> {
+public:
+    explicit EditableGradientData(EditableAlignmentParts parts, IBaseData const* owner = nullptr);
+    ~EditableGradientData() override;
+    DataReturnCodeEnum GradientCurve(ICurveData*& curve) const override;
+    DataReturnCodeEnum TessellatedGradientCurve(IPolyLineData*& curve) const override;
+    DataReturnCodeEnum SegmentCurve(ICompositeCurveData*& curve) const override;
+    DataReturnCodeEnum BaseCurve(ICurveData*& curve) const override;
+    DataReturnCodeEnum StartPoint(Matrix3d& placement) const override;
+    DataReturnCodeEnum EndPoint(Matrix3d& placement) const override;
+    bool PointAt(double, Position&) const override { return false; }
+
+private:
+    EditableAlignmentParts m_parts;
+};
+
+// A horizontal alignment that follows a base alignment: no point of its own.
+class GVX_API EditableSegmentedReferenceData : public EditableCurveBase<ISegmentedReferenceData> {
+public:
+    explicit EditableSegmentedReferenceData(EditableAlignmentParts parts, IBaseData const* owner = nullptr);
+    ~EditableSegmentedReferenceData() override;
+    DataReturnCodeEnum SegmentedReferenceCurve(ICurveData*& curve) const override;
+    DataReturnCodeEnum TessellatedSegmentedReferenceCurve(IPolyLineData*& curve) const override;
+    DataReturnCodeEnum SegmentCurve(ICompositeCurveData*& curve) const override;
+    DataReturnCodeEnum BaseCurve(ICurveData*& curve) const override;
+    DataReturnCodeEnum StartPoint(Matrix3d& placement) const override;
+    DataReturnCodeEnum EndPoint(Matrix3d& placement) const override;
+    bool PointAt(double, Position&) const override { return false; }
+
+private:
+    EditableAlignmentParts m_parts;
 };
 
 }  // namespace GVX

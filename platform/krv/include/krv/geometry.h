@@ -173,6 +173,11 @@ public:
     bool point_perp(position const& p, position& foot, double* t = nullptr, double const* guess = nullptr) const;
     // Arc length over the parameter range; infinity for an unbounded range, 0 for null.
     double length() const;
+    // Arc length from kernel parameter t0 to t1, negative when t1 < t0; 0 for null or on failure.
+    double length(double t0, double t1) const;
+    // The kernel parameter at arc length `arc` from t0 (a negative length runs back),
+    // written to t; `guess` may speed the search. False for null or on failure.
+    bool length_param(double t0, double arc, double& t, double const* guess = nullptr) const;
     // True when p lies on the curve within tol (at least get_resabs()).
     bool test_point_tol(position const& p, double tol) const;
     // A free-standing copy (null for a null curve).

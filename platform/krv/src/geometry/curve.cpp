@@ -1,5 +1,6 @@
 // Kernel curves over engine curves: kinds, kernel parameters (t -> -t on a negated
 // curve), limits, evaluation (one-sided at B-spline knots) and the curve accessors.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -338,6 +339,40 @@ double curve_const_xs::length() const {
         return GCPnts_AbscissaPoint::Length(adaptor);
     } catch (Standard_Failure const&) {
         return 0.0;
+    }
+}
+
+double curve_const_xs::length(double t0, double t1) const {
+    if (!c_ || t0 == t1) return 0.0;
+    curve::impl const& d = c_->data();
+    double u0 = d.to_engine(t0), u1 = d.to_engine(t1);
+    try {
+        GeomAdaptor_Curve adaptor(d.geom);
+        double len = GCPnts_AbscissaPoint::Length(adaptor, std::min(u0, u1), std::max(u0, u1));
+        return t1 < t0 ? -len : len;
+    } catch (Standard_Failure const&) {
+        return 0.0;
+    }
+}
+
+bool curve_const_xs::length_param(double t0, double arc, double& t, double const* guess) const {
+    if (!c_) return false;
+    curve::impl const& d = c_->data();
+    // A negated curve runs the engine's parameter the other way: so does its arc length.
+    double const u0 = d.to_engine(t0);
+    double const along = d.negated ? -arc : arc;
+    try {
+        GeomAdaptor_Curve adaptor(d.geom);
+        double const tol = std::max(get_resabs() * 1e-3, 1e-12);
+        auto found = [&](GCPnts_AbscissaPoint const& at) {
+            if (!at.IsDone()) return false;
+            t = d.to_kernel(at.Parameter());
+            return true;
+        };
+        if (guess) return found(GCPnts_AbscissaPoint(adaptor, along, u0, d.to_engine(*guess), tol));
+        return found(GCPnts_AbscissaPoint(tol, adaptor, along, u0));
+    } catch (Standard_Failure const&) {
+        return false;
     }
 }
 
