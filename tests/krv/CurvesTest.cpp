@@ -214,3 +214,29 @@ TEST_F(KrvGeometry, InjectedEvaluationFailuresAnswerLikeTheKernel) {
     EXPECT_TRUE(KRV::curve_const_xs(c).param(position(0.5, 0, 0), t));
     EXPECT_EQ(KRV::curve_const_xs(nullptr).evaluate(0.0, p), -1);
 }
+
+TEST_F(KrvGeometry, ArcLengthsBetweenParametersAndBackRunInTheKernelSense) {
+    // A circle of radius 2: arc length is 2 t; negated, the kernel parameter runs the other way.
+    for (bool negated : {false, true}) {
+        curve* c = KRV::ellipse_xs::make(position(0, 0, 0), KRV::unit_vector(0, 0, 1), vector(2, 0, 0), 1.0);
+        ASSERT_NE(c, nullptr);
+        KRV::curve_xs xs(c);
+        if (negated) xs.negate();
+        double const t0 = negated ? -kPi : 0.0;
+        EXPECT_NEAR(xs.length(t0, t0 + kPi / 2), kPi, 1e-9) << negated;
+        EXPECT_NEAR(xs.length(t0 + kPi / 2, t0), -kPi, 1e-9) << negated;
+        EXPECT_EQ(xs.length(t0, t0), 0.0);
+        double t = 0.0;
+        ASSERT_TRUE(xs.length_param(t0, kPi, t)) << negated;
+        EXPECT_NEAR(t, t0 + kPi / 2, 1e-9) << negated;
+        ASSERT_TRUE(xs.length_param(t0 + kPi / 2, -kPi / 2, t)) << negated;
+        EXPECT_NEAR(t, t0 + kPi / 4, 1e-9) << negated;
+        double const guess = t0 + 1.0;
+        ASSERT_TRUE(xs.length_param(t0, 2.0, t, &guess));
+        EXPECT_NEAR(t, t0 + 1.0, 1e-9);
+        ASSERT_TRUE(KRV::curve_xs::destroy(c).ok());
+    }
+    double t = 0.0;
+    EXPECT_EQ(KRV::curve_const_xs().length(0.0, 1.0), 0.0);
+    EXPECT_FALSE(KRV::curve_const_xs().length_param(0.0, 1.0, t));
+}
