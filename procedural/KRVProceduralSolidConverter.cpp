@@ -35,6 +35,26 @@ void KRVProceduralSolidConverter::RunWorker(Data const* data, Worker worker) {
         ReportWarning(kProceduralMessagePrefix + error, m_eventManager, static_cast<ComponentRoleEnum>(1));
 }
 
+void KRVProceduralSolidConverter::Visit(ISphereSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertSphereSolidDataToKRVBody);
+}
+
+void KRVProceduralSolidConverter::Visit(IPyramidSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertPyramidSolidDataToKRVBody);
+}
+
+void KRVProceduralSolidConverter::Visit(ICylinderSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertCylinderSolidDataToKRVBody);
+}
+
+void KRVProceduralSolidConverter::Visit(IConeSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertConeSolidDataToKRVBody);
+}
+
+void KRVProceduralSolidConverter::Visit(IBlockSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertBlockSolidDataToKRVBody);
+}
+
 void KRVProceduralSolidConverter::Visit(IExtrudedAreaSolidData const* data) {
     RunWorker(data, &KRVProceduralSolidConverter::ConvertExtrudedAreaSolidDataToKRVBody);
 }

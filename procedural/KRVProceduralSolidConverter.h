@@ -24,10 +24,30 @@ public:
     IBrep const* SourceBrep() const override;
 
     using ProceduralBodyDataVisitor::Visit;
+    void Visit(ISphereSolidData const* data) override;
+    void Visit(IPyramidSolidData const* data) override;
+    void Visit(ICylinderSolidData const* data) override;
+    void Visit(IConeSolidData const* data) override;
+    void Visit(IBlockSolidData const* data) override;
     void Visit(IExtrudedAreaSolidData const* data) override;
 
     // Worker of extruded area solids (ConvertExtrudedAreaSolidData.cpp).
     bool ConvertExtrudedAreaSolidDataToKRVBody(IExtrudedAreaSolidData const* data, UTF8String& error);
+
+    // Workers of the primitive solids, each built in its local frame and then placed
+    // (ConvertPrimitiveSolidData.cpp).
+    bool ConvertBlockSolidDataToKRVBody(IBlockSolidData const* data, UTF8String& error);
+    bool ConvertCylinderSolidDataToKRVBody(ICylinderSolidData const* data, UTF8String& error);
+    bool ConvertConeSolidDataToKRVBody(IConeSolidData const* data, UTF8String& error);
+    bool ConvertSphereSolidDataToKRVBody(ISphereSolidData const* data, UTF8String& error);
+    bool ConvertPyramidSolidDataToKRVBody(IPyramidSolidData const* data, UTF8String& error);
+    // A solid along z from 0 to height with an elliptic bottom section and the top
+    // radius (0: a cone); null after a warning of role 0 when the kernel refuses.
+    static BODY* CreateKRVCylinderOrConeBody(double bottomMajorRadius, double bottomMinorRadius, double topRadius,
+                                             double height, EventManager const* eventManager);
+    // The pyramid on [0, width] x [0, depth] with its apex at (width/2, depth/2,
+    // height), built face by face; null with the kernel's message in `error`.
+    static BODY* CreateKRVPyramidBody(double width, double depth, double height, UTF8String& error);
 
 private:
     // Runs a worker and posts its error text when it answers false.

@@ -1,5 +1,6 @@
 # Kernel stand-in: topology, geometry, the engine bridge, operations and primitives.
 set(KRV_GEOMETRY_TEST_SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/BrepBuilderTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/BridgeRoundTripTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/CurvesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/CurveImporterTest.cpp

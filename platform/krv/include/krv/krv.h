@@ -16,4 +16,5 @@
 #include "krv/accessors.h"
 #include "krv/operations.h"
 #include "krv/construct.h"
+#include "krv/brep.h"
 #include "krv/face_param.h"
