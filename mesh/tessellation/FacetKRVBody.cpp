@@ -113,7 +113,8 @@ private:
     std::vector<UTF8String> m_ids;
 };
 
-// Per vertex index: the handle of its last resolved corner and the indices it got.
+// Per vertex of the face being delivered: the handle of its last resolved corner and
+// the indices it got.
 struct LastCorner {
     ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
     std::uint32_t normal = kNoIndex;
@@ -125,7 +126,7 @@ struct LastCorner {
 struct DeliveryScratch {
     VertexIndexLists vertexNormals;
     VertexIndexLists vertexTextures;
-    std::vector<LastCorner> lastCorner;
+    std::vector<LastCorner> faceCorners;
     std::vector<std::pair<double, double>> faceParameters;
     std::vector<FaceSegmentRecord> faceRecords;
 };
@@ -151,7 +152,7 @@ void GiveBackScratch(DeliveryScratch&& scratch) {
     if (scratch.vertexNormals.Capacity() > kKeptScratchVertices) return;
     scratch.vertexNormals.Clear();
     scratch.vertexTextures.Clear();
-    scratch.lastCorner.clear();
+    scratch.faceCorners.clear();
     scratch.faceParameters.clear();
     scratch.faceRecords.clear();
     t_scratch.scratch = std::move(scratch);
@@ -166,7 +167,7 @@ public:
         m_ownsScratch = true;
         m_vertexNormals = std::move(scratch.vertexNormals);
         m_vertexTextures = std::move(scratch.vertexTextures);
-        m_lastCorner = std::move(scratch.lastCorner);
+        m_faceCorners = std::move(scratch.faceCorners);
         m_texture.pendingFaceParameters = std::move(scratch.faceParameters);
         faceRecords = std::move(scratch.faceRecords);
         m_texture.mesh = mesh;
@@ -175,7 +176,7 @@ public:
     }
     ~body_mesh_indexed_output() override {
         if (!m_ownsScratch) return;
-        GiveBackScratch({std::move(m_vertexNormals), std::move(m_vertexTextures), std::move(m_lastCorner),
+        GiveBackScratch({std::move(m_vertexNormals), std::move(m_vertexTextures), std::move(m_faceCorners),
                          std::move(m_texture.pendingFaceParameters), std::move(faceRecords)});
     }
     body_mesh_indexed_output(body_mesh_indexed_output const&) = delete;
@@ -203,6 +204,7 @@ public:
 
     ZKI_FACET_ENTITY::callback_outcome output_facet_vertices(int n, ZKI_FACET_ENTITY::facet_vertex* const* vs) override {
         std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
+        m_faceFirstVertex = m_vertexCount;
         for (std::uint32_t i = 0; i < count; ++i) {
             KRV::position const& p = vs[i]->point();
             m_mesh->AddVertex(PolygonVertex(p.x(), p.y(), p.z()));
@@ -210,47 +212,30 @@ public:
         m_vertexCount = m_mesh->VertexCount();
         m_vertexNormals.Resize(m_vertexCount);
         m_vertexTextures.Resize(m_vertexCount);
-        m_lastCorner.resize(m_vertexCount);
+        m_faceCorners.assign(m_vertexCount - m_faceFirstVertex, LastCorner());
         return ZKI_FACET_ENTITY::go_on;
     }
 
     ZKI_FACET_ENTITY::callback_outcome output_facet(int n, ZKI_FACET_ENTITY::facet_vertex** corners) override {
         if (n < 0) return ZKI_FACET_ENTITY::abort;
-        std::uint32_t fixed[3][4];
-        std::uint32_t* idx[3];
-        for (int k = 0; k < 3; ++k) {
-            if (n <= 4) idx[k] = fixed[k];
-            else {
-                m_largeFacet[k].resize(static_cast<std::size_t>(n));
-                idx[k] = m_largeFacet[k].data();
-            }
-        }
-        // The corners first: an abort then leaves no polygon behind.
-        for (int i = 0; i < n; ++i)
-            if (ResolveCornerIndices(*corners[i], i, idx[0], idx[1], idx[2]) == ZKI_FACET_ENTITY::abort)
-                return ZKI_FACET_ENTITY::abort;
-        if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const count = static_cast<std::uint32_t>(n);
-        std::uint32_t const set = 0;
-        bool const textured = m_texture.textureCount > 0;
-        std::uint32_t const polygon = m_polygonCount;
-        if (!m_mesh->AddPolygon(count, idx[0], !m_mesh->Normals().empty() ? idx[1] : nullptr, textured ? 1u : 0u,
-                                &set, idx[2], m_faceStyleIndex))
-            return ZKI_FACET_ENTITY::abort;
-        ++m_polygonCount;
-        if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
-        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
-        return ZKI_FACET_ENTITY::go_on;
+        if (count <= 4) {
+            std::uint32_t v[4], nn[4], t[4];
+            return OutputFacet(count, corners, v, nn, t);
+        }
+        for (auto& indices : m_largeFacet) indices.resize(count);
+        return OutputFacet(count, corners, m_largeFacet[0].data(), m_largeFacet[1].data(), m_largeFacet[2].data());
     }
 
     // Room for the faceter's whole result, counted after compute.
     void Reserve(int vertices, int facets, int corners) {
         auto const v = static_cast<std::uint32_t>(std::max(vertices, 0));
         auto const c = static_cast<std::uint32_t>(std::max(corners, 0));
-        m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, c);
+        // Texture indices: none, as long as they equal the normal indices (the mesh then
+        // keeps none).
+        m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, 0);
         m_vertexNormals.Reserve(v);
         m_vertexTextures.Reserve(v);
-        m_lastCorner.reserve(v);
         m_texture.expectedTextureVertices = v;
     }
 
@@ -273,20 +258,46 @@ private:
         }
     }
 
-    ZKI_FACET_ENTITY::callback_outcome ResolveCornerIndices(ZKI_FACET_ENTITY::facet_vertex const& fv, int i,
-                                                            std::uint32_t* vertexIdx, std::uint32_t* normalIdx,
-                                                            std::uint32_t* textureIdx) {
-        int const v = fv.index();
-        if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
-        vertexIdx[i] = static_cast<std::uint32_t>(v);
-        // The same vertex handle answers the same normal and (u, v): a corner of a vertex
-        // met before in this face takes that corner's indices.
-        LastCorner& last = m_lastCorner[static_cast<std::size_t>(v)];
-        if (last.handle == &fv && m_texture.faceTextureIndices.count(last.texture)) {
-            normalIdx[i] = last.normal;
-            textureIdx[i] = last.texture;
-            return ZKI_FACET_ENTITY::go_on;
+    [[gnu::always_inline]] ZKI_FACET_ENTITY::callback_outcome OutputFacet(std::uint32_t count,
+                                                                          ZKI_FACET_ENTITY::facet_vertex** corners,
+                                                                          std::uint32_t* vertexIdx,
+                                                                          std::uint32_t* normalIdx,
+                                                                          std::uint32_t* textureIdx) {
+        // The corners first: an abort then leaves no polygon behind.
+        for (std::uint32_t i = 0; i < count; ++i) {
+            ZKI_FACET_ENTITY::facet_vertex const& fv = *corners[i];
+            int const v = fv.index();
+            if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
+            vertexIdx[i] = static_cast<std::uint32_t>(v);
+            // The same vertex handle answers the same normal and (u, v): a corner of a
+            // vertex of this face met before takes that corner's indices.
+            std::size_t const local = static_cast<std::size_t>(v) - m_faceFirstVertex;
+            if (local < m_faceCorners.size() && m_faceCorners[local].handle == &fv) {
+                normalIdx[i] = m_faceCorners[local].normal;
+                textureIdx[i] = m_faceCorners[local].texture;
+                continue;
+            }
+            if (ResolveCornerIndices(fv, static_cast<std::size_t>(v), normalIdx[i], textureIdx[i]) ==
+                ZKI_FACET_ENTITY::abort)
+                return ZKI_FACET_ENTITY::abort;
+            if (local < m_faceCorners.size()) m_faceCorners[local] = {&fv, normalIdx[i], textureIdx[i]};
         }
+        if (!m_faceHasPolygons) StartFacePolygons();
+        std::uint32_t const set = 0;
+        bool const textured = m_texture.textureCount > 0;
+        std::uint32_t const polygon = m_polygonCount;
+        if (!m_mesh->AddPolygon(count, vertexIdx, !m_mesh->Normals().empty() ? normalIdx : nullptr, textured ? 1u : 0u,
+                                &set, textureIdx, m_faceStyleIndex))
+            return ZKI_FACET_ENTITY::abort;
+        ++m_polygonCount;
+        if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
+        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+    // A corner's normal and texture vertex, found among those of its vertex or made.
+    ZKI_FACET_ENTITY::callback_outcome ResolveCornerIndices(ZKI_FACET_ENTITY::facet_vertex const& fv, std::size_t v,
+                                                            std::uint32_t& normalIdx, std::uint32_t& textureIdx) {
         // Normals: shared by every corner of the vertex (any face) with the same normal.
         double x = 0, y = 0, z = 0;
         if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
@@ -297,12 +308,12 @@ private:
                 !MathUtil::IsEqual(nk.Y(), y, MathUtil::kZEROTOLERANCE) ||
                 !MathUtil::IsEqual(nk.Z(), z, MathUtil::kZEROTOLERANCE))
                 return false;
-            normalIdx[i] = k;
+            normalIdx = k;
             return true;
         });
         if (!found) {
-            normalIdx[i] = m_mesh->AddNormal(Normal(x, y, z));
-            m_vertexNormals.Add(v, normalIdx[i]);
+            normalIdx = m_mesh->AddNormal(Normal(x, y, z));
+            m_vertexNormals.Add(v, normalIdx);
         }
         // Texture vertices: shared only between corners of the same face.
         double u = 0, w = 0;
@@ -315,16 +326,15 @@ private:
             if (!MathUtil::IsEqual(tv.first, u, MathUtil::kPARAMTOLERANCE) ||
                 !MathUtil::IsEqual(tv.second, w, MathUtil::kPARAMTOLERANCE))
                 return false;
-            textureIdx[i] = t;
+            textureIdx = t;
             return true;
         });
         if (!found) {
-            textureIdx[i] = m_texture.textureCount++;
+            textureIdx = m_texture.textureCount++;
             RecordFaceTextureParameter(m_texture, u, w);
-            m_texture.faceTextureIndices.insert(textureIdx[i]);
-            m_vertexTextures.Add(v, textureIdx[i]);
+            m_texture.faceTextureIndices.insert(textureIdx);
+            m_vertexTextures.Add(v, textureIdx);
         }
-        last = {&fv, normalIdx[i], textureIdx[i]};
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -341,12 +351,13 @@ private:
     PolygonsInfo* m_shellInfo = nullptr;  // the face's shell (PolygonMeshWithSrcBrepInfo)
     // The mesh's counts, kept here while only these callbacks add to it.
     std::size_t m_vertexCount = 0;
+    std::size_t m_faceFirstVertex = 0;  // the face being delivered: its first vertex
     std::uint32_t m_polygonCount = 0;
     std::vector<std::uint32_t> m_largeFacet[3];  // corner indices of facets beyond four corners
     // Per vertex index: the mesh normals and texture vertices made for it so far.
     VertexIndexLists m_vertexNormals;
     VertexIndexLists m_vertexTextures;
-    std::vector<LastCorner> m_lastCorner;  // per vertex index
+    std::vector<LastCorner> m_faceCorners;  // per vertex of the face being delivered
     bool m_ownsScratch = false;
     FaceTextureState m_texture;
 };

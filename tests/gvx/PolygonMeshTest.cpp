@@ -484,7 +484,8 @@ TEST(PolygonMesh, FlatStorageReadsBackWhatThePolygonsHeld) {
 
 TEST(PolygonMesh, FacetsWithNormalsAndOneTextureSetReadBackAcrossChunks) {
     // The faceting case: runs of facets with normals naming the same texture set (and a
-    // style), a switch of set halfway, across the first chunk of views.
+    // style), a switch of set halfway, across the first chunk of views; every fourth
+    // facet's texture indices equal its normal indices (kept once by the mesh).
     PolygonMesh* mesh = PolygonMesh::Create("facets", UTF16String());
     IdSet red;
     red.Add("red");
@@ -496,14 +497,14 @@ TEST(PolygonMesh, FacetsWithNormalsAndOneTextureSetReadBackAcrossChunks) {
         for (std::uint32_t k = 0; k < n; ++k) {
             v[k] = i + k;
             nn[k] = 2 * i + k;
-            t[k] = 3 * i + k;
+            t[k] = i % 4 == 1 ? nn[k] : 3 * i + k;
         }
         ASSERT_TRUE(mesh->AddPolygon(n, v, nn, 1, i < 600 ? &setA : &setB, t,
                                      i % 2 ? style : PolygonMesh::kNoPolygonStyle));
     }
     EXPECT_FALSE(mesh->AddPolygon(3, nullptr, nullptr, 1, &setA, nullptr, style));  // still refused
     ASSERT_EQ(mesh->PolygonCount(), 1100u);
-    for (std::uint32_t i : {0u, 1u, 599u, 600u, 1023u, 1024u, 1025u, 1099u}) {
+    for (std::uint32_t i : {0u, 1u, 2u, 5u, 599u, 600u, 601u, 1023u, 1024u, 1025u, 1026u, 1099u}) {
         IPolygon const* p = nullptr;
         ASSERT_TRUE(mesh->Polygon(i, p)) << i;
         std::uint32_t const n = i % 3 == 0 ? 4u : 3u;
@@ -511,7 +512,7 @@ TEST(PolygonMesh, FacetsWithNormalsAndOneTextureSetReadBackAcrossChunks) {
         for (std::uint32_t k = 0; k < n; ++k) {
             v.push_back(i + k);
             nn.push_back(2 * i + k);
-            t.push_back(3 * i + k);
+            t.push_back(i % 4 == 1 ? nn.back() : 3 * i + k);
         }
         PolygonRead r = Read(*p);
         EXPECT_EQ(r.vertices, v) << i;

@@ -20,7 +20,7 @@ public:
     }
     std::uint32_t const* NormalIndices() const override {
         PolygonRecord const& r = Record();
-        return r.normals ? m_mesh->m_cornerNormals.data() + r.first : nullptr;
+        return r.HasNormals() ? m_mesh->m_cornerNormals.data() + r.first : nullptr;
     }
     std::uint32_t TextureSetCount() const override { return Record().textureSetCount; }
     std::uint32_t const* TextureSetIds() const override {
@@ -29,7 +29,9 @@ public:
     }
     std::uint32_t const* TextureIndices() const override {
         PolygonRecord const& r = Record();
-        return r.textureSetCount == 0 ? nullptr : m_mesh->m_textureIndices.data() + r.textures;
+        if (r.textureSetCount == 0) return nullptr;
+        if (r.flags & PolygonRecord::kTexturesAreNormals) return m_mesh->m_cornerNormals.data() + r.first;
+        return m_mesh->m_textureIndices.data() + r.textures;
     }
 
 private:
@@ -200,7 +202,7 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::
     if (vertices) m_cornerVertices.append(vertices, count);
     else m_cornerVertices.resize(m_cornerVertices.size() + count, 0u);
     if (normals) {
-        r.normals = true;
+        r.flags = PolygonRecord::kNormals;
         // Polygons without normals before leave a gap.
         if (m_cornerNormals.size() != r.first) m_cornerNormals.resize(r.first);
         m_cornerNormals.append(normals, count);
@@ -219,7 +221,10 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::
             m_textureSetIds.insert(m_textureSetIds.end(), textureSetIds, textureSetIds + textureSetCount);
         }
         r.textures = Count(m_textureIndices.size());
-        m_textureIndices.append(textureIndices, std::size_t(count) * textureSetCount);
+        if (normals && textureSetCount == 1 && std::equal(normals, normals + count, textureIndices))
+            r.flags |= PolygonRecord::kTexturesAreNormals;
+        else
+            m_textureIndices.append(textureIndices, std::size_t(count) * textureSetCount);
     }
     return r;
 }

@@ -109,7 +109,9 @@ public:
                     std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
                     std::uint32_t const* textureIndices, std::uint32_t styleIndex) {
         // The faceting case, in place: a facet with normals and the one texture set of
-        // the polygon before, which had normals too, inside a chunk of views.
+        // the polygon before, which had normals too, inside a chunk of views. Texture
+        // indices equal to the normal indices (a faceter numbers both per vertex) are
+        // not stored again: the polygon reads them from its normal indices.
         if (count - 1u < 4u && vertices && normals && textureSetCount == 1 && textureSetIds && textureIndices &&
             !m_polygonRecords.empty() && m_polygonRecords.size() % kViewChunkSize != 0 &&
             m_cornerNormals.size() == m_cornerVertices.size() &&
@@ -119,18 +121,23 @@ public:
                 PolygonRecord r;
                 r.first = static_cast<std::uint32_t>(m_cornerVertices.size());
                 r.count = count;
-                r.textures = static_cast<std::uint32_t>(m_textureIndices.size());
                 r.textureSetIds = last.textureSetIds;
                 r.style = styleIndex;
                 r.textureSetCount = 1;
-                r.normals = true;
                 std::uint32_t* v = m_cornerVertices.extend(count);
                 std::uint32_t* nn = m_cornerNormals.extend(count);
-                std::uint32_t* t = m_textureIndices.extend(count);
+                bool same = true;
                 for (std::uint32_t i = 0; i < count; ++i) {
                     v[i] = vertices[i];
                     nn[i] = normals[i];
-                    t[i] = textureIndices[i];
+                    same &= textureIndices[i] == normals[i];
+                }
+                r.textures = static_cast<std::uint32_t>(m_textureIndices.size());
+                if (same) {
+                    r.flags = PolygonRecord::kNormals | PolygonRecord::kTexturesAreNormals;
+                } else {
+                    r.flags = PolygonRecord::kNormals;
+                    std::copy_n(textureIndices, count, m_textureIndices.extend(count));
                 }
                 m_polygonRecords.push_back(r);
                 return true;
@@ -211,14 +218,20 @@ private:
     // One polygon or inner loop: where its indices are in the flat arrays. Normal
     // indices, when it has them, lie beside its vertex indices (same offset).
     struct PolygonRecord {
+        enum Flags : std::uint8_t {
+            kNormals = 1,
+            // One texture set whose indices are the normal indices (none stored).
+            kTexturesAreNormals = 2
+        };
         std::uint32_t first = 0;  // m_cornerVertices, m_cornerNormals
         std::uint32_t count = 0;
-        std::uint32_t textures = 0;  // m_textureIndices
+        std::uint32_t textures = 0;  // m_textureIndices (unless kTexturesAreNormals)
         std::uint32_t textureSetIds = 0;  // m_textureSetIds
         std::uint32_t style = kNoPolygonStyle;  // polygons only
         std::uint16_t textureSetCount = 0;
-        bool normals = false;
+        std::uint8_t flags = 0;
         enum Kind : std::uint8_t { kPlain, kWithInnerLoops, kMissingLoop } kind = kPlain;
+        bool HasNormals() const { return flags & kNormals; }
     };
     // Polygons per chunk of views.
     static constexpr std::uint32_t kViewChunkSize = 1024;
