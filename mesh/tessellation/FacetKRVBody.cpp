@@ -429,6 +429,11 @@ class edge_segment_output : public ZKI_FACET_ENTITY::edge_output {
 public:
     explicit edge_segment_output(M* mesh) : m_mesh(mesh) {}
 
+    ZKI_FACET_ENTITY::callback_outcome start_edges(int count) override {
+        m_mesh->ReserveSegments(0, count > 0 ? static_cast<std::size_t>(count) : 0u);
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
     ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count,
                                                    int const* indices) override {
         unsigned long const n = m_number++;
@@ -442,8 +447,10 @@ public:
         bool const reverse = KRV::COEDGE_const_xs(coedge).reversed() && !KRV::COEDGE_const_xs(coedge).partner();
         VertexIndexSet set;
         set.Reserve(count > 0 ? static_cast<std::size_t>(count) : 0u);
-        for (int i = 0; i < count; ++i) set.Append(static_cast<std::uint32_t>(indices[i]));
-        if (reverse) set.Reverse();
+        if (reverse)
+            for (int i = count - 1; i >= 0; --i) set.Append(static_cast<std::uint32_t>(indices[i]));
+        else
+            for (int i = 0; i < count; ++i) set.Append(static_cast<std::uint32_t>(indices[i]));
         EdgeSegmentInfo info;
         info.SetVertexIndexSet(std::move(set));
         if (m_decided && m_dataIds) {
@@ -464,10 +471,8 @@ private:
 };
 
 template <class M>
-void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faces) {
+void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh) {
     KRVErrorChecker checker(kFacetRole);
-    // A hint: closed bodies of few-sided faces have about twice as many edges as faces.
-    mesh->ReserveSegments(0, 2 * faces);
     edge_segment_output<M> output(mesh);
     checker = facet.get_edge_results(output);
 }
@@ -514,7 +519,7 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
             facet.get_result_counts(vertexCount, facetCount, cornerCount);
             output.Reserve(vertexCount, facetCount, cornerCount);
             checker = facet.get_face_results(nullptr, output);
-            if (edgeSegment) AddEdgeSegments(facet, mesh, output.faceRecords.size());
+            if (edgeSegment) AddEdgeSegments(facet, mesh);
             AddFaceTextureCoordinates(output.texture());
             FaceSegmentIds ids;
             CollectFaceSegmentIds(body, ids);

@@ -118,7 +118,12 @@ struct recording_edges : ZKI_FACET_ENTITY::edge_output {
         std::vector<int> indices;
     };
     std::vector<edge_record> edges;
+    int announced = -1;  // start_edges' count
     std::size_t abort_at = std::numeric_limits<std::size_t>::max();
+    ZKI_FACET_ENTITY::callback_outcome start_edges(int count) override {
+        announced = count;
+        return ZKI_FACET_ENTITY::go_on;
+    }
     ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* e, COEDGE* c, int n, int const* idx) override {
         edges.push_back({e, c, std::vector<int>(idx, idx + n)});
         return edges.size() > abort_at ? ZKI_FACET_ENTITY::abort : ZKI_FACET_ENTITY::go_on;
@@ -133,6 +138,7 @@ void expect_edge_results(BODY* body, ZKI_FACET_ENTITY& facet, std::string const&
     ASSERT_TRUE(facet.get_edge_results(all).ok()) << name;
     KRV::entity_iterator<BODY, EDGE> edges(body);
     ASSERT_EQ(all.edges.size(), static_cast<std::size_t>(edges.count())) << name;
+    EXPECT_EQ(all.announced, edges.count()) << name;
     std::size_t k = 0;
     for (EDGE* e : edges) {
         auto const& got = all.edges[k++];

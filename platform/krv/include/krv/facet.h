@@ -96,6 +96,8 @@ public:
     class edge_output {
     public:
         virtual ~edge_output();
+        // Before the first edge: how many output_edge calls follow (abort stops the delivery).
+        virtual callback_outcome start_edges(int count);
         // One edge: the coedge whose face's vertices follow (null when the edge has no
         // coedge, with none), and their global indices along that coedge.
         virtual callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count, int const* indices);
@@ -120,11 +122,11 @@ public:
     outcome get_face_results(FACE* face, face_output& output);                    // "ZKI_FACET_ENTITY::get_face_results"
     outcome get_coedge_results(COEDGE* coedge, KRV::krv_array<facet_vertex>& vertices);  // "ZKI_FACET_ENTITY::get_coedge_results"
 
-    // Every edge's vertices in one pass, for callers that want them all: for each edge of
-    // the bodies in kernel order (per body, the edges of its faces loop by loop, then of
-    // its wires; each edge where first met) output_edge with what get_coedge_results
-    // answers for the edge's first coedge, or for that coedge's partner when the first
-    // runs against the edge and has one. Fails as get_coedge_results would for that
+    // Every edge's vertices in one pass, for callers that want them all: start_edges with
+    // the number of edges, then for each edge of the bodies in kernel order (per body, the
+    // edges of its faces loop by loop, then of its wires; each edge where first met)
+    // output_edge with what get_coedge_results answers for the edge's first coedge, or
+    // for that coedge's partner when the first runs against the edge and has one. Fails as get_coedge_results would for that
     // coedge (after the edges before it), and with KRV::err::faceting_failed when a
     // callback answers abort.
     outcome get_edge_results(edge_output& output);  // "ZKI_FACET_ENTITY::get_edge_results"

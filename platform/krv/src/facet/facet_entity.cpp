@@ -44,6 +44,7 @@ outcome ZKI_FACET_ENTITY::facet_vertex::get_uv(double& u, double& v) const {
 
 ZKI_FACET_ENTITY::face_output::~face_output() = default;
 ZKI_FACET_ENTITY::edge_output::~edge_output() = default;
+ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::start_edges(int) { return go_on; }
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::output_edge(EDGE*, COEDGE*, int, int const*) {
     return go_on;
 }
@@ -491,6 +492,7 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
                                            [&](COEDGE* c) { return visit(c, nullptr); });
     }
     std::vector<int>& ids = lists->ids;
+    if (output.start_edges(static_cast<int>(edges.size())) == abort) return outcome(KRV::err::faceting_failed);
     for (found const& f : edges) {
         if (!f.coedge) {
             if (output.output_edge(f.edge, nullptr, 0, nullptr) == abort) return outcome(KRV::err::faceting_failed);
