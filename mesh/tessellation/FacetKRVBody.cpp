@@ -301,7 +301,7 @@ private:
         // Normals: shared by every corner of the vertex (any face) with the same normal.
         double x = 0, y = 0, z = 0;
         if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
-        std::vector<Normal> const& normals = m_mesh->Normals();
+        std::span<Normal const> const normals = m_mesh->Normals();
         bool found = m_vertexNormals.Any(v, [&](std::uint32_t k) {
             Normal const& nk = normals[k];
             if (!MathUtil::IsEqual(nk.X(), x, MathUtil::kZEROTOLERANCE) ||

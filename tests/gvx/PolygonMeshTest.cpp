@@ -525,4 +525,39 @@ TEST(PolygonMesh, FacetsWithNormalsAndOneTextureSetReadBackAcrossChunks) {
     mesh->Destroy();
 }
 
+TEST(PolygonMesh, ReservedRoomIsFilledAndOutgrownWithoutLoss) {
+    // A fresh mesh told its size keeps its arrays side by side in one piece; each is
+    // then outgrown (vertices, normals, polygons, corners) and reserved again.
+    for (std::uint32_t room : {0u, 1u, 5u, 40u}) {
+        PolygonMesh* mesh = PolygonMesh::Create("room", UTF16String());
+        mesh->Reserve(room, room, room, 3 * room, 3 * room);
+        std::uint32_t const set = 0;
+        for (std::uint32_t i = 0; i < 30; ++i) {
+            if (i == 20) mesh->Reserve(7, 7, 7, 21, 21);
+            mesh->AddVertex(PolygonVertex(i, 2.0 * i, 3.0 * i));
+            mesh->AddNormal(Normal(0, i, 1));
+            std::uint32_t const v[3] = {i, i + 1, i + 2}, n[3] = {i, i, i + 1}, t[3] = {i + 5, i + 6, i + 7};
+            ASSERT_TRUE(mesh->AddPolygon(3, v, n, 1, &set, i % 2 ? t : n, PolygonMesh::kNoPolygonStyle));
+        }
+        ASSERT_EQ(mesh->VertexCount(), 30u) << room;
+        ASSERT_EQ(mesh->NormalCount(), 30u) << room;
+        ASSERT_EQ(mesh->PolygonCount(), 30u) << room;
+        for (std::uint32_t i = 0; i < 30; ++i) {
+            PolygonVertex p;
+            Normal nn;
+            ASSERT_TRUE(mesh->Vertex(i, p));
+            ASSERT_TRUE(mesh->NormalAt(i, nn));
+            EXPECT_EQ(p, PolygonVertex(i, 2.0 * i, 3.0 * i)) << room << " " << i;
+            EXPECT_EQ(nn, Normal(0, i, 1)) << room << " " << i;
+            IPolygon const* polygon = nullptr;
+            ASSERT_TRUE(mesh->Polygon(i, polygon));
+            PolygonRead r = Read(*polygon);
+            EXPECT_EQ(r.vertices, (std::vector<std::uint32_t>{i, i + 1, i + 2})) << room << " " << i;
+            EXPECT_EQ(r.normals, (std::vector<std::uint32_t>{i, i, i + 1})) << room << " " << i;
+            EXPECT_EQ(r.textures, i % 2 ? (std::vector<std::uint32_t>{i + 5, i + 6, i + 7}) : r.normals) << room;
+        }
+        mesh->Destroy();
+    }
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ public:
 
 private:
     PolygonRecord const& Record() const {
-        return (m_loop ? m_mesh->m_loopRecords : m_mesh->m_polygonRecords)[m_index];
+        return m_loop ? m_mesh->m_loopRecords[m_index] : m_mesh->m_polygonRecords[m_index];
     }
 
     PolygonMesh const* m_mesh = nullptr;
@@ -175,8 +175,36 @@ IsValueSpecifiedEnum PolygonMesh::PolygonStyles(IdSetSet& styles) const {
     return m_polygonStyles.IsEmpty() ? kValueNotSpecified : kValueSpecified;
 }
 
+namespace {
+// Where the next part of a shared block starts (every part 8-byte aligned).
+std::size_t PartEnd(std::size_t at, std::size_t count, std::size_t size) {
+    return (at + count * size + 7) / 8 * 8;
+}
+}  // namespace
+
 void PolygonMesh::Reserve(std::uint32_t vertices, std::uint32_t normals, std::uint32_t polygons,
                           std::uint32_t corners, std::uint32_t textureIndices) {
+    std::size_t const cornerNormals = normals > 0 ? corners : 0;
+    if (!m_block && m_vertices.capacity() == 0 && m_normals.capacity() == 0 && m_polygonRecords.capacity() == 0 &&
+        m_cornerVertices.capacity() == 0 && m_cornerNormals.capacity() == 0 && m_textureIndices.capacity() == 0) {
+        // A fresh mesh told its size: one allocation for all of it.
+        std::size_t const v = 0, n = PartEnd(v, vertices, sizeof(PolygonVertex));
+        std::size_t const p = PartEnd(n, normals, sizeof(Normal));
+        std::size_t const c = PartEnd(p, polygons, sizeof(PolygonRecord));
+        std::size_t const cn = PartEnd(c, corners, sizeof(std::uint32_t));
+        std::size_t const t = PartEnd(cn, cornerNormals, sizeof(std::uint32_t));
+        std::size_t const total = PartEnd(t, textureIndices, sizeof(std::uint32_t));
+        if (total == 0) return;
+        m_block.reset(new std::byte[total]);
+        std::byte* b = m_block.get();
+        m_vertices.Adopt(reinterpret_cast<PolygonVertex*>(b + v), vertices);
+        m_normals.Adopt(reinterpret_cast<Normal*>(b + n), normals);
+        m_polygonRecords.Adopt(reinterpret_cast<PolygonRecord*>(b + p), polygons);
+        m_cornerVertices.Adopt(reinterpret_cast<std::uint32_t*>(b + c), corners);
+        m_cornerNormals.Adopt(reinterpret_cast<std::uint32_t*>(b + cn), cornerNormals);
+        m_textureIndices.Adopt(reinterpret_cast<std::uint32_t*>(b + t), textureIndices);
+        return;
+    }
     GrowFor(m_vertices, vertices);
     GrowFor(m_normals, normals);
     GrowFor(m_polygonRecords, polygons);

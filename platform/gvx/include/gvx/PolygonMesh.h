@@ -15,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -162,7 +164,7 @@ public:
     void ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments);
 
     // Builder-side queries.
-    std::vector<Normal> const& Normals() const { return m_normals; }
+    std::span<Normal const> Normals() const { return {m_normals.data(), m_normals.size()}; }
     TextureVertexSet* TextureVertexSetAt(std::uint32_t index);
     std::vector<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
     std::vector<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
@@ -235,27 +237,49 @@ private:
     };
     // Polygons per chunk of views.
     static constexpr std::uint32_t kViewChunkSize = 1024;
-    // Corner indices, appended a run at a time: room is made once per run.
-    class IndexArray {
+    // A growable array of plain values (vertices, normals, records, corner indices),
+    // appended a run at a time: room is made once per run. Its first room may lie in the
+    // mesh's shared block (not owned); growing past it moves the values to its own.
+    template <class T>
+    class FlatArray {
+        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
     public:
+        FlatArray() = default;
+        FlatArray(FlatArray const&) = delete;
+        FlatArray& operator=(FlatArray const&) = delete;
+        ~FlatArray() { Release(); }
         std::size_t size() const { return m_size; }
         std::size_t capacity() const { return m_capacity; }
-        std::uint32_t* data() { return m_data.get(); }
-        std::uint32_t const* data() const { return m_data.get(); }
-        std::uint32_t operator[](std::size_t i) const { return m_data[i]; }
+        bool empty() const { return m_size == 0; }
+        T* data() { return m_data; }
+        T const* data() const { return m_data; }
+        T& operator[](std::size_t i) { return m_data[i]; }
+        T const& operator[](std::size_t i) const { return m_data[i]; }
+        T& back() { return m_data[m_size - 1]; }
+        T const& back() const { return m_data[m_size - 1]; }
         void reserve(std::size_t n) {
             if (n > m_capacity) Reallocate(n);
         }
+        // Room for `n` values at `storage`, which outlives the array; only while empty.
+        void Adopt(T* storage, std::size_t n) {
+            Release();
+            m_data = storage;
+            m_capacity = n;
+            m_owned = false;
+        }
         // `n` further entries, to be written by the caller.
-        [[gnu::always_inline]] std::uint32_t* extend(std::size_t n) {
+        [[gnu::always_inline]] T* extend(std::size_t n) {
             if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
-            std::uint32_t* at = m_data.get() + m_size;
+            T* at = m_data + m_size;
             m_size += n;
             return at;
         }
-        void append(std::uint32_t const* from, std::size_t n) { std::copy_n(from, n, extend(n)); }
+        // By value: `value` may be one of the array's own.
+        [[gnu::always_inline]] void push_back(T value) { *extend(1) = value; }
+        void append(T const* from, std::size_t n) { std::copy_n(from, n, extend(n)); }
         // Shrinks, or grows with `fill`.
-        void resize(std::size_t n, std::uint32_t fill = 0) {
+        void resize(std::size_t n, T const& fill = T()) {
             if (n <= m_size) {
                 m_size = n;
                 return;
@@ -266,15 +290,24 @@ private:
 
     private:
         [[gnu::noinline]] void Reallocate(std::size_t n) {
-            std::unique_ptr<std::uint32_t[]> fresh(new std::uint32_t[n]);
-            if (m_size > 0) std::copy_n(m_data.get(), m_size, fresh.get());
-            m_data = std::move(fresh);
+            T* fresh = static_cast<T*>(::operator new(n * sizeof(T)));
+            if (m_size > 0) std::copy_n(m_data, m_size, fresh);
+            Release();
+            m_data = fresh;
             m_capacity = n;
+            m_owned = true;
         }
-        std::unique_ptr<std::uint32_t[]> m_data;
+        void Release() {
+            if (m_owned) ::operator delete(m_data);
+            m_data = nullptr;
+            m_owned = false;
+        }
+        T* m_data = nullptr;
         std::size_t m_size = 0;
         std::size_t m_capacity = 0;
+        bool m_owned = false;
     };
+    using IndexArray = FlatArray<std::uint32_t>;
     // AddPolygon's general case.
     bool AddPolygonFromArrays(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
                               std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
@@ -291,9 +324,11 @@ private:
                                 std::uint32_t const* textureIndices);
     void AppendPolygonRecord(PolygonRecord const& record);
 
-    std::vector<PolygonVertex> m_vertices;
-    std::vector<Normal> m_normals;
-    std::vector<PolygonRecord> m_polygonRecords;
+    // The first room of the arrays a first Reserve sizes, in one allocation.
+    std::unique_ptr<std::byte[]> m_block;
+    FlatArray<PolygonVertex> m_vertices;
+    FlatArray<Normal> m_normals;
+    FlatArray<PolygonRecord> m_polygonRecords;
     std::vector<PolygonRecord> m_loopRecords;
     IndexArray m_cornerVertices;
     IndexArray m_cornerNormals;  // may end short of m_cornerVertices
