@@ -205,11 +205,12 @@ public:
     ZKI_FACET_ENTITY::callback_outcome output_facet_vertices(int n, ZKI_FACET_ENTITY::facet_vertex* const* vs) override {
         std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
         m_faceFirstVertex = m_vertexCount;
+        PolygonVertex* at = m_mesh->AppendVertices(count);
         for (std::uint32_t i = 0; i < count; ++i) {
             KRV::position const& p = vs[i]->point();
-            m_mesh->AddVertex(PolygonVertex(p.x(), p.y(), p.z()));
+            at[i] = PolygonVertex(p.x(), p.y(), p.z());
         }
-        m_vertexCount = m_mesh->VertexCount();
+        m_vertexCount += count;
         m_vertexNormals.Resize(m_vertexCount);
         m_vertexTextures.Resize(m_vertexCount);
         m_faceCorners.assign(m_vertexCount - m_faceFirstVertex, LastCorner());

@@ -83,6 +83,9 @@ public:
         m_vertices.push_back(vertex);
         return static_cast<std::uint32_t>(m_vertices.size() - 1);
     }
+    // `count` further vertices, written by the caller through the answer (valid until
+    // the next vertex is added); for builders that have a run of positions at hand.
+    PolygonVertex* AppendVertices(std::uint32_t count) { return m_vertices.extend(count); }
     std::uint32_t AddNormal(Normal const& normal) {
         m_normals.push_back(normal);
         return static_cast<std::uint32_t>(m_normals.size() - 1);
