@@ -22,20 +22,13 @@ bool KRVProceduralSolidConverter::ConvertExtrudedAreaSolidDataToKRVBody(IExtrude
         return false;
     }
     IProfileData const* profile = nullptr;
-    if (data->SweptArea(profile) != kDataSuccess) {
-        error = "ISweptAreaSolidData::SweptArea failed.";
-        return false;
-    }
     Matrix3d placement;
-    if (data->Transform(placement) != kDataSuccess) {
-        error = "ISweptAreaSolidData::Transform failed.";
-        return false;
-    }
     Vector extrusion;
-    if (data->ExtrusionVector(extrusion) != kDataSuccess) {
-        error = "IExtrudedAreaSolidData::ExtrusionVector failed.";
+    if (!ReadValue(data, &ISweptAreaSolidData::SweptArea, profile, "ISweptAreaSolidData::SweptArea failed.", error) ||
+        !ReadValue(data, &ISweptAreaSolidData::Transform, placement, "ISweptAreaSolidData::Transform failed.", error) ||
+        !ReadValue(data, &IExtrudedAreaSolidData::ExtrusionVector, extrusion,
+                   "IExtrudedAreaSolidData::ExtrusionVector failed.", error))
         return false;
-    }
     Import::ImportSettings importSettings;
     SetImportPointTolerance(&importSettings);
 

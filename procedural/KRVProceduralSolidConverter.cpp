@@ -59,6 +59,10 @@ void KRVProceduralSolidConverter::Visit(IExtrudedAreaSolidData const* data) {
     RunWorker(data, &KRVProceduralSolidConverter::ConvertExtrudedAreaSolidDataToKRVBody);
 }
 
+void KRVProceduralSolidConverter::Visit(IRevolvedAreaSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertRevolvedAreaSolidDataToKRVBody);
+}
+
 std::vector<std::pair<BODY*, std::vector<IProfileData const*>>> KRVProceduralSolidConverter::Convert() {
     if (!m_solid) return {};
     IProceduralBodyData const* data = m_solid->ProceduralBodyData();

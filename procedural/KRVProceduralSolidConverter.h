@@ -4,7 +4,14 @@
 
 #include "procedural/KRVProceduralGeometryConverter.h"
 
+#include <gvxkrv/KRVProfileDataUtil.h>
+
 #include <gvx/ProceduralBodyDataVisitor.h>
+#include <gvx/Vector.h>
+#include <krv/values.h>
+
+class curve;
+class FACE;
 
 namespace GVX {
 
@@ -49,7 +56,34 @@ public:
     // height), built face by face; null with the kernel's message in `error`.
     static BODY* CreateKRVPyramidBody(double width, double depth, double height, UTF8String& error);
 
+    void Visit(IRevolvedAreaSolidData const* data) override;
+    // Worker of revolved area solids and its face split (ConvertRevolvedAreaSolidData.cpp).
+    bool ConvertRevolvedAreaSolidDataToKRVBody(IRevolvedAreaSolidData const* data, UTF8String& error);
+    // Replaces each face that the axis crosses by its pieces on either side of it (the
+    // profile kept with each); a face that cannot be split is left out.
+    static void SplitFacesIntersectingAxisOfRevolution(std::vector<KRVProfileDataUtil::FaceWithProfile>& faces,
+                                                       Position const& axisStart, UnitVector const& axisDirection,
+                                                       double tolerance, EventManager const* eventManager);
+    // A free straight segment of the axis across the face's extent (a tenth longer at
+    // each end), or null when the axis misses the face; the caller destroys it.
+    static curve* FindIntersectAxisCurveSegment(KRV::position const& axisPoint, KRV::unit_vector const& axisDirection,
+                                                FACE* face, double tolerance, EventManager const* eventManager);
+    // The face's pieces when cut along the segment (slivers thinner than the tolerance
+    // dropped), each the face of a sheet of its own; false after a posted failure.
+    // `cut` (when given) tells whether the segment divided the face at all.
+    static bool FindSplitKRVFaces(curve* segment, FACE* face, std::vector<FACE*>& out, double tolerance,
+                                  IProfileData const* profile, EventManager const* eventManager, bool* cut = nullptr);
+
 private:
+    // Reads one value through the data's getter; a failing getter leaves `text` as the error.
+    template <class Data, class Owner, class Value>
+    static bool ReadValue(Data const* data, DataReturnCodeEnum (Owner::*getter)(Value&) const, Value& value,
+                          char const* text, UTF8String& error) {
+        if ((data->*getter)(value) == kDataSuccess) return true;
+        error = text;
+        return false;
+    }
+
     // Runs a worker and posts its error text when it answers false.
     template <class Data, class Worker>
     void RunWorker(Data const* data, Worker worker);

@@ -183,7 +183,7 @@ TEST_F(KrvGeometry, QueriesListInKernelOrderAndFailCleanlyOnNull) {
     KRV::par_box range;
     EXPECT_EQ(ZKI_QUERY::param_range(nullptr, range).error_number(), KRV::err::null_argument);
     KRV::box box;
-    EXPECT_EQ(ZKI_BBOX::get_box(nullptr, box).error_number(), KRV::err::null_argument);
+    EXPECT_EQ(ZKI_BBOX::get_box(static_cast<BODY*>(nullptr), box).error_number(), KRV::err::null_argument);
     double tol = -1;
     EXPECT_EQ(KRV::EDGE_const_xs(nullptr).get_tolerance(tol).error_number(), KRV::err::null_argument);
     EXPECT_EQ(KRV::VERTEX_const_xs(nullptr).get_tolerance(tol).error_number(), KRV::err::null_argument);

@@ -5,7 +5,8 @@ set(KRV_GEOMETRY_TEST_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/CurvesTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/CurveImporterTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/OperationsTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/PrimitivesTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/PrimitivesTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/RevolveTest.cpp)
 gvxkrv_add_test(krv_geometry_tests SOURCES ${KRV_GEOMETRY_TEST_SOURCES}
   ${CMAKE_CURRENT_SOURCE_DIR}/TopologyTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SettersTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ProfileOpsTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/BooleanTest.cpp

@@ -36,4 +36,15 @@ GVX::EditableExtrudedAreaSolidData* Store::Extrusion(GVX::IProfileData const* pr
     return Keep(d);
 }
 
+GVX::EditableRevolvedAreaSolidData* Store::Revolution(GVX::IProfileData const* profile, GVX::Position const& axisStart,
+                                                      GVX::UnitVector const& axisDirection, double angle,
+                                                      GVX::Matrix3d const& placement) {
+    auto d = std::make_shared<GVX::EditableRevolvedAreaSolidData>();
+    d->SetSweptArea(profile);
+    d->SetAxis(axisStart, axisDirection);
+    d->SetRevolveAngle(angle);
+    d->SetTransform(placement);
+    return Keep(d);
+}
+
 }  // namespace ProceduralData

@@ -26,6 +26,10 @@ public:
     // An extruded area solid of the profile.
     GVX::EditableExtrudedAreaSolidData* Extrusion(GVX::IProfileData const* profile, GVX::Vector const& v,
                                                   GVX::Matrix3d const& placement = GVX::Matrix3d());
+    // A revolved area solid of the profile about the axis by the angle.
+    GVX::EditableRevolvedAreaSolidData* Revolution(GVX::IProfileData const* profile, GVX::Position const& axisStart,
+                                                   GVX::UnitVector const& axisDirection, double angle,
+                                                   GVX::Matrix3d const& placement = GVX::Matrix3d());
 
 private:
     std::vector<std::shared_ptr<void>> m_objects;

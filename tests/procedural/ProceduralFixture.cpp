@@ -43,3 +43,24 @@ void ProceduralTest::Release(BODY* body) {
     HISTORY_STREAM* s = KRV::testing::stream_of(body);
     if (s) ZKI_HISTORY::clear(s, true);
 }
+
+GVX::ProceduralResult ProceduralTest::Convert(GVX::IProceduralSolid const* solid, bool keep,
+                                              GVX::KRVConversionSettings const* settings) {
+    GVX::ProceduralResult r = GVX::ProceduralSolidConversionUtil::ProceduralSolidToKRV(solid, keep, settings, &m_events);
+    for (auto const& [body, profiles] : r) {
+        EXPECT_NE(body, nullptr);
+        if (body) { EXPECT_TRUE(AloneInNewStream(body)); }
+    }
+    EXPECT_EQ(KRV::testing::default_stream(), m_caller);
+    return r;
+}
+
+void ProceduralTest::ReleaseAll(GVX::ProceduralResult const& r) {
+    for (auto const& [body, profiles] : r) Release(body);
+}
+
+KRV::box ProceduralTest::Box(BODY* body) {
+    KRV::box b;
+    EXPECT_TRUE(ZKI_BBOX::get_box(body, b).ok());
+    return b;
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gvxkrv/ProceduralSolidConversionUtil.h>
+
 #include <gvx/Assert.h>
 #include <krv/construct.h>
 #include <krv/history.h>
@@ -32,6 +34,13 @@ protected:
     bool AloneInNewStream(BODY* body) const;
     // Clears the stream of a body handed out by the library.
     static void Release(BODY* body);
+    // Converts the solid; checks that every body is alone in a stream of its own and
+    // that the caller's default stream is back.
+    GVX::ProceduralResult Convert(GVX::IProceduralSolid const* solid, bool keep = false,
+                                  GVX::KRVConversionSettings const* settings = nullptr);
+    static void ReleaseAll(GVX::ProceduralResult const& r);
+    // The body's box in model space.
+    static KRV::box Box(BODY* body);
 
     GVXTest::RecordingEventManager m_events;
     HISTORY_STREAM* m_caller = nullptr;

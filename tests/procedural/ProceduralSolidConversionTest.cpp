@@ -24,25 +24,6 @@ constexpr auto kCentimetre = GVX::kUnitKernelModel;
 
 class ProceduralSolidConversionTest : public ProceduralTest {
 protected:
-    // Converts and checks that every body is alone in a stream of its own.
-    GVX::ProceduralResult Convert(GVX::IProceduralSolid const* solid, bool keep = false,
-                                  GVX::KRVConversionSettings const* settings = nullptr) {
-        GVX::ProceduralResult r = GVX::ProceduralSolidConversionUtil::ProceduralSolidToKRV(solid, keep, settings, &m_events);
-        for (auto const& [body, profiles] : r) {
-            EXPECT_NE(body, nullptr);
-            if (body) { EXPECT_TRUE(AloneInNewStream(body)); }
-        }
-        EXPECT_EQ(KRV::testing::default_stream(), m_caller);
-        return r;
-    }
-    void ReleaseAll(GVX::ProceduralResult const& r) {
-        for (auto const& [body, profiles] : r) Release(body);
-    }
-    static KRV::box Box(BODY* body) {
-        KRV::box b;
-        EXPECT_TRUE(ZKI_BBOX::get_box(body, b).ok());
-        return b;
-    }
     // The 10 x 6 rectangle with a hole of radius 1 in its middle.
     GVX::IProfileData const* PlateWithHole() { return m_data.Profile(m_data.Rectangle(0, 0, 10, 6), {m_data.Circle(5, 3, 1)}); }
 

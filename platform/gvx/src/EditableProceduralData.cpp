@@ -4,6 +4,17 @@
 
 namespace GVX {
 
+namespace {
+
+// A getter's answer: the value goes out only with success.
+template <class T>
+DataReturnCodeEnum Hand(DataReturnCodeEnum status, T& out, T const& value) {
+    if (status == kDataSuccess) out = value;
+    return status;
+}
+
+}  // namespace
+
 EditableProceduralSolid::~EditableProceduralSolid() = default;
 
 IProceduralBodyData const* EditableProceduralSolid::ProceduralBodyData() const {
@@ -37,21 +48,46 @@ void EditableExtrudedAreaSolidData::AcceptVisitor(ProceduralBodyDataVisitor* vis
 }
 
 DataReturnCodeEnum EditableExtrudedAreaSolidData::SweptArea(IProfileData const*& profile) const {
-    DataReturnCodeEnum status = Answer("SweptArea");
-    if (status == kDataSuccess) profile = m_profile;
-    return status;
+    return Hand(Answer("SweptArea"), profile, m_profile);
 }
 
 DataReturnCodeEnum EditableExtrudedAreaSolidData::Transform(Matrix3d& placement) const {
-    DataReturnCodeEnum status = Answer("Transform");
-    if (status == kDataSuccess) placement = m_placement;
-    return status;
+    return Hand(Answer("Transform"), placement, m_placement);
 }
 
 DataReturnCodeEnum EditableExtrudedAreaSolidData::ExtrusionVector(Vector& vector) const {
-    DataReturnCodeEnum status = Answer("ExtrusionVector");
-    if (status == kDataSuccess) vector = m_vector;
-    return status;
+    return Hand(Answer("ExtrusionVector"), vector, m_vector);
+}
+
+EditableRevolvedAreaSolidData::~EditableRevolvedAreaSolidData() = default;
+
+DataReturnCodeEnum EditableRevolvedAreaSolidData::DataId(UTF8String& id, UTF16String& name) const {
+    return AnswerDataId(id, name);
+}
+
+void EditableRevolvedAreaSolidData::AcceptVisitor(ProceduralBodyDataVisitor* visitor) const {
+    Answer("AcceptVisitor");
+    IRevolvedAreaSolidData::AcceptVisitor(visitor);
+}
+
+DataReturnCodeEnum EditableRevolvedAreaSolidData::SweptArea(IProfileData const*& profile) const {
+    return Hand(Answer("SweptArea"), profile, m_profile);
+}
+
+DataReturnCodeEnum EditableRevolvedAreaSolidData::Transform(Matrix3d& placement) const {
+    return Hand(Answer("Transform"), placement, m_placement);
+}
+
+DataReturnCodeEnum EditableRevolvedAreaSolidData::AxisStart(Position& start) const {
+    return Hand(Answer("AxisStart"), start, m_axisStart);
+}
+
+DataReturnCodeEnum EditableRevolvedAreaSolidData::AxisDirection(UnitVector& direction) const {
+    return Hand(Answer("AxisDirection"), direction, m_axisDirection);
+}
+
+DataReturnCodeEnum EditableRevolvedAreaSolidData::RevolveAngle(double& angle) const {
+    return Hand(Answer("RevolveAngle"), angle, m_angle);
 }
 
 }  // namespace GVX

@@ -1,6 +1,7 @@
 #pragma once
 // Editable procedural solids and data for hosts and tests: EditableProceduralSolid,
-// EditableExtrudedAreaSolidData and plain data of the kinds without getters.
+// EditableExtrudedAreaSolidData, EditableRevolvedAreaSolidData and plain data of the
+// kinds without getters.
 
 #include <gvx/EditableDataControl.h>
 #include <gvx/IProceduralSolid.h>
@@ -52,6 +53,37 @@ private:
     IProfileData const* m_profile = nullptr;
     Matrix3d m_placement;
     Vector m_vector;
+};
+
+// A revolved area solid over a borrowed profile: axis through the origin along z and
+// an angle of 0 until set. AcceptVisitor calls are counted under "AcceptVisitor".
+class GVX_API EditableRevolvedAreaSolidData : public IRevolvedAreaSolidData, public EditableDataControl {
+public:
+    explicit EditableRevolvedAreaSolidData(IBaseData const* owner = nullptr) : IRevolvedAreaSolidData(owner) {}
+    ~EditableRevolvedAreaSolidData() override;
+
+    DataReturnCodeEnum DataId(UTF8String& id, UTF16String& name) const override;
+    void AcceptVisitor(ProceduralBodyDataVisitor* visitor) const override;
+    DataReturnCodeEnum SweptArea(IProfileData const*& profile) const override;
+    DataReturnCodeEnum Transform(Matrix3d& placement) const override;
+    DataReturnCodeEnum AxisStart(Position& start) const override;
+    DataReturnCodeEnum AxisDirection(UnitVector& direction) const override;
+    DataReturnCodeEnum RevolveAngle(double& angle) const override;
+
+    void SetSweptArea(IProfileData const* profile) { m_profile = profile; }
+    void SetTransform(Matrix3d const& placement) { m_placement = placement; }
+    void SetAxis(Position const& start, UnitVector const& direction) {
+        m_axisStart = start;
+        m_axisDirection = direction;
+    }
+    void SetRevolveAngle(double angle) { m_angle = angle; }
+
+private:
+    IProfileData const* m_profile = nullptr;
+    Matrix3d m_placement;
+    Position m_axisStart;
+    UnitVector m_axisDirection{0.0, 0.0, 1.0};
+    double m_angle = 0.0;
 };
 
 // Data of a kind that has no getters, for the visitor's defaults.

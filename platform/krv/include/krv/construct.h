@@ -41,4 +41,13 @@ outcome solid_cylinder_cone(KRV::position const& bottom, KRV::position const& to
 // `policy` is accepted and not used. "ZKI_CONSTRUCT::edge_from_curve"
 outcome edge_from_curve(curve const* geometry, EDGE*& edge, KRV::interval const* range = nullptr, int policy = 0);
 
+// A new sheet body in the default stream: one lump, one shell holding a copy of each
+// face in order (with its loops, edges, geometry and attributes; the given faces stay
+// where they are, and copies of faces that share an edge each get their own), with
+// the body transform of the first face's body.
+// A count below 1 fails with KRV::err::bad_argument, a null face with null_argument,
+// a deleted one with entity_not_found; sheet is null on failure.
+// "ZKI_CONSTRUCT::sheet_from_faces" (src/ops/sheet_from_faces.cpp)
+outcome sheet_from_faces(int count, FACE* const* faces, BODY*& sheet);
+
 }  // namespace ZKI_CONSTRUCT

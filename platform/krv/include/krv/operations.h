@@ -96,6 +96,9 @@ public:
     // The tight box of the body in model space; an empty body fails with
     // KRV::err::bad_topology and leaves the box as it was. "ZKI_BBOX::get_box"
     static outcome get_box(BODY* body, KRV::box& out);
+    // The tight box of the face in model space (its body's transform applied); a face
+    // of no body is taken as it is. "ZKI_BBOX::get_box"
+    static outcome get_box(FACE* face, KRV::box& out);
     // The tight box of a bounded curve over its range (src/ops/curve_box.cpp); an
     // unbounded curve fails with KRV::err::bad_geometry. "ZKI_BBOX::get_box"
     static outcome get_box(curve const& c, KRV::box& out);

@@ -83,6 +83,7 @@ inline constexpr char const* param_line_null = "param_line:null";
 inline constexpr char const* face_param_without_curve = "face_param:get_approx_without_curve";
 inline constexpr char const* extrude_direct_refused = "extrude:direct_path_refused";  // the engine's prism instead
 inline constexpr char const* sheet_direct_refused = "sheet:direct_path_refused";  // the engine's faces instead
+inline constexpr char const* revolve_body_not_answered = "revolve:body_not_answered";  // success, no body
 }  // namespace points
 
 // ---- call log and counters -------------------------------------------------------
