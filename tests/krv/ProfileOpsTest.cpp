@@ -6,6 +6,7 @@
 #include "krv/extrude.h"
 #include "krv/repair.h"
 #include "krv/selective_boolean.h"
+#include "krv/sweep.h"
 #include "krv/wire_sheet.h"
 
 #include <algorithm>
@@ -384,3 +385,84 @@ TEST_F(ProfileOps, DirectExtrusionMatchesTheEnginePrism) {
 }
 
 }  // namespace
+
+namespace {
+
+// A planar sheet of the curves (the outer boundary first, then holes).
+FACE* sheet_face(std::vector<curve*> curves) {
+    ZKI_SHEET_FROM_PROFILE_CURVES op;
+    op.set_gap_tol(1e-6);
+    EXPECT_TRUE(op.add_curves(static_cast<int>(curves.size()), curves.data()).ok());
+    BODY* sheet = nullptr;
+    EXPECT_TRUE(op.create_planar_sheet(sheet).ok());
+    return sheet ? KRV::entity_iterator<BODY, FACE>(sheet)[0] : nullptr;
+}
+
+curve* circle_across_x(double r) {
+    return KRV::testing::make_circle_curve(position(0, 0, 0), unit_vector(1, 0, 0), vector(0, r, 0));
+}
+
+}  // namespace
+
+TEST_F(ProfileOps, PerpendicularSweepCarriesTheFaceAlongThePath) {
+    BODY* path = KRV::testing::build_wire_body({position(0, 0, 0), position(10, 0, 0)}, false);
+    struct Case {
+        char const* name;
+        std::vector<curve*> curves;
+        double volume;
+        std::size_t faces;
+    };
+    std::vector<Case> cases{{"rod", {circle_across_x(1.0)}, 10 * kPi, 3},
+                            {"tube", {circle_across_x(1.0), circle_across_x(0.5)}, 10 * kPi * 0.75, 4}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FACE* face = sheet_face(c.curves);
+        ASSERT_NE(face, nullptr);
+        ZKI_PERP_SWEEP sweep;
+        ASSERT_TRUE(sweep.set(face, path).ok());
+        ASSERT_TRUE(sweep.set_cut_end_off(true).ok());
+        BODY* solid = nullptr;
+        ASSERT_EQ(sweep.compute(solid).error_number(), 0);
+        ASSERT_NE(solid, nullptr);
+        EXPECT_NEAR(KRV::testing::volume(solid), c.volume, 1e-6);
+        EXPECT_EQ(count_topology(solid).faces, c.faces);
+        EXPECT_TRUE(KRV::is_alive(face)) << "the profile face stays";
+    }
+    // The kernel's refusals: nothing set, null or dead input, a scripted self-intersection.
+    ZKI_PERP_SWEEP unset;
+    BODY* none = nullptr;
+    EXPECT_EQ(unset.compute(none).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(unset.set(nullptr, path).error_number(), KRV::err::null_argument);
+    FACE* face = sheet_face({circle_across_x(1.0)});
+    ZKI_PERP_SWEEP sweep;
+    ASSERT_TRUE(sweep.set(face, path).ok());
+    KRV::testing::inject_fault("ZKI_PERP_SWEEP::compute", KRV::err::sweep_self_intersection, 1);
+    EXPECT_EQ(sweep.compute(none).error_number(), KRV::err::sweep_self_intersection);
+    EXPECT_EQ(none, nullptr);
+    ASSERT_TRUE(sweep.compute(none).ok()) << "the fault fires once";
+}
+
+TEST_F(ProfileOps, AWireThatComesBackToItsStartAndRunsOnIsBranched) {
+    position a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(-1, 0, 0);
+    struct Case {
+        char const* name;
+        std::vector<std::pair<position, position>> ends;
+        bool branched;
+    };
+    std::vector<Case> cases{{"open chain", {{a, b}, {b, c}}, false},
+                            {"closed triangle", {{a, b}, {b, c}, {c, a}}, false},
+                            {"triangle and a tail", {{a, b}, {b, c}, {c, a}, {a, d}}, true}};
+    for (Case const& k : cases) {
+        std::vector<EDGE*> edges;
+        for (auto const& [from, to] : k.ends) edges.push_back(free_edge(from, to));
+        ZKI_MAKE_WIRE_FROM_EDGES op;
+        op.set_tolerance(1e-6);
+        ASSERT_TRUE(op.add_edges_to_consume(static_cast<int>(edges.size()), edges.data()).ok()) << k.name;
+        BODY* wire = nullptr;
+        ASSERT_EQ(op.make_wire(wire).error_number(), 0) << k.name;
+        bool branched = false;
+        for (WIRE* w : all<WIRE>(wire)) branched = branched || KRV::WIRE_const_xs(w).is_branched();
+        EXPECT_EQ(branched, k.branched) << k.name;
+    }
+    EXPECT_FALSE(KRV::WIRE_const_xs(nullptr).is_branched());
+}

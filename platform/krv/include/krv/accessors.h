@@ -89,6 +89,17 @@ private:
     LOOP const* loop_;
 };
 
+class WIRE_const_xs {
+public:
+    explicit WIRE_const_xs(WIRE const* wire) : wire_(wire) {}
+    // True when a vertex of the wire ends more than two of its edges (a chain that
+    // comes back to one of its points and runs on); false for null.
+    bool is_branched() const;
+
+private:
+    WIRE const* wire_;
+};
+
 class COEDGE_const_xs {
 public:
     explicit COEDGE_const_xs(COEDGE const* coedge) : coedge_(coedge) {}

@@ -171,6 +171,8 @@ public:
     bool param(position const& p, double& t, double const* guess = nullptr) const;
     // The curve point nearest to p (foot) and its parameter; false when none was found.
     bool point_perp(position const& p, position& foot, double* t = nullptr, double const* guess = nullptr) const;
+    // The point and unit tangent at t; false where the curve has no tangent there.
+    bool evaluate_tangent(double t, position& pos, unit_vector& tangent) const;
     // Arc length over the parameter range; infinity for an unbounded range, 0 for null.
     double length() const;
     // Arc length from kernel parameter t0 to t1, negative when t1 < t0; 0 for null or on failure.
@@ -281,6 +283,9 @@ public:
     bool is_revolved(position& axis_point, unit_vector& axis_direction, bool& revolves_in_u) const;
     // The unit normal at uv in the kernel's handedness.
     unit_vector eval_normal(par_pos const& uv) const;
+    // The point and unit normal at uv: 1, or 0 where the normal is not defined (a pole,
+    // an apex, a null surface).
+    int evaluate_normal(par_pos const& uv, position& pos, unit_vector& normal) const;
     bool param(position const& p, par_pos& uv, par_pos const* guess = nullptr) const;
     surface* make_copy() const;  // free-standing
 

@@ -14,8 +14,9 @@ class curve;
 // the current default stream. The edges are consumed: they become the body's, with
 // their vertices merged where chains meet within the tolerance (the first edge's
 // vertex stays). Each chain becomes one wire, ordered from its first edge and
-// oriented along it; a chain that returns to its start is closed. A disconnected
-// set gives several wires in one body.
+// oriented along it; a chain that returns to its start is closed, unless an edge runs
+// on from there: the chain then goes on through its start and is branched
+// (WIRE_const_xs::is_branched). A disconnected set gives several wires in one body.
 class ZKI_MAKE_WIRE_FROM_EDGES {
 public:
     // Self-intersection checking of the chains (only stored: chains are not tested).

@@ -329,6 +329,13 @@ bool curve_const_xs::point_perp(position const& p, position& foot, double* t, do
     return true;
 }
 
+bool curve_const_xs::evaluate_tangent(double t, position& pos, unit_vector& tangent) const {
+    vector d;
+    if (evaluate(t, pos, &d, 1) < 1 || !(d.len() > 0.0)) return false;
+    tangent = normalise(d);
+    return true;
+}
+
 double curve_const_xs::length() const {
     if (!c_) return 0.0;
     curve::impl const& d = c_->data();

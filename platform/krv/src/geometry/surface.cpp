@@ -351,6 +351,14 @@ unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
     }
 }
 
+int surface_const_xs::evaluate_normal(par_pos const& uv, position& pos, unit_vector& normal) const {
+    if (!s_ || evaluate(uv, pos) < 0) return 0;
+    unit_vector n = eval_normal(uv);
+    if (n.x() == 0.0 && n.y() == 0.0 && n.z() == 0.0) return 0;
+    normal = n;
+    return 1;
+}
+
 namespace {
 // Engine parameters of the point nearest to P.
 bool engine_param(surface::impl const& d, gp_Pnt const& P, double& U, double& V, double const* gU, double const* gV) {

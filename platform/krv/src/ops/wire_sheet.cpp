@@ -128,7 +128,12 @@ outcome ZKI_MAKE_WIRE_FROM_EDGES::make_wire(BODY*& body) {
         for (bool forward : {true, false}) {
             for (bool grew = true; grew;) {
                 grew = false;
-                if (chain.size() > 1 && near(head(), tail())) break;
+                if (chain.size() > 1 && near(head(), tail())) {
+                    if (!forward) break;
+                    // Back at its start, the chain's ends become one vertex, and an edge that
+                    // runs on from there continues the chain through it: a branched wire.
+                    if (head() != tail()) merge_vertex(chain.back().edge, !chain.back().reversed, head());
+                }
                 VERTEX* end = forward ? tail() : head();
                 for (std::size_t i = 0; i < edges_.size() && !grew; ++i) {
                     if (used[i]) continue;

@@ -110,6 +110,18 @@ bool FACE_const_xs::is_planar() const {
     return face_ && face_->geometry() && face_->geometry()->type() == surface_plane;
 }
 
+bool WIRE_const_xs::is_branched() const {
+    if (!wire_) return false;
+    std::unordered_map<VERTEX const*, int> ends;
+    auto count = [&](VERTEX const* v) { return v && ++ends[v] > 2; };
+    for (COEDGE* c : wire_->coedges()) {
+        EDGE const* e = c->edge();
+        if (!e) continue;
+        if (count(e->start()) || count(e->end())) return true;
+    }
+    return false;
+}
+
 FACE* LOOP_const_xs::face() const { return loop_ ? loop_->face() : nullptr; }
 
 EDGE* COEDGE_const_xs::edge() const { return coedge_ ? coedge_->edge() : nullptr; }
