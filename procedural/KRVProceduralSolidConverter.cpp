@@ -63,6 +63,14 @@ void KRVProceduralSolidConverter::Visit(IRevolvedAreaSolidData const* data) {
     RunWorker(data, &KRVProceduralSolidConverter::ConvertRevolvedAreaSolidDataToKRVBody);
 }
 
+void KRVProceduralSolidConverter::Visit(ISweptDiskSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertSweptDiskSolidDataToKRVBody);
+}
+
+void KRVProceduralSolidConverter::Visit(ISurfaceCurveSweptAreaSolidData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertSurfaceCurveSweptAreaSolidDataToKRVBody);
+}
+
 std::vector<std::pair<BODY*, std::vector<IProfileData const*>>> KRVProceduralSolidConverter::Convert() {
     if (!m_solid) return {};
     IProceduralBodyData const* data = m_solid->ProceduralBodyData();

@@ -6,16 +6,24 @@
 
 #include <gvxkrv/KRVProfileDataUtil.h>
 
+#include <gvx/Interval.h>
 #include <gvx/ProceduralBodyDataVisitor.h>
 #include <gvx/Vector.h>
+#include <krv/containers.h>
 #include <krv/values.h>
 
-class curve;
+#include <memory>
+#include <optional>
+
 class FACE;
+class HISTORY_STREAM;
+class curve;
 
 namespace GVX {
 
+class ICurveData;
 class IProceduralSolid;
+class TrimmedCurveData;
 
 class KRVProceduralSolidConverter : public ProceduralBodyDataVisitor, public KRVProceduralGeometryConverter {
 public:
@@ -37,6 +45,8 @@ public:
     void Visit(IConeSolidData const* data) override;
     void Visit(IBlockSolidData const* data) override;
     void Visit(IExtrudedAreaSolidData const* data) override;
+    void Visit(ISweptDiskSolidData const* data) override;
+    void Visit(ISurfaceCurveSweptAreaSolidData const* data) override;
 
     // Worker of extruded area solids (ConvertExtrudedAreaSolidData.cpp).
     bool ConvertExtrudedAreaSolidDataToKRVBody(IExtrudedAreaSolidData const* data, UTF8String& error);
@@ -74,6 +84,18 @@ public:
     static bool FindSplitKRVFaces(curve* segment, FACE* face, std::vector<FACE*>& out, double tolerance,
                                   IProfileData const* profile, EventManager const* eventManager, bool* cut = nullptr);
 
+    // Workers of swept disks and surface-curve swept areas, and their steps
+    // (ConvertSweptSolidData.cpp).
+    bool ConvertSweptDiskSolidDataToKRVBody(ISweptDiskSolidData const* data, UTF8String& error);
+    bool ConvertSurfaceCurveSweptAreaSolidDataToKRVBody(ISurfaceCurveSweptAreaSolidData const* data,
+                                                        UTF8String& error);
+    // Circles of the radii square to the curve at its start, as faces in `target`.
+    static std::vector<FACE*> MakeDiskFaces(curve const* startCurve, double radius,
+                                            std::optional<double> const& innerRadius, HISTORY_STREAM* target,
+                                            EventManager const* eventManager, Import::ImportSettings* importSettings);
+    static bool ExtractSweptAreaProfileData(ISweptAreaSolidData const* data, UTF8String& error,
+                                            IProfileData const*& profile, Matrix3d& placement);
+
 private:
     // Reads one value through the data's getter; a failing getter leaves `text` as the error.
     template <class Data, class Owner, class Value>
@@ -87,6 +109,10 @@ private:
     // Runs a worker and posts its error text when it answers false.
     template <class Data, class Worker>
     void RunWorker(Data const* data, Worker worker);
+
+    bool MakeDirectrixWire(ICurveData const* directrix, std::optional<Interval> const& range, HISTORY_STREAM* stream,
+                           Import::ImportSettings& importSettings, std::unique_ptr<TrimmedCurveData>& trimmed,
+                           BODY*& wire, KRV::krv_array<curve*>& curves, UTF8String& error);
 
     IProceduralSolid const* m_solid;
 };

@@ -90,4 +90,73 @@ DataReturnCodeEnum EditableRevolvedAreaSolidData::RevolveAngle(double& angle) co
     return Hand(Answer("RevolveAngle"), angle, m_angle);
 }
 
+namespace {
+
+// A value the getter writes on success; an unset one is not provided.
+template <class Value>
+DataReturnCodeEnum AnswerOptional(DataReturnCodeEnum status, std::optional<Value> const& value, Value& out) {
+    if (!value) return kDataNotProvided;
+    if (status == kDataSuccess) out = *value;
+    return status;
+}
+
+template <class Value>
+DataReturnCodeEnum AnswerValue(DataReturnCodeEnum status, Value const& value, Value& out) {
+    if (status == kDataSuccess) out = value;
+    return status;
+}
+
+}  // namespace
+
+EditableSweptDiskSolidData::~EditableSweptDiskSolidData() = default;
+DataReturnCodeEnum EditableSweptDiskSolidData::DataId(UTF8String& id, UTF16String& name) const {
+    return AnswerDataId(id, name);
+}
+void EditableSweptDiskSolidData::AcceptVisitor(ProceduralBodyDataVisitor* visitor) const {
+    Answer("AcceptVisitor");
+    ISweptDiskSolidData::AcceptVisitor(visitor);
+}
+DataReturnCodeEnum EditableSweptDiskSolidData::DirectrixCurve(ICurveData const*& curve) const {
+    return AnswerValue(Answer("DirectrixCurve"), m_directrix, curve);
+}
+DataReturnCodeEnum EditableSweptDiskSolidData::Radius(double& radius) const {
+    return AnswerValue(Answer("Radius"), m_radius, radius);
+}
+DataReturnCodeEnum EditableSweptDiskSolidData::InnerRadius(double& radius) const {
+    return AnswerOptional(Answer("InnerRadius"), m_innerRadius, radius);
+}
+DataReturnCodeEnum EditableSweptDiskSolidData::StartParam(double& t) const {
+    return AnswerOptional(Answer("StartParam"), m_start, t);
+}
+DataReturnCodeEnum EditableSweptDiskSolidData::EndParam(double& t) const {
+    return AnswerOptional(Answer("EndParam"), m_end, t);
+}
+
+EditableSurfaceCurveSweptAreaSolidData::~EditableSurfaceCurveSweptAreaSolidData() = default;
+DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::DataId(UTF8String& id, UTF16String& name) const {
+    return AnswerDataId(id, name);
+}
+void EditableSurfaceCurveSweptAreaSolidData::AcceptVisitor(ProceduralBodyDataVisitor* visitor) const {
+    Answer("AcceptVisitor");
+    ISurfaceCurveSweptAreaSolidData::AcceptVisitor(visitor);
+}
+DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::SweptArea(IProfileData const*& profile) const {
+    return AnswerValue(Answer("SweptArea"), m_profile, profile);
+}
+DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::Transform(Matrix3d& placement) const {
+    return AnswerValue(Answer("Transform"), m_placement, placement);
+}
+DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::DirectrixCurve(ICurveData const*& curve) const {
+    return AnswerValue(Answer("DirectrixCurve"), m_directrix, curve);
+}
+DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::StartParam(double& t) const {
+    return AnswerOptional(Answer("StartParam"), m_start, t);
+}
+DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::EndParam(double& t) const {
+    return AnswerOptional(Answer("EndParam"), m_end, t);
+}
+DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::ReferenceSurface(ISurfaceData*& surface) const {
+    return AnswerValue(Answer("ReferenceSurface"), m_surface, surface);
+}
+
 }  // namespace GVX

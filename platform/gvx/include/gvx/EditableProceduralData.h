@@ -1,7 +1,7 @@
 #pragma once
 // Editable procedural solids and data for hosts and tests: EditableProceduralSolid,
-// EditableExtrudedAreaSolidData, EditableRevolvedAreaSolidData and plain data of the
-// kinds without getters.
+// EditableExtrudedAreaSolidData, EditableRevolvedAreaSolidData, EditableSweptDiskSolidData,
+// EditableSurfaceCurveSweptAreaSolidData and plain data of the kinds without getters.
 
 #include <gvx/EditableDataControl.h>
 #include <gvx/IProceduralSolid.h>
@@ -84,6 +84,70 @@ private:
     Position m_axisStart;
     UnitVector m_axisDirection{0.0, 0.0, 1.0};
     double m_angle = 0.0;
+};
+
+// A disk swept along a borrowed directrix. The inner radius and the parameter range
+// answer kDataNotProvided until set.
+class GVX_API EditableSweptDiskSolidData : public ISweptDiskSolidData, public EditableDataControl {
+public:
+    explicit EditableSweptDiskSolidData(IBaseData const* owner = nullptr) : ISweptDiskSolidData(owner) {}
+    ~EditableSweptDiskSolidData() override;
+
+    DataReturnCodeEnum DataId(UTF8String& id, UTF16String& name) const override;
+    void AcceptVisitor(ProceduralBodyDataVisitor* visitor) const override;
+    DataReturnCodeEnum DirectrixCurve(ICurveData const*& curve) const override;
+    DataReturnCodeEnum Radius(double& radius) const override;
+    DataReturnCodeEnum InnerRadius(double& radius) const override;
+    DataReturnCodeEnum StartParam(double& t) const override;
+    DataReturnCodeEnum EndParam(double& t) const override;
+
+    void SetDirectrix(ICurveData const* curve) { m_directrix = curve; }
+    void SetRadius(double radius) { m_radius = radius; }
+    void SetInnerRadius(std::optional<double> radius) { m_innerRadius = radius; }
+    void SetParameterRange(std::optional<double> start, std::optional<double> end) {
+        m_start = start;
+        m_end = end;
+    }
+
+private:
+    ICurveData const* m_directrix = nullptr;
+    double m_radius = 0.0;
+    std::optional<double> m_innerRadius, m_start, m_end;
+};
+
+// A profile swept along a borrowed directrix on a borrowed reference surface. The
+// parameter range answers kDataNotProvided until set.
+class GVX_API EditableSurfaceCurveSweptAreaSolidData : public ISurfaceCurveSweptAreaSolidData,
+                                                       public EditableDataControl {
+public:
+    explicit EditableSurfaceCurveSweptAreaSolidData(IBaseData const* owner = nullptr)
+        : ISurfaceCurveSweptAreaSolidData(owner) {}
+    ~EditableSurfaceCurveSweptAreaSolidData() override;
+
+    DataReturnCodeEnum DataId(UTF8String& id, UTF16String& name) const override;
+    void AcceptVisitor(ProceduralBodyDataVisitor* visitor) const override;
+    DataReturnCodeEnum SweptArea(IProfileData const*& profile) const override;
+    DataReturnCodeEnum Transform(Matrix3d& placement) const override;
+    DataReturnCodeEnum DirectrixCurve(ICurveData const*& curve) const override;
+    DataReturnCodeEnum StartParam(double& t) const override;
+    DataReturnCodeEnum EndParam(double& t) const override;
+    DataReturnCodeEnum ReferenceSurface(ISurfaceData*& surface) const override;
+
+    void SetSweptArea(IProfileData const* profile) { m_profile = profile; }
+    void SetTransform(Matrix3d const& placement) { m_placement = placement; }
+    void SetDirectrix(ICurveData const* curve) { m_directrix = curve; }
+    void SetReferenceSurface(ISurfaceData* surface) { m_surface = surface; }
+    void SetParameterRange(std::optional<double> start, std::optional<double> end) {
+        m_start = start;
+        m_end = end;
+    }
+
+private:
+    IProfileData const* m_profile = nullptr;
+    Matrix3d m_placement;
+    ICurveData const* m_directrix = nullptr;
+    ISurfaceData* m_surface = nullptr;
+    std::optional<double> m_start, m_end;
 };
 
 // Data of a kind that has no getters, for the visitor's defaults.

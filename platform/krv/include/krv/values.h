@@ -143,6 +143,7 @@ public:
     bool infinite() const { return type_ == interval_infinite; }
     bool bounded_below() const { return type_ == interval_finite || type_ == interval_finite_below; }
     bool bounded_above() const { return type_ == interval_finite || type_ == interval_finite_above; }
+    bool bounded() const { return bounded_below() && bounded_above(); }  // both ends
     bool unknown() const;   // type outside 1..4
     // Empty: unknown type, or finite with low > high.
     bool empty() const;
