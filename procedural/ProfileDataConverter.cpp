@@ -1,6 +1,8 @@
-// ProfileDataConverter: curve-bounded, composite and derived profiles as boundary curve data.
+// ProfileDataConverter: curve-bounded, centre-line, composite and derived profiles as boundary curve data.
 #include <gvxkrv/ProfileDataConversionUtil.h>
 #include <gvxkrv/ProfileDataConverter.h>
+
+#include <gvxkrv/KRVProfileDataUtil.h>
 
 #include <gvxkrv/GVXTranformedCurveData.h>
 
@@ -42,6 +44,28 @@ void ProfileDataConverter::ReportWarning(UTF8String const& text) const {
 }
 
 void ProfileDataConverter::SetDefaultPlane() { m_plane.emplace(Position(0, 0, 0), UnitVector(0, 0, 1)); }
+
+void ProfileDataConverter::Visit(ICenterLineProfileData const* profile) {
+    if (!profile) return;
+    ICurveData* centreLine = nullptr;
+    if (profile->Curve(centreLine) != kDataSuccess || !centreLine) {
+        ReportWarning("ICenterLineProfileData::Curve failed!");
+        return;
+    }
+    double thickness = 0.0;
+    if (profile->Thickness(thickness) != kDataSuccess) {
+        ReportWarning("ICenterLineProfileData::Thickness failed!");
+        return;
+    }
+    ICurveData* outline = KRVProfileDataUtil::MakeClosedCurveFromCenterLineProfile(centreLine, Vector(0, 0, 1), thickness,
+                                                                                  1, m_tolerance, m_eventManager);
+    if (!outline) {
+        ReportWarning(UTF8String());  // the prefix alone: the outline's own steps posted why
+        return;
+    }
+    // The record frees the outline; deleted first, it leaves its owner's chain.
+    m_records.push_back(ProfileCurvesData{profile, outline, {}, {std::shared_ptr<ICurveData>(outline)}});
+}
 
 void ProfileDataConverter::Visit(ICompositeProfileData const* profile) {
     if (!profile) return;

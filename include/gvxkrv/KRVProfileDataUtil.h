@@ -8,16 +8,19 @@
 
 #include <gvx/Vector.h>
 #include <krv/containers.h>
+#include <krv/values.h>
 
 #include <optional>
 #include <utility>
 #include <vector>
 
 class BODY;
+class COEDGE;
 class CurveDataInterface;
 class EDGE;
 class FACE;
 class HISTORY_STREAM;
+class WIRE;
 class curve;
 class surface;
 
@@ -28,6 +31,8 @@ class ImportSettings;
 namespace GVX {
 
 class EventManager;
+class GVXCurve;
+class ICenterLineProfileData;
 class ICurveData;
 class IProfileData;
 class ISurfaceData;
@@ -95,6 +100,41 @@ public:
                                                Import::ImportSettings* importSettings, surface*& out);
     // Destroys every curve of the array.
     static void DestroyKRVCurves(KRV::krv_array<curve*> const& curves);
+
+    // Centre-line outlines and wire curves (procedural/KRVProfileDataUtilCenterLine.cpp).
+    // The band of `thickness` about the centre line in the plane of `normal` as a new
+    // stand-alone composite curve data (owned by the caller), or null.
+    static ICurveData* MakeClosedCurveFromCenterLineProfile(ICurveData const* centreLine, Vector const& normal,
+                                                            double thickness, int gapClosure, double tolerance,
+                                                            EventManager const* eventManager);
+    // The band's boundary appended to `out` as kernel curves: the left offset in wire
+    // order, the right offset turned round, the end cap, the start cap.
+    static bool MakeCenterLineOutlineCurves(ICurveData const* centreLine, Vector const& normal, double thickness,
+                                            double tolerance, int gapClosure, EventManager const* eventManager,
+                                            KRV::krv_array<curve*>& out);
+    static bool ConvertCenterLineProfileDataToKRVCurve(ICenterLineProfileData const* profile, double tolerance,
+                                                       int gapClosure, EventManager const* eventManager,
+                                                       KRV::krv_array<curve*>& out);
+    // The curve data as a healed wire body in `stream`, or null.
+    static BODY* ConvertCurveDataToKRVWireBody(ICurveData const* curveData, HISTORY_STREAM* stream,
+                                               EventManager const* eventManager,
+                                               Import::ImportSettings const* settings);
+    // The wire offset by `distance` in the plane of `normal`, made in `stream`, or null.
+    static BODY* OffsetPlanarWire(BODY* wire, HISTORY_STREAM* stream, Vector const& normal, double distance,
+                                  int gapClosure, EventManager const* eventManager);
+    static BODY* OffsetCurveDataAsWire(ICurveData const* curveData, HISTORY_STREAM* target, Vector const& normal,
+                                       double distance, int gapClosure, EventManager const* eventManager,
+                                       Import::ImportSettings const* settings);
+    // Copies of the curves of the body's one wire appended to `out` (turned round with
+    // `reversed`); `start` and `end` are the wire's own ends.
+    static bool WireBodyToKRVCurves(BODY* body, bool reversed, EventManager const* eventManager,
+                                    KRV::krv_array<curve*>& out, KRV::position& start, KRV::position& end);
+    static bool WireToGVXCurves(WIRE* wire, bool reversed, EventManager const* eventManager,
+                                KRV::krv_array<curve*>& out, KRV::position& start, KRV::position& end);
+    // A new kernel curve along the coedge (against it with `reversed`), or null.
+    static curve* CopyCoEdgeCurve(COEDGE* coedge, bool reversed, EventManager const* eventManager);
+    // A new library curve of the kernel curve, or null.
+    static GVXCurve* MakeGVXCurve(curve const* c, EventManager const* eventManager);
 };
 
 }  // namespace GVX

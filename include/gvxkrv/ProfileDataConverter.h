@@ -45,6 +45,7 @@ public:
     bool GetPlane(Position& origin, Vector& normal) const;
 
 private:
+    void Visit(ICenterLineProfileData const* profile) override;
     void Visit(ICompositeProfileData const* profile) override;
     void Visit(ICurveBoundedProfileData const* profile) override;
     void Visit(ICurveBoundedProfileWithVoidsData const* profile) override;

@@ -5,6 +5,7 @@
 #include "krv/attributes.h"
 #include "krv/extrude.h"
 #include "krv/repair.h"
+#include "krv/offset_wire.h"
 #include "krv/selective_boolean.h"
 #include "krv/sweep.h"
 #include "krv/wire_sheet.h"
@@ -465,4 +466,43 @@ TEST_F(ProfileOps, AWireThatComesBackToItsStartAndRunsOnIsBranched) {
         EXPECT_EQ(branched, k.branched) << k.name;
     }
     EXPECT_FALSE(KRV::WIRE_const_xs(nullptr).is_branched());
+}
+
+TEST_F(ProfileOps, PlanarWiresOffsetToEitherSideInTheirPlane) {
+    BODY* line = KRV::testing::build_wire_body({position(0, 0, 0), position(10, 0, 0)}, false);
+    BODY* ell = KRV::testing::build_wire_body({position(0, 0, 0), position(10, 0, 0), position(10, 10, 0)}, false);
+    struct Case {
+        char const* name;
+        BODY* wire;
+        double distance;
+        int gap;
+        KRV::box expected;
+    };
+    std::vector<Case> cases{
+        {"line, right", line, 1.0, 1, KRV::box(position(0, -1, 0), position(10, -1, 0))},
+        {"line, left", line, -1.0, 1, KRV::box(position(0, 1, 0), position(10, 1, 0))},
+        {"L outside, extended", ell, 1.0, 1, KRV::box(position(0, -1, 0), position(11, 10, 0))},
+        {"L inside", ell, -1.0, 1, KRV::box(position(0, 1, 0), position(9, 10, 0))},
+        {"L outside, rounded", ell, 1.0, 0, KRV::box(position(0, -1, 0), position(11, 10, 0))},
+    };
+    for (Case const& c : cases) {
+        ZKI_OFFSET_PLANAR_WIRE offset(c.wire, unit_vector(0, 0, 1));
+        ASSERT_TRUE(offset.set_gap_closure(c.gap).ok()) << c.name;
+        BODY* made = nullptr;
+        ASSERT_EQ(offset.compute(c.distance, made).error_number(), 0) << c.name;
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(all<WIRE>(made).size(), 1u) << c.name;
+        KRV::box b;
+        ASSERT_TRUE(ZKI_BBOX::get_box(made, b).ok()) << c.name;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(b.low().coordinate(k), c.expected.low().coordinate(k), 1e-6) << c.name << " low " << k;
+            EXPECT_NEAR(b.high().coordinate(k), c.expected.high().coordinate(k), 1e-6) << c.name << " high " << k;
+        }
+    }
+    ZKI_OFFSET_PLANAR_WIRE offset(line, unit_vector(0, 0, 1));
+    BODY* none = nullptr;
+    EXPECT_EQ(offset.set_gap_closure(3).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(offset.compute(0.0, none).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(ZKI_OFFSET_PLANAR_WIRE(nullptr, unit_vector(0, 0, 1)).compute(1.0, none).error_number(),
+              KRV::err::null_argument);
 }

@@ -67,4 +67,18 @@ DataReturnCodeEnum EditableDerivedProfileData::Operator(Matrix3d& transform) con
     return status;
 }
 
+EditableCenterLineProfileData::~EditableCenterLineProfileData() = default;
+
+DataReturnCodeEnum EditableCenterLineProfileData::Curve(ICurveData*& curve) const {
+    DataReturnCodeEnum status = Answer("Curve");
+    curve = m_curve;
+    return status;
+}
+
+DataReturnCodeEnum EditableCenterLineProfileData::Thickness(double& value) const {
+    DataReturnCodeEnum status = Answer("Thickness");
+    value = m_thickness;
+    return status;
+}
+
 }  // namespace GVX

@@ -1,6 +1,6 @@
 #pragma once
 // Editable profiles for hosts and tests: curve-bounded (with and without voids),
-// composite, derived, open cross and generic profiles. Curve data and component
+// composite, derived, centre-line, open cross and generic profiles. Curve data and component
 // profiles are borrowed.
 
 #include <gvx/EditableDataControl.h>
@@ -83,6 +83,21 @@ public:
 private:
     IProfileData const* m_parent;
     Matrix3d m_operator;
+};
+
+// A centre line with a thickness.
+class GVX_API EditableCenterLineProfileData : public EditableProfileBase<ICenterLineProfileData> {
+public:
+    EditableCenterLineProfileData(ICurveData* centreLine = nullptr, double thickness = 0.0,
+                                  IBaseData const* owner = nullptr)
+        : EditableProfileBase(owner), m_curve(centreLine), m_thickness(thickness) {}
+    ~EditableCenterLineProfileData() override;
+    DataReturnCodeEnum Curve(ICurveData*& curve) const override;
+    DataReturnCodeEnum Thickness(double& value) const override;
+
+private:
+    ICurveData* m_curve;
+    double m_thickness;
 };
 
 }  // namespace GVX
