@@ -63,6 +63,10 @@ void KRVProceduralSolidConverter::Visit(IRevolvedAreaSolidData const* data) {
     RunWorker(data, &KRVProceduralSolidConverter::ConvertRevolvedAreaSolidDataToKRVBody);
 }
 
+void KRVProceduralSolidConverter::Visit(IExtrudedAreaSolidTaperedData const* data) {
+    RunWorker(data, &KRVProceduralSolidConverter::ConvertExtrudedAreaSolidTaperedDataToKRVBody);
+}
+
 void KRVProceduralSolidConverter::Visit(ISweptDiskSolidData const* data) {
     RunWorker(data, &KRVProceduralSolidConverter::ConvertSweptDiskSolidDataToKRVBody);
 }

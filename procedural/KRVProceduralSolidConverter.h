@@ -24,6 +24,7 @@ namespace GVX {
 class ICurveData;
 class IProceduralSolid;
 class TrimmedCurveData;
+struct LoftSection;
 
 class KRVProceduralSolidConverter : public ProceduralBodyDataVisitor, public KRVProceduralGeometryConverter {
 public:
@@ -83,6 +84,12 @@ public:
     // `cut` (when given) tells whether the segment divided the face at all.
     static bool FindSplitKRVFaces(curve* segment, FACE* face, std::vector<FACE*>& out, double tolerance,
                                   IProfileData const* profile, EventManager const* eventManager, bool* cut = nullptr);
+
+    void Visit(IExtrudedAreaSolidTaperedData const* data) override;
+    // Worker of tapered extrusions and its loft (ConvertExtrudedAreaSolidTaperedData.cpp).
+    bool ConvertExtrudedAreaSolidTaperedDataToKRVBody(IExtrudedAreaSolidTaperedData const* data, UTF8String& error);
+    // One solid loft between the sections, or null with the kernel's reason in `error`.
+    BODY* LoftBetweenSections(LoftSection const& start, LoftSection const& end, UTF8String& error);
 
     // Workers of swept disks and surface-curve swept areas, and their steps
     // (ConvertSweptSolidData.cpp).

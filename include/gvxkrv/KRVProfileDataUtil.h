@@ -32,6 +32,9 @@ namespace GVX {
 
 class EventManager;
 class GVXCurve;
+struct ProfileEdges;
+struct ProfileKRVCurves;
+struct ProfileWires;
 class ICenterLineProfileData;
 class ICurveData;
 class IProfileData;
@@ -135,6 +138,23 @@ public:
     static curve* CopyCoEdgeCurve(COEDGE* coedge, bool reversed, EventManager const* eventManager);
     // A new library curve of the kernel curve, or null.
     static GVXCurve* MakeGVXCurve(curve const* c, EventManager const* eventManager);
+
+    // Profiles as loft sections (procedural/ProfileLoftSections.cpp). One record of wire
+    // bodies in `stream` per closed area of the profile that converted.
+    static std::vector<ProfileWires> ConvertProfileDataToKRVSections(IProfileData const* profile,
+                                                                     EventManager const* eventManager,
+                                                                     HISTORY_STREAM* stream,
+                                                                     Import::ImportSettings* importSettings);
+    // The profile's closed areas as kernel curves (the caller destroys them).
+    static std::vector<ProfileKRVCurves> ConvertProfileDataToKRVCurves(IProfileData const* profile,
+                                                                       EventManager const* eventManager,
+                                                                       double tolerance);
+    static bool ConvertProfileDataToKRVCurve(ProfileDataConverter::ProfileCurvesData const& record,
+                                             EventManager const* eventManager, double tolerance,
+                                             ProfileKRVCurves& out);
+    static ProfileEdges ConvertProfileCurvesToKRVEdges(KRV::krv_array<curve*> const& outer,
+                                                       std::vector<KRV::krv_array<curve*>> const& holes,
+                                                       EventManager const* eventManager, HISTORY_STREAM* stream);
 };
 
 }  // namespace GVX

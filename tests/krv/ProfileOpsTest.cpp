@@ -5,6 +5,7 @@
 #include "krv/attributes.h"
 #include "krv/extrude.h"
 #include "krv/repair.h"
+#include "krv/loft.h"
 #include "krv/offset_wire.h"
 #include "krv/selective_boolean.h"
 #include "krv/sweep.h"
@@ -505,4 +506,61 @@ TEST_F(ProfileOps, PlanarWiresOffsetToEitherSideInTheirPlane) {
     EXPECT_EQ(offset.compute(0.0, none).error_number(), KRV::err::bad_argument);
     EXPECT_EQ(ZKI_OFFSET_PLANAR_WIRE(nullptr, unit_vector(0, 0, 1)).compute(1.0, none).error_number(),
               KRV::err::null_argument);
+}
+
+namespace {
+
+// The square of side a about the z axis at height z, as a closed wire body.
+BODY* square_wire(double a, double z) {
+    double const h = a / 2;
+    return KRV::testing::build_wire_body({position(-h, -h, z), position(h, -h, z), position(h, h, z), position(-h, h, z)},
+                                         true);
+}
+
+ZKI_LOFT_COMMON::SECTION section_of(BODY* wire) {
+    std::vector<COEDGE*> coedges = KRV::entity_iterator<BODY, WIRE>(wire)[0]->coedges();
+    ZKI_LOFT_COMMON::SECTION s;
+    EXPECT_TRUE(s.set_coedges(static_cast<int>(coedges.size()), coedges.data()).ok());
+    return s;
+}
+
+}  // namespace
+
+TEST_F(ProfileOps, LoftsJoinSectionsVertexToVertex) {
+    // A 4 x 4 square at z = 0 to a 2 x 2 one at z = 3: the frustum h/3 (A1 + A2 + sqrt(A1 A2)).
+    ZKI_LOFT_COMMON::SECTION sections[] = {section_of(square_wire(4, 0)), section_of(square_wire(2, 3))};
+    double const frustum = 28.0;
+    struct Case {
+        char const* name;
+        std::vector<std::vector<position>> mappings;
+        bool twisted;
+    };
+    std::vector<Case> cases{
+        {"default", {}, false},
+        {"corner to corner", {{position(-2, -2, 0), position(-1, -1, 3)}, {position(2, -2, 0), position(1, -1, 3)}}, false},
+        {"a quarter turn", {{position(-2, -2, 0), position(1, -1, 3)}}, true},
+    };
+    for (Case const& c : cases) {
+        ZKI_LOFT loft;
+        ASSERT_TRUE(loft.set_solid(true).ok());
+        ASSERT_TRUE(loft.set_sections(2, sections).ok()) << c.name;
+        for (auto const& m : c.mappings) ASSERT_TRUE(loft.add_mapping(m.data()).ok()) << c.name;
+        BODY* solid = nullptr;
+        ASSERT_EQ(loft.build_body(solid).error_number(), 0) << c.name;
+        if (c.twisted) {
+            EXPECT_GT(std::fabs(KRV::testing::volume(solid) - frustum), 0.1) << c.name;
+        } else {
+            EXPECT_NEAR(KRV::testing::volume(solid), frustum, 1e-6) << c.name;
+            EXPECT_EQ(count_topology(solid).faces, 6u) << c.name;
+        }
+    }
+    ZKI_LOFT loft;
+    BODY* none = nullptr;
+    position off[] = {position(0, 0, 0), position(0, 0, 3)};
+    EXPECT_EQ(loft.build_body(none).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(loft.set_sections(1, sections).error_number(), KRV::err::bad_argument);
+    ASSERT_TRUE(loft.set_sections(2, sections).ok());
+    EXPECT_EQ(loft.add_mapping(off).error_number(), KRV::err::bad_argument) << "the points must be section vertices";
+    ZKI_LOFT_COMMON::SECTION empty;
+    EXPECT_EQ(empty.set_coedges(0, nullptr).error_number(), KRV::err::null_argument);
 }

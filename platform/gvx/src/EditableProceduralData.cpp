@@ -159,4 +159,25 @@ DataReturnCodeEnum EditableSurfaceCurveSweptAreaSolidData::ReferenceSurface(ISur
     return AnswerValue(Answer("ReferenceSurface"), m_surface, surface);
 }
 
+EditableExtrudedAreaSolidTaperedData::~EditableExtrudedAreaSolidTaperedData() = default;
+DataReturnCodeEnum EditableExtrudedAreaSolidTaperedData::DataId(UTF8String& id, UTF16String& name) const {
+    return AnswerDataId(id, name);
+}
+void EditableExtrudedAreaSolidTaperedData::AcceptVisitor(ProceduralBodyDataVisitor* visitor) const {
+    Answer("AcceptVisitor");
+    IExtrudedAreaSolidTaperedData::AcceptVisitor(visitor);
+}
+DataReturnCodeEnum EditableExtrudedAreaSolidTaperedData::SweptArea(IProfileData const*& profile) const {
+    return AnswerValue(Answer("SweptArea"), m_start, profile);
+}
+DataReturnCodeEnum EditableExtrudedAreaSolidTaperedData::Transform(Matrix3d& placement) const {
+    return AnswerValue(Answer("Transform"), m_placement, placement);
+}
+DataReturnCodeEnum EditableExtrudedAreaSolidTaperedData::ExtrusionVector(Vector& vector) const {
+    return AnswerOptional(Answer("ExtrusionVector"), m_vector, vector);
+}
+DataReturnCodeEnum EditableExtrudedAreaSolidTaperedData::EndSweptArea(IProfileData const*& profile) const {
+    return AnswerValue(Answer("EndSweptArea"), m_end, profile);
+}
+
 }  // namespace GVX

@@ -1,7 +1,8 @@
 #pragma once
 // Editable procedural solids and data for hosts and tests: EditableProceduralSolid,
-// EditableExtrudedAreaSolidData, EditableRevolvedAreaSolidData, EditableSweptDiskSolidData,
-// EditableSurfaceCurveSweptAreaSolidData and plain data of the kinds without getters.
+// EditableExtrudedAreaSolidData, EditableExtrudedAreaSolidTaperedData, EditableRevolvedAreaSolidData,
+// EditableSweptDiskSolidData, EditableSurfaceCurveSweptAreaSolidData and plain data of the
+// kinds without getters.
 
 #include <gvx/EditableDataControl.h>
 #include <gvx/IProceduralSolid.h>
@@ -84,6 +85,34 @@ private:
     Position m_axisStart;
     UnitVector m_axisDirection{0.0, 0.0, 1.0};
     double m_angle = 0.0;
+};
+
+// A tapered extrusion from a borrowed start profile to a borrowed end profile. The
+// extrusion vector answers kDataNotProvided until set.
+class GVX_API EditableExtrudedAreaSolidTaperedData : public IExtrudedAreaSolidTaperedData,
+                                                     public EditableDataControl {
+public:
+    explicit EditableExtrudedAreaSolidTaperedData(IBaseData const* owner = nullptr)
+        : IExtrudedAreaSolidTaperedData(owner) {}
+    ~EditableExtrudedAreaSolidTaperedData() override;
+
+    DataReturnCodeEnum DataId(UTF8String& id, UTF16String& name) const override;
+    void AcceptVisitor(ProceduralBodyDataVisitor* visitor) const override;
+    DataReturnCodeEnum SweptArea(IProfileData const*& profile) const override;
+    DataReturnCodeEnum Transform(Matrix3d& placement) const override;
+    DataReturnCodeEnum ExtrusionVector(Vector& vector) const override;
+    DataReturnCodeEnum EndSweptArea(IProfileData const*& profile) const override;
+
+    void SetSweptArea(IProfileData const* profile) { m_start = profile; }
+    void SetEndSweptArea(IProfileData const* profile) { m_end = profile; }
+    void SetTransform(Matrix3d const& placement) { m_placement = placement; }
+    void SetExtrusionVector(std::optional<Vector> vector) { m_vector = vector; }
+
+private:
+    IProfileData const* m_start = nullptr;
+    IProfileData const* m_end = nullptr;
+    Matrix3d m_placement;
+    std::optional<Vector> m_vector;
 };
 
 // A disk swept along a borrowed directrix. The inner radius and the parameter range

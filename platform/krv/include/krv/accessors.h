@@ -110,6 +110,9 @@ public:
     COEDGE* partner() const;
     COEDGE* next() const;
     COEDGE* previous() const;
+    // The position where the coedge starts (its edge's start or end by its sense).
+    // Fails with KRV::err::null_argument without a coedge, bad_topology without a vertex there.
+    outcome start_pos(position& out) const;
 
 private:
     COEDGE const* coedge_;

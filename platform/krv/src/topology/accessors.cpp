@@ -110,6 +110,14 @@ bool FACE_const_xs::is_planar() const {
     return face_ && face_->geometry() && face_->geometry()->type() == surface_plane;
 }
 
+outcome COEDGE_const_xs::start_pos(position& out) const {
+    if (!coedge_) return outcome(KRV::err::null_argument);
+    VERTEX const* v = coedge_->start();
+    if (!v) return outcome(KRV::err::bad_topology);
+    out = v->point();
+    return {};
+}
+
 bool WIRE_const_xs::is_branched() const {
     if (!wire_) return false;
     std::unordered_map<VERTEX const*, int> ends;
