@@ -13,7 +13,6 @@
 #include <gvx/MathUtil.h>
 #include <gvx/ProfileData.h>
 #include <krv/bspline.h>
-#include <krv/construct.h>
 #include <krv/geometry.h>
 #include <krv/import.h>
 #include <krv/krv.h>
@@ -66,20 +65,8 @@ BODY* KRVProfileDataUtil::ConvertCurveDataToKRVWireBody(ICurveData const* curveD
     KRV::krv_array<curve*> curves;
     if (!ConvertCurveDataToKRVCurve(curveData, eventManager, *settings, curves)) return nullptr;
     std::vector<EDGE*> edges;
-    {
-        KRVGlobalDataSaveRestore scope;
-        KRVHistoryUtil::SetActiveHistoryStream(stream);
-        for (curve* c : curves) {
-            EDGE* edge = nullptr;
-            outcome made = ZKI_CONSTRUCT::edge_from_curve(c, edge, nullptr, 0);
-            if (!made.ok()) {
-                ReportOutcomeWarning("ConvertKRVCurveToKRVEdge: ZKI_CONSTRUCT::edge_from_curve failed with ",
-                                     eventManager, made, kRole);
-                continue;
-            }
-            if (edge) edges.push_back(edge);
-        }
-    }
+    int failures = 0;
+    ConvertKRVCurveToKRVEdge(curves, stream, eventManager, edges, failures);
     DestroyKRVCurves(curves);  // each edge owns a copy
     return CreateWireBodyFromCurves(edges, stream, settings->get_point_tol(), eventManager);
 }

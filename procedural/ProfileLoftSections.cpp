@@ -8,7 +8,6 @@
 
 #include <gvx/ProfileData.h>
 #include <krv/accessors.h>
-#include <krv/construct.h>
 #include <krv/import.h>
 #include <krv/krv.h>
 #include <krv/operations.h>
@@ -104,20 +103,7 @@ ProfileEdges KRVProfileDataUtil::ConvertProfileCurvesToKRVEdges(KRV::krv_array<c
     ConvertKRVCurveToKRVEdge(outer, stream, eventManager, edges.outer, failures);
     for (auto const& hole : holes) {
         std::vector<EDGE*> list;
-        {
-            KRVGlobalDataSaveRestore scope;
-            KRVHistoryUtil::SetActiveHistoryStream(stream);
-            for (curve* c : hole) {
-                EDGE* edge = nullptr;
-                outcome made = ZKI_CONSTRUCT::edge_from_curve(c, edge, nullptr, 0);
-                if (!made.ok()) {
-                    ReportOutcomeWarning("ConvertKRVCurveToKRVEdge: ZKI_CONSTRUCT::edge_from_curve failed with ",
-                                         eventManager, made, kRole);
-                    continue;
-                }
-                if (edge) list.push_back(edge);
-            }
-        }
+        ConvertKRVCurveToKRVEdge(hole, stream, eventManager, list, failures);
         if (!list.empty()) edges.holes.push_back(std::move(list));
     }
     return edges;
