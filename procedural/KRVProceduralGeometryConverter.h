@@ -24,6 +24,8 @@ class ImportSettings;
 
 namespace GVX {
 
+class KRVSectionedBodyData;
+
 class EventManager;
 class IBrep;
 class IProfileData;
@@ -61,6 +63,12 @@ public:
     double GetLinearTolerance() const;
     void SetImportPointTolerance(Import::ImportSettings* importSettings) const;
     void SetToleranceOverride(double tolerance) { m_toleranceOverride = tolerance; }
+
+    // Lofts a sectioned body through its cross sections along its directrix, one body
+    // per closed area (ConvertSectionedSolidData.cpp).
+    bool ConvertSectionedSolidHorizontalToKRVBody(KRVSectionedBodyData const* data, UTF8String& error);
+    // Converts and posts the prefixed error when it fails (role 1).
+    void ConvertSectionedBody(KRVSectionedBodyData const& data);
 
     void PostWarning(UTF8String const& text) const;
     void PostOutcomeWarning(UTF8String const& text, outcome const& result) const;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "kernel/KRVWarnings.h"
+#include "procedural/KRVSectionedBodyData.h"
 
 namespace GVX {
 
@@ -61,6 +62,14 @@ void KRVProceduralSolidConverter::Visit(IExtrudedAreaSolidData const* data) {
 
 void KRVProceduralSolidConverter::Visit(IRevolvedAreaSolidData const* data) {
     RunWorker(data, &KRVProceduralSolidConverter::ConvertRevolvedAreaSolidDataToKRVBody);
+}
+
+void KRVProceduralSolidConverter::Visit(ISectionedSolidHorizontalData const* data) {
+    if (data) ConvertSectionedBody(KRVSectionedSolidHorizontalData(data));
+}
+
+void KRVProceduralSolidConverter::Visit(ISectionedSpineSolidData const* data) {
+    if (data) ConvertSectionedBody(KRVSectionedSpineSolidData(data));
 }
 
 void KRVProceduralSolidConverter::Visit(IExtrudedAreaSolidTaperedData const* data) {

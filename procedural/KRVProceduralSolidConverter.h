@@ -86,6 +86,8 @@ public:
                                   IProfileData const* profile, EventManager const* eventManager, bool* cut = nullptr);
 
     void Visit(IExtrudedAreaSolidTaperedData const* data) override;
+    void Visit(ISectionedSolidHorizontalData const* data) override;
+    void Visit(ISectionedSpineSolidData const* data) override;
     // Worker of tapered extrusions and its loft (ConvertExtrudedAreaSolidTaperedData.cpp).
     bool ConvertExtrudedAreaSolidTaperedDataToKRVBody(IExtrudedAreaSolidTaperedData const* data, UTF8String& error);
     // One solid loft between the sections, or null with the kernel's reason in `error`.

@@ -6,6 +6,8 @@
 #include <gvx/IBrep.h>
 #include <gvx/ISectionedSurfaceData.h>
 
+#include "procedural/KRVSectionedBodyData.h"
+
 namespace GVX {
 
 KRVSectionedSurfaceConverter::KRVSectionedSurfaceConverter(IBrep const* brep, ISurfaceData* surface,
@@ -26,6 +28,14 @@ std::vector<std::pair<BODY*, std::vector<IProfileData const*>>> KRVSectionedSurf
     m_results.clear();
     m_surface->AcceptVisitor(this);
     return ReleaseResults();
+}
+
+void KRVSectionedSurfaceConverter::Visit(ISectionedSpineSurfaceData* data) {
+    if (data) ConvertSectionedBody(KRVSectionedSpineSurfaceData(data));
+}
+
+void KRVSectionedSurfaceConverter::Visit(ISectionedSurfaceData* data) {
+    if (data) ConvertSectionedBody(KRVSectionedSurfaceData(data));
 }
 
 namespace {

@@ -30,6 +30,9 @@ public:
     IsValueSpecifiedEnum SourceLengthUnit(UnitTypeEnum& unit) const override;
     IBrep const* SourceBrep() const override;
 
+    void Visit(ISectionedSpineSurfaceData* data) override;
+    void Visit(ISectionedSurfaceData* data) override;
+
 private:
     IBrep const* m_brep;
     ISurfaceData* m_surface;

@@ -1,6 +1,9 @@
-// Sectioned surfaces to kernel bodies: the entries' null answers, the visitor slots of
-// the sectioned kinds, and the converter's hand-off, unit and tolerance through its brep.
+// Sectioned surfaces to kernel bodies: the entries' null answers for what gives no body,
+// the visitor slots of the sectioned kinds, and the converter's hand-off, unit and tolerance through its brep.
 #include "ProceduralData.h"
+
+#include <string>
+#include <vector>
 #include "ProceduralFixture.h"
 
 #include <gvxkrv/ProceduralSolidConversionUtil.h>
@@ -74,12 +77,13 @@ TEST_F(KRVSectionedSurfaceConverterTest, EntriesAnswerNullAndLeaveNothingBehind)
     EXPECT_EQ(ProceduralSolidConversionUtil::SectionedSurfaceToKRV(
                   &brep, static_cast<GVX::ISectionedSurfaceData const*>(nullptr), nullptr, &m_events),
               nullptr);
-    // The sectioned kinds have no lofting worker yet; a null brep is accepted.
+    // Surfaces without cross sections give nothing, each after its warning; a null brep is accepted.
     EXPECT_EQ(ProceduralSolidConversionUtil::SectionedSurfaceToKRV(
                   nullptr, static_cast<GVX::ISectionedSurfaceData const*>(&sectioned), nullptr, &m_events),
               nullptr);
     EXPECT_EQ(ProceduralSolidConversionUtil::SectionedSurfaceToKRV(&brep, &spine, nullptr, &m_events), nullptr);
-    EXPECT_TRUE(m_events.WarningTexts().empty());
+    std::string const refused = "KRVProceduralSolidConverter: ISectionedSolidHorizontalData::NumberOfCrossSections failed.";
+    EXPECT_EQ(m_events.WarningTexts(), (std::vector<std::string>{refused, refused}));
     EXPECT_EQ(KRV::testing::live_stream_count(), streams);
     EXPECT_EQ(KRV::testing::live_entity_count(), entities);
     EXPECT_EQ(KRV::testing::default_stream(), m_caller);

@@ -1,6 +1,7 @@
 #pragma once
-// Intersections: ZKI_INTERSECT_TEST (where a point lies with respect to a face) and
-// ZKI_ICC (curve-curve intersection of two kernel curves within their ranges).
+// Intersections: ZKI_INTERSECT_TEST (where a point lies with respect to a face), ZKI_ICC
+// (curve-curve intersection of two kernel curves within their ranges) and ZKI_ICS
+// (curve-surface intersection).
 
 #include "krv/containers.h"
 #include "krv/outcome.h"
@@ -8,6 +9,7 @@
 #include "krv/values.h"
 
 class curve;
+class surface;
 
 namespace KRV {
 // point_on: on the face's surface (within get_resabs()) and inside its boundary or on
@@ -20,6 +22,11 @@ struct curve_curve_int {
     position point;
     double param1 = 0.0;
     double param2 = 0.0;
+};
+// One hit of ZKI_ICS: the point on the curve and its kernel parameter there.
+struct curve_surface_int {
+    position point;
+    double param = 0.0;
 };
 }  // namespace KRV
 
@@ -53,4 +60,23 @@ private:
     curve const* second_;
     double tol_ = KRV::get_resabs();
     KRV::krv_array<KRV::curve_curve_int> hits_;
+};
+
+// Intersects a curve, over its whole extent (a straight as an endless line), with a
+// surface; hits come ordered along the curve, and the caller tests them against the
+// range it cares about.
+class ZKI_ICS {
+public:
+    ZKI_ICS(curve const* c, surface const* s) : curve_(c), surface_(s) {}
+    void set_tolerance(double tol) { tol_ = tol; }
+    // Null input fails with KRV::err::null_argument; a curve lying in the surface
+    // with algorithm_not_done. "ZKI_ICS::compute"
+    outcome compute();
+    int get_intersections(KRV::krv_array<KRV::curve_surface_int>& out) const;
+
+private:
+    curve const* curve_;
+    surface const* surface_;
+    double tol_ = KRV::get_resabs();
+    KRV::krv_array<KRV::curve_surface_int> hits_;
 };

@@ -43,8 +43,23 @@ public:
     // cannot loft the sections. "ZKI_LOFT::build_body"
     outcome build_body(BODY*& body);
 
-private:
+protected:
     bool solid_ = false;
     std::vector<ZKI_LOFT_COMMON::SECTION> sections_;
     std::vector<std::vector<KRV::position>> mappings_;
+};
+
+class ZKI_CENTERLINE_LOFT : public ZKI_LOFT {
+public:
+    // The sections and, when not null, a centre line the loft follows (the coedges of
+    // one wire, tangent-continuous). "ZKI_CENTERLINE_LOFT::set_sections_and_centerline"
+    outcome set_sections_and_centerline(int count, ZKI_LOFT_COMMON::SECTION const* sections,
+                                        ZKI_LOFT_COMMON::SECTION const* centerline);
+    // As ZKI_LOFT::build_body; along a centre line the sections are swept along it
+    // square to it, and a centre line the sweep cannot follow fails with
+    // KRV::err::loft_g1_continuity. "ZKI_CENTERLINE_LOFT::build_body"
+    outcome build_body(BODY*& body);
+
+private:
+    std::vector<COEDGE*> centerline_;
 };

@@ -10,6 +10,7 @@
 #include <IntTools_EdgeEdge.hxx>
 #include <TopoDS_Edge.hxx>
 #include <GeomAPI_ExtremaCurveCurve.hxx>
+#include <GeomAPI_IntCS.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Conic.hxx>
@@ -222,4 +223,32 @@ outcome ZKI_ICC::compute() {
 int ZKI_ICC::get_intersections(krv_array<curve_curve_int>& out) const {
     out = hits_;
     return hits_.count();
+}
+
+outcome ZKI_ICS::compute() {
+    KRV_ENTRY("ZKI_ICS::compute", static_cast<void const*>(curve_), static_cast<void const*>(surface_));
+    hits_.clear();
+    if (!curve_ || !surface_) return outcome(KRV::err::null_argument);
+    curve::impl const& c = curve_->data();
+    surface::impl const& s = surface_->data();
+    if (c.geom.IsNull() || s.geom.IsNull()) return outcome(KRV::err::bad_geometry);
+    return KRV::detail::occt_guarded([&]() -> outcome {
+        GeomAPI_IntCS hits(c.geom, s.geom);
+        if (!hits.IsDone()) return outcome(KRV::err::algorithm_not_done);
+        if (hits.NbSegments() > 0) return outcome(KRV::err::algorithm_not_done);
+        std::vector<KRV::curve_surface_int> found;
+        for (int i = 1; i <= hits.NbPoints(); ++i) {
+            double u = 0, v = 0, w = 0;
+            hits.Parameters(i, u, v, w);
+            found.push_back({KRV::detail::to_krv(hits.Point(i)), c.to_kernel(w)});
+        }
+        std::sort(found.begin(), found.end(), [](auto const& a, auto const& b) { return a.param < b.param; });
+        for (auto const& h : found) hits_.push_back(h);
+        return outcome();
+    });
+}
+
+int ZKI_ICS::get_intersections(KRV::krv_array<KRV::curve_surface_int>& out) const {
+    out = hits_;
+    return static_cast<int>(hits_.size());
 }

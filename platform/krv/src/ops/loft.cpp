@@ -1,6 +1,7 @@
 // ZKI_LOFT: solids and sheets through wire sections, vertices paired by mappings.
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
@@ -101,35 +102,97 @@ bool section_wire(KRV::bridge::materialised const& m, std::vector<COEDGE*> const
 
 }  // namespace
 
-outcome ZKI_LOFT::build_body(BODY*& body) {
-    KRV_ENTRY("ZKI_LOFT::build_body", static_cast<int>(sections_.size()));
-    body = nullptr;
-    if (sections_.size() < 2) return outcome(KRV::err::bad_argument);
-    // Each section's wire lives in a body: materialise each body once.
-    std::vector<KRV::bridge::materialised> bodies(sections_.size());
-    std::vector<KRV::bridge::materialised const*> inputs;
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        BODY* owner = KRV::owning_body(sections_[s].coedges().front());
+namespace {
+
+// The sections' wires in the engine, each from its vertex at the first mapping's point,
+// with the materialised bodies they come from.
+outcome section_wires(std::vector<ZKI_LOFT_COMMON::SECTION> const& sections,
+                      std::vector<std::vector<KRV::position>> const& mappings,
+                      std::vector<KRV::bridge::materialised>& bodies, std::vector<TopoDS_Wire>& wires) {
+    bodies.resize(sections.size());
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        BODY* owner = KRV::owning_body(sections[s].coedges().front());
         if (!owner || !KRV::is_alive(owner)) return outcome(KRV::err::entity_not_found);
         outcome o = KRV::bridge::materialise(owner, bodies[s]);
         if (!o.ok()) return o;
-        inputs.push_back(&bodies[s]);
     }
     return KRV::detail::occt_guarded([&]() -> outcome {
-        bool const mapped = !mappings_.empty();
-        BRepOffsetAPI_ThruSections loft(solid_ ? Standard_True : Standard_False,
-                                        sections_.size() == 2 ? Standard_True : Standard_False, 1e-6);
-        // Mapped sections keep the vertex order they were given; otherwise the engine pairs them.
-        loft.CheckCompatibility(mapped ? Standard_False : Standard_True);
-        for (std::size_t s = 0; s < sections_.size(); ++s) {
+        for (std::size_t s = 0; s < sections.size(); ++s) {
             TopoDS_Wire wire;
-            if (!section_wire(bodies[s], sections_[s].coedges(), mapped ? &mappings_.front()[s] : nullptr, wire))
+            if (!section_wire(bodies[s], sections[s].coedges(), mappings.empty() ? nullptr : &mappings.front()[s], wire))
                 return outcome(KRV::err::bad_argument);
-            loft.AddWire(wire);
+            wires.push_back(wire);
         }
+        return outcome();
+    });
+}
+
+outcome loft_through(std::vector<ZKI_LOFT_COMMON::SECTION> const& sections,
+                     std::vector<std::vector<KRV::position>> const& mappings, bool solid, BODY*& body) {
+    std::vector<KRV::bridge::materialised> bodies;
+    std::vector<TopoDS_Wire> wires;
+    outcome o = section_wires(sections, mappings, bodies, wires);
+    if (!o.ok()) return o;
+    std::vector<KRV::bridge::materialised const*> inputs;
+    for (auto const& b : bodies) inputs.push_back(&b);
+    return KRV::detail::occt_guarded([&]() -> outcome {
+        BRepOffsetAPI_ThruSections loft(solid ? Standard_True : Standard_False,
+                                        sections.size() == 2 ? Standard_True : Standard_False, 1e-6);
+        // Mapped sections keep the vertex order they were given; otherwise the engine pairs them.
+        loft.CheckCompatibility(mappings.empty() ? Standard_True : Standard_False);
+        for (TopoDS_Wire const& w : wires) loft.AddWire(w);
         loft.Build();
         if (!loft.IsDone() || !BRepCheck_Analyzer(loft.Shape()).IsValid()) return outcome(KRV::err::algorithm_not_done);
         KRV::bridge::shape_history history = KRV::bridge::shape_history::of(loft, inputs);
         return KRV::bridge::rebuild(loft.Shape(), body, &history);
+    });
+}
+
+}  // namespace
+
+outcome ZKI_LOFT::build_body(BODY*& body) {
+    KRV_ENTRY("ZKI_LOFT::build_body", static_cast<int>(sections_.size()));
+    body = nullptr;
+    if (sections_.size() < 2) return outcome(KRV::err::bad_argument);
+    return loft_through(sections_, mappings_, solid_, body);
+}
+
+outcome ZKI_CENTERLINE_LOFT::set_sections_and_centerline(int count, ZKI_LOFT_COMMON::SECTION const* sections,
+                                                         ZKI_LOFT_COMMON::SECTION const* centerline) {
+    KRV_ENTRY("ZKI_CENTERLINE_LOFT::set_sections_and_centerline", count);
+    centerline_.clear();
+    outcome o = set_sections(count, sections);
+    if (!o.ok()) return o;
+    if (centerline) centerline_ = centerline->coedges();
+    return {};
+}
+
+outcome ZKI_CENTERLINE_LOFT::build_body(BODY*& body) {
+    KRV_ENTRY("ZKI_CENTERLINE_LOFT::build_body", static_cast<int>(sections_.size()));
+    body = nullptr;
+    if (sections_.size() < 2) return outcome(KRV::err::bad_argument);
+    if (centerline_.empty()) return loft_through(sections_, mappings_, solid_, body);
+    std::vector<KRV::bridge::materialised> bodies;
+    std::vector<TopoDS_Wire> wires;
+    outcome o = section_wires(sections_, mappings_, bodies, wires);
+    if (!o.ok()) return o;
+    ZKI_LOFT_COMMON::SECTION spine_section;
+    spine_section.set_coedges(static_cast<int>(centerline_.size()), centerline_.data()).set_checked();
+    std::vector<KRV::bridge::materialised> spine_body;
+    std::vector<TopoDS_Wire> spine;
+    o = section_wires({spine_section}, {}, spine_body, spine);
+    if (!o.ok()) return o;
+    std::vector<KRV::bridge::materialised const*> inputs;
+    for (auto const& b : bodies) inputs.push_back(&b);
+    return KRV::detail::occt_guarded([&]() -> outcome {
+        BRepOffsetAPI_MakePipeShell pipe(spine.front());
+        pipe.SetMode(Standard_False);  // the corrected Frenet frame: no flips along the centre line
+        for (TopoDS_Wire const& w : wires) pipe.Add(w, Standard_False, Standard_False);
+        pipe.Build();
+        if (!pipe.IsDone()) return outcome(KRV::err::loft_g1_continuity);
+        if (solid_ && !pipe.MakeSolid()) return outcome(KRV::err::algorithm_not_done);
+        if (!BRepCheck_Analyzer(pipe.Shape()).IsValid()) return outcome(KRV::err::loft_g1_continuity);
+        KRV::bridge::shape_history history = KRV::bridge::shape_history::of(pipe, inputs);
+        return KRV::bridge::rebuild(pipe.Shape(), body, &history);
     });
 }
