@@ -1,4 +1,4 @@
-// KRVBoolean: booleans and separation on copies, each result in a stream of its own.
+// KRVBoolean: booleans, separation and slicing on copies, each result in a stream of its own.
 #include "procedural/KRVBooleanImpl.h"
 
 #include <gvxkrv/KRVErrorChecker.h>
@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "kernel/KRVWarnings.h"
+#include "procedural/KRVHalfSpaceUtil.h"
 #include "procedural/ScopedTemporaryStream.h"
 
 namespace GVX {
@@ -174,6 +175,30 @@ bool KRVBooleanImpl::Separate(BODY const* tool, BODY const* blank, BODY*& first,
     return true;
 }
 
+bool KRVBooleanImpl::Slice(BODY const* blank, Position const& point, UnitVector const& normal, BODY*& first,
+                           BODY*& second) const {
+    if (!blank) {
+        ReportWarning("KRVBooleanImpl::Slice: pBlankBody is null!", m_eventManager, m_role);
+        return false;
+    }
+    KRV::box box;  // empty until the kernel fills it
+    outcome result = ZKI_BBOX::get_box(const_cast<BODY*>(blank), box);
+    if (!result.ok() || box.x_range().empty()) {
+        // Posts only for a failed call: an empty box on a good one answers false quietly.
+        ReportOutcomeWarning("KRVBooleanImpl::Slice: ZKI_BBOX::get_box failed.", m_eventManager, result, m_role);
+        return false;
+    }
+    KRV::position const low = box.low(), high = box.high();
+    std::unique_ptr<BODY, KRVOwnStreamBodyDeleter> halfSpace(KRVHalfSpaceUtil::MakeHalfSpace(
+        point, normal, std::nullopt, kUnitKernelModel, false, Position(low.x(), low.y(), low.z()),
+        Position(high.x(), high.y(), high.z()), kUnitKernelModel, m_eventManager));
+    if (!halfSpace) {
+        ReportWarning("KRVBooleanImpl::Slice: KRVHalfSpaceUtil::MakeHalfSpace failed.", m_eventManager, m_role);
+        return false;
+    }
+    return Separate(halfSpace.get(), blank, first, second);
+}
+
 KRVBoolean::KRVBoolean(EventManager const* eventManager, ComponentRoleEnum role)
     : m_impl(std::make_unique<KRVBooleanImpl>(eventManager, role)) {}
 
@@ -189,6 +214,11 @@ BODY* KRVBoolean::DoNonCopyingBoolean(BODY* tool, BODY* blank, BooleanOperationE
 
 bool KRVBoolean::Separate(BODY const* tool, BODY const* blank, BODY*& first, BODY*& second) {
     return m_impl->Separate(tool, blank, first, second);
+}
+
+bool KRVBoolean::Slice(BODY const* blank, Position const& point, UnitVector const& normal, BODY*& first,
+                       BODY*& second) {
+    return m_impl->Slice(blank, point, normal, first, second);
 }
 
 }  // namespace GVX

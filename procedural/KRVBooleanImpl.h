@@ -1,6 +1,6 @@
 #pragma once
 // Private: the implementation of KRVBoolean and its shared steps (copies, repair,
-// the operation table, the stream comparison).
+// the operation table, the stream comparison) (procedural/KRVBoolean.cpp).
 
 #include <gvxkrv/KRVBoolean.h>
 
@@ -21,6 +21,8 @@ public:
     BODY* DoBoolean(BODY const* tool, BODY const* blank, KRVBoolean::BooleanOperationEnum op) const;
     BODY* DoNonCopyingBoolean(BODY* tool, BODY* blank, KRVBoolean::BooleanOperationEnum op) const;
     bool Separate(BODY const* tool, BODY const* blank, BODY*& first, BODY*& second) const;
+    bool Slice(BODY const* blank, Position const& point, UnitVector const& normal, BODY*& first,
+               BODY*& second) const;
 
     EventManager const* m_eventManager;
     ComponentRoleEnum m_role;

@@ -1,10 +1,11 @@
 #pragma once
-// KRVBoolean: unite, intersect, subtract and separate kernel bodies, on copies with
-// one repair and retry, reporting failures as warnings.
+// KRVBoolean: unite, intersect, subtract, separate and slice kernel bodies, on copies
+// with one repair and retry, reporting failures as warnings.
 
 #include <gvxkrv/Export.h>
 
 #include <gvx/Enums.h>
+#include <gvx/Vector.h>
 
 #include <memory>
 
@@ -41,6 +42,11 @@ public:
     // The blank split by the tool: `first` the part inside the tool, `second` the part
     // outside (either may be null), each alone in a stream of its own. True on success.
     bool Separate(BODY const* tool, BODY const* blank, BODY*& first, BODY*& second);
+    // The blank cut in two by the plane through `point` with `normal` (kernel unit):
+    // `first` the part on the normal's side, `second` the other (either may be null),
+    // each alone in a stream of its own. True on success; false, without a warning, for
+    // a body with an empty box.
+    bool Slice(BODY const* blank, Position const& point, UnitVector const& normal, BODY*& first, BODY*& second);
 
 private:
     std::unique_ptr<KRVBooleanImpl> m_impl;

@@ -30,6 +30,7 @@ namespace GVX {
 class EventManager;
 class IBrep;
 class ICurve;
+class IHalfSpaceData;
 class IPolygonMesh;
 class IProceduralSolid;
 class KRVApproximationSettings;
@@ -189,6 +190,14 @@ public:
     // The same, the placement dropped.
     static BODY* PolygonMeshToKRVBody(IPolygonMesh const* mesh, EventManager const* eventManager,
                                       UnitTypeEnum targetUnit);
+    // The half space as a block covering the box between the two corners (in `cornerUnit`)
+    // on its side of its plane, cut down to its enclosure or boundary prism; the caller owns
+    // it (release with KRVBodyHistoryStreamDeleter). Null after a warning
+    // (procedural/KRVHalfSpaceToBodyConverter.cpp).
+    static BODY* ConvertHalfSpaceToKRVBody(IHalfSpaceData const* halfSpace, UnitTypeEnum unit,
+                                           Position const& corner1, Position const& corner2, UnitTypeEnum cornerUnit,
+                                           double pointTolerance, KRVConversionSettings const* settings,
+                                           EventManager const* eventManager);
 };
 
 }  // namespace GVX

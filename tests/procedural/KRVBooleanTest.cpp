@@ -1,11 +1,13 @@
 // KRVBoolean: exact volumes of block booleans, the repair-and-retry path, rejected
-// operations, untouched inputs, results alone in their own streams, separation.
+// operations, untouched inputs, results alone in their own streams, separation and slicing.
 #include "ProceduralFixture.h"
 
 #include <gvxkrv/KRVBoolean.h>
 #include <gvxkrv/KRVHistoryUtil.h>
 
 #include <krv/repair.h>
+
+#include <cmath>
 
 #include "procedural/KRVBooleanImpl.h"
 
@@ -160,6 +162,90 @@ TEST_F(KRVBooleanTest, OperationTableHoldsExactlyTheSixCodes) {
         bool known = GVX::BooleanTypeFor(static_cast<KRVBoolean::BooleanOperationEnum>(code), type);
         EXPECT_EQ(known, code >= 0 && code <= 5) << code;
         if (known) { EXPECT_EQ(static_cast<int>(type), code); }
+    }
+}
+
+TEST_F(KRVBooleanTest, SliceCutsABodyInTwoByAPlane) {
+    BODY* cylinder = nullptr;  // radius 1 along z from 0 to 4
+    ASSERT_TRUE(
+        ZKI_CONSTRUCT::solid_cylinder_cone(position(0, 0, 0), position(0, 0, 4), 1, 1, 1, nullptr, cylinder).ok());
+    struct Case {
+        char const* name;
+        BODY* blank;
+        GVX::Position point;
+        GVX::UnitVector normal;
+        double first, second;  // the normal's side, the other side
+    };
+    Case const cases[] = {
+        {"block across z", Block(position(0, 0, 0), position(2, 2, 2)), {0, 0, 0.5}, {0, 0, 1}, 6, 2},
+        {"block along a diagonal", Block(position(0, 0, 0), position(2, 2, 2)), {1, 1, 0}, {-1, 1, 0}, 4, 4},
+        {"cylinder across its axis", cylinder, {0, 0, 1}, {0, 0, -1}, kPi, 3 * kPi},
+        {"cylinder along its axis", cylinder, {0.5, 0, 0}, {1, 0, 0}, 4 * (kPi / 3 - std::sqrt(3.0) / 4),
+         4 * (2 * kPi / 3 + std::sqrt(3.0) / 4)},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t const streams = Streams();
+        double const volume = KRV::testing::volume(c.blank);
+        BODY* first = nullptr;
+        BODY* second = nullptr;
+        ASSERT_TRUE(Boolean().Slice(c.blank, c.point, c.normal, first, second));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NEAR(KRV::testing::volume(first), c.first, 1e-6);
+        EXPECT_NEAR(KRV::testing::volume(second), c.second, 1e-6);
+        EXPECT_TRUE(AloneInNewStream(first));
+        EXPECT_TRUE(AloneInNewStream(second));
+        EXPECT_EQ(Streams(), streams + 2);  // the half space and the temporary stream are gone
+        EXPECT_EQ(KRV::testing::default_stream(), m_caller);
+        EXPECT_NEAR(KRV::testing::volume(c.blank), volume, 1e-9);
+        Release(first);
+        Release(second);
+    }
+    // A plane missing the body leaves it whole on one side.
+    BODY* first = nullptr;
+    BODY* second = nullptr;
+    ASSERT_TRUE(Boolean().Slice(cylinder, GVX::Position(0, 0, 9), GVX::UnitVector(0, 0, 1), first, second));
+    EXPECT_EQ(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(KRV::testing::volume(second), 4 * kPi, 1e-6);
+    Release(second);
+    EXPECT_TRUE(m_events.Warnings().empty());
+}
+
+TEST_F(KRVBooleanTest, SliceFailuresPostTheirTexts) {
+    BODY* block = Block(position(0, 0, 0), position(2, 2, 2));
+    struct Case {
+        char const* name;
+        BODY* blank;
+        char const* fault;
+        std::vector<std::string> texts;  // the start of each warning
+    };
+    Case const cases[] = {
+        {"no blank", nullptr, nullptr, {"KRVBooleanImpl::Slice: pBlankBody is null!"}},
+        {"no box", block, "ZKI_BBOX::get_box",
+         {"KRVBooleanImpl::Slice: ZKI_BBOX::get_box failed. KRV outcome error code 4716: "}},
+        {"no half space", block, "ZKI_CONSTRUCT::solid_block",
+         {"MakeBox: ZKI_CONSTRUCT::solid_block failed! KRV outcome error code 4716: ",
+          "KRVBooleanImpl::Slice: KRVHalfSpaceUtil::MakeHalfSpace failed."}},
+        {"separation refused", block, "ZKI_SELECTIVE_BOOLEAN::separate_blank",
+         {"KRVBooleanImpl::DoBoolean KRV outcome error code 4716: "}},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_events.Clear();
+        if (c.fault) KRV::testing::inject_fault(c.fault, 4716);
+        std::size_t const streams = Streams();
+        BODY* first = nullptr;
+        BODY* second = nullptr;
+        EXPECT_FALSE(Boolean().Slice(c.blank, GVX::Position(1, 1, 1), GVX::UnitVector(0, 0, 1), first, second));
+        KRV::testing::clear_faults();
+        EXPECT_EQ(first, nullptr);
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(Streams(), streams);
+        std::vector<std::string> const texts = m_events.WarningTexts();
+        ASSERT_EQ(texts.size(), c.texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].rfind(c.texts[i], 0), 0u) << texts[i];
     }
 }
 
