@@ -108,6 +108,8 @@ void SHELL::add_face(FACE* face) {
     if (!face || face->shell_ == this) return;
     if (face->shell_) face->shell_->remove_face(face);
     KRV::detail::graph_changed();
+    // A shell has at least a box's six faces as a rule: one allocation instead of four.
+    if (faces_.empty()) faces_.reserve(8);
     faces_.push_back(face);
     face->shell_ = this;
 }
