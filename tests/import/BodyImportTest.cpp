@@ -47,6 +47,29 @@ Counts CountOf(BODY const* body) {
     return c;
 }
 
+// The kernel edges the body's loops use.
+std::set<EDGE const*> EdgesOf(BODY const* body) {
+    std::set<EDGE const*> edges;
+    for (LUMP* l : body->lumps())
+        for (SHELL* s : l->shells())
+            for (FACE* f : s->faces())
+                for (LOOP* lp : f->loops())
+                    for (COEDGE* ce : lp->coedges()) edges.insert(ce->edge());
+    return edges;
+}
+
+// A box with a hole whose seam's top vertex (met by no edge made before) fails its point.
+void BoxWithHoleFailingLastVertex(GVX::EditableBodyData& b) {
+    BodyBuilders::BoxWithHole(b, 10, 2);
+    GVX::IEdgeData* edge = nullptr;
+    int edges = 0;
+    b.NumEdges_ex(edges);
+    b.Edge_ex(edges - 1, edge);
+    GVX::IVertexData* top = nullptr;
+    edge->EndVertex(top);
+    static_cast<GVX::EditableVertexData*>(top)->SetStatus("Point", GVX::kDataFailure);
+}
+
 class BodyImport : public ImportTest {
 protected:
     void TearDown() override {
@@ -138,6 +161,31 @@ TEST_F(BodyImport, SharedFrameworkEdgesBecomeOneKernelEdgeWithTwoCoedges) {
                     }
 }
 
+// The importer keeps its tables from body to body: ids seen by one import, also one
+// that was refused halfway, never reach the next.
+TEST_F(BodyImport, EachImportSharesEdgesWithinItsOwnBodyOnly) {
+    GVX::EditableBodyData data;
+    BodyBuilders::BoxWithHole(data, 10, 2);
+    GVX::EditableBodyData broken;  // the same ids
+    BoxWithHoleFailingLastVertex(broken);
+
+    BODY* first = nullptr;
+    ASSERT_TRUE(ImportBody(data, first).ok());
+    BODY* refused = nullptr;
+    EXPECT_FALSE(ImportBody(broken, refused).ok());
+    BODY* second = nullptr;
+    ASSERT_TRUE(ImportBody(data, second).ok());
+    std::set<EDGE const*> const firstEdges = EdgesOf(first);
+    for (EDGE const* e : EdgesOf(second)) EXPECT_EQ(firstEdges.count(e), 0u);
+    for (BODY* b : {first, second}) {
+        Counts const n = CountOf(b);
+        EXPECT_EQ(n.edges, 12 + 3);
+        EXPECT_EQ(n.vertices, 8 + 2);
+        EXPECT_TRUE(KRV::testing::is_valid(b));
+        EXPECT_NEAR(KRV::testing::volume(b), 1000 - kPiD * 4 * 10, 1e-2);
+    }
+}
+
 TEST_F(BodyImport, ScaleFactorScalesTheWholeBody) {
     GVX::EditableBodyData data;
     BodyBuilders::BoxWithVoid(data, 10, 4, 2);
@@ -197,19 +245,7 @@ TEST_F(BodyImport, RefusedTreesKeepNothing) {
              static_cast<GVX::EditableShellData*>(shell)->SetStatus("NumberOfFaces", GVX::kDataFailure);
          },
          KRV::err::bad_geometry},
-        {"a vertex whose point fails after its edges began",
-         [](GVX::EditableBodyData& b) {
-             BodyBuilders::BoxWithHole(b, 10, 2);
-             // The hole's seam meets a vertex no other edge made before.
-             GVX::IEdgeData* edge = nullptr;
-             int edges = 0;
-             b.NumEdges_ex(edges);
-             b.Edge_ex(edges - 1, edge);
-             GVX::IVertexData* top = nullptr;
-             edge->EndVertex(top);
-             static_cast<GVX::EditableVertexData*>(top)->SetStatus("Point", GVX::kDataFailure);
-         },
-         KRV::err::bad_geometry},
+        {"a vertex whose point fails after its edges began", BoxWithHoleFailingLastVertex, KRV::err::bad_geometry},
         {"a degenerate sphere",
          [](GVX::EditableBodyData& b) { BodyBuilders::Sphere(b, GVX::Position(0, 0, 0), 0); },
          KRV::err::bad_geometry},

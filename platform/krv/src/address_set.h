@@ -8,6 +8,7 @@
 // in insertion order, so that filling and dropping it costs no allocation per entry.
 // address_index: addresses to small numbers in one flat table, reused without freeing.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -192,6 +193,19 @@ public:
     // Room for n entries without growing.
     void reserve(std::size_t n) {
         if (n * 2 > index_.size()) rehash(n * 2);
+    }
+    // Empties the map for the next fill of about the same size: the index keeps its room
+    // unless the fill just dropped used under an eighth of it.
+    void clear() {
+        bool const keep = entries_.size() * 8 >= index_.size();
+        entries_.clear();
+        if (keep) {
+            std::fill(index_.begin(), index_.end(), std::uint64_t(0));
+        } else {
+            index_ = {};
+            mask_ = 0;
+            shift_ = 64;
+        }
     }
 
 private:

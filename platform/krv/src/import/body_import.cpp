@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "address_set.h"
@@ -60,6 +61,48 @@ Child* child_of(Ask const& ask) {
     require(c != nullptr);
     return c;
 }
+
+// The importer's working tables: what it made (for the clean-up after a failure), the
+// shared edges and vertices by id, one loop's coedges and one edge's curves.
+struct import_tables {
+    std::vector<COEDGE*> made_coedges;
+    std::vector<EDGE*> made_edges;
+    std::vector<VERTEX*> made_vertices;
+    id_map<EDGE> edges;
+    id_map<VERTEX> vertices;
+    std::vector<COEDGE*> ring;
+    krv_array<curve*> made_curves;
+
+    void clear() {
+        made_coedges.clear();
+        made_edges.clear();
+        made_vertices.clear();
+        edges.clear();
+        vertices.clear();
+        ring.clear();
+        made_curves.resize(0);
+    }
+};
+
+// The tables kept for the calling thread's next import, so that a body costs no table
+// growth once one of its size has been imported. An import that starts while another
+// holds them (a host getter importing on the same thread) makes its own.
+thread_local std::unique_ptr<import_tables> t_spare_tables;
+
+class spare_tables {
+public:
+    spare_tables() : tables_(t_spare_tables ? std::move(t_spare_tables) : std::make_unique<import_tables>()) {}
+    ~spare_tables() {
+        tables_->clear();
+        if (!t_spare_tables) t_spare_tables = std::move(tables_);
+    }
+    spare_tables(spare_tables const&) = delete;
+    spare_tables& operator=(spare_tables const&) = delete;
+    import_tables* operator->() const { return tables_.get(); }
+
+private:
+    std::unique_ptr<import_tables> tables_;
+};
 
 class body_importer {
 public:
@@ -260,16 +303,16 @@ public:
     }
 
 private:
-    std::vector<COEDGE*> made_coedges_;
-    std::vector<EDGE*> made_edges_;
-    std::vector<VERTEX*> made_vertices_;
-
     Import::ImportSettings const& s_;
     double scale_;
-    id_map<EDGE> edges_;
-    id_map<VERTEX> vertices_;
-    std::vector<COEDGE*> ring_;  // one loop's coedges, reused from loop to loop
-    krv_array<curve*> made_curves_;  // one edge's imported curves, reused from edge to edge
+    spare_tables tables_;
+    std::vector<COEDGE*>& made_coedges_ = tables_->made_coedges;
+    std::vector<EDGE*>& made_edges_ = tables_->made_edges;
+    std::vector<VERTEX*>& made_vertices_ = tables_->made_vertices;
+    id_map<EDGE>& edges_ = tables_->edges;
+    id_map<VERTEX>& vertices_ = tables_->vertices;
+    std::vector<COEDGE*>& ring_ = tables_->ring;
+    krv_array<curve*>& made_curves_ = tables_->made_curves;
 };
 
 }  // namespace
