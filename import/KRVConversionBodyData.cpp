@@ -11,24 +11,22 @@ namespace GVX {
 
 class KRVConversionBodyDataImpl : public detail::AdapterMemory {
 public:
-    IBodyData* m_data;
-    KRVConversionBodyData const* m_self;
     std::shared_ptr<KRVConvertWorkData> m_workData = std::make_shared<KRVConvertWorkData>();
     std::unordered_map<IFaceData const*, ISurfaceData*> m_faceSurfaces{};
     detail::ChildList<LumpDataInterface> m_lumps{};
 };
 
 KRVConversionBodyData::KRVConversionBodyData(IBodyData* data, EntityDataInterface const* owner)
-    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionBodyDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionBodyDataImpl) {}
 
 KRVConversionBodyData::~KRVConversionBodyData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionBodyData::NumLumps(int& count) const {
-    return ToErrCode(m_impl->m_data->NumLumps(count));
+    return ToErrCode(m_data->NumLumps(count));
 }
 
 EntityDataInterface::errCode KRVConversionBodyData::Lump(int i, LumpDataInterface*& lump) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     KRVConversionBodyData const* self = this;
     return detail::IndexedChild<LumpDataInterface, ILumpData>(
         m_impl->m_lumps, i, lump, [data](int& n) { return data->NumLumps(n); },

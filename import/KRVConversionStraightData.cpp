@@ -8,34 +8,28 @@
 
 namespace GVX {
 
-class KRVConversionStraightDataImpl : public detail::AdapterMemory {
-public:
-    IStraightData* m_data;
-    KRVConversionStraightData const* m_self;
-};
-
 KRVConversionStraightData::KRVConversionStraightData(IStraightData* data, EntityDataInterface const* owner)
-    : KRVConversionCurveData(data, owner), m_impl(new KRVConversionStraightDataImpl{{}, data, this}) {}
+    : KRVConversionCurveData(data, owner) {}
 
-KRVConversionStraightData::~KRVConversionStraightData() { delete m_impl; }
+KRVConversionStraightData::~KRVConversionStraightData() = default;
 
 EntityDataInterface::errCode KRVConversionStraightData::StartPoint(double& x, double& y, double& z) const {
-    return ToErrCode(m_impl->m_data->StartPoint(x, y, z));
+    return ToErrCode(m_data->StartPoint(x, y, z));
 }
 
 EntityDataInterface::errCode KRVConversionStraightData::Tangent(double& x, double& y, double& z) const {
-    return ToErrCode(m_impl->m_data->Tangent(x, y, z));
+    return ToErrCode(m_data->Tangent(x, y, z));
 }
 
 EntityDataInterface::errCode KRVConversionStraightData::IsClosed(bool& closed) const {
-    errCode const status = ToErrCode(m_impl->m_data->GVX::IStraightData::IsClosed(closed));
-    if (status == EntityDataInterface::not_provided) return m_impl->m_self->StraightDataInterface::IsClosed(closed);
+    errCode const status = ToErrCode(m_data->GVX::IStraightData::IsClosed(closed));
+    if (status == EntityDataInterface::not_provided) return StraightDataInterface::IsClosed(closed);
     return status;
 }
 
 EntityDataInterface::errCode KRVConversionStraightData::IsPeriodic(bool& periodic) const {
-    errCode const status = ToErrCode(m_impl->m_data->GVX::IStraightData::IsPeriodic(periodic));
-    if (status == EntityDataInterface::not_provided) return m_impl->m_self->StraightDataInterface::IsPeriodic(periodic);
+    errCode const status = ToErrCode(m_data->GVX::IStraightData::IsPeriodic(periodic));
+    if (status == EntityDataInterface::not_provided) return StraightDataInterface::IsPeriodic(periodic);
     return status;
 }
 

@@ -8,7 +8,7 @@
 
 namespace GVX {
 
-// One child entry (a curve or a surface) is all any of these kinds keeps.
+// One child entry (a curve or a surface) is all the kinds with a child keep.
 class KRVConversionSurfaceKindImpl : public detail::AdapterMemory {
 public:
     CurveDataInterface* m_curve = nullptr;
@@ -20,6 +20,11 @@ public:
         : KRVConversionSurfaceData(data, owner), m_impl(new KRVConversionSurfaceKindImpl) {} \
     Name::~Name() { delete m_impl; }
 
+// The kinds without child surfaces or curves keep nothing beside the framework object.
+#define GVXKRV_SURFACE_LEAF_LIFE(Name, I)                                                   \
+    Name::Name(I* data, EntityDataInterface const* owner) : KRVConversionSurfaceData(data, owner) {} \
+    Name::~Name() = default;
+
 #define GVXKRV_FORWARD(Name, Op, Params, Args) \
     EntityDataInterface::errCode Name::Op Params const { return ToErrCode(this->m_data->Op Args); }
 
@@ -27,7 +32,7 @@ public:
     EntityDataInterface::errCode Name::Op Params const { return ToErrCode(this->m_data->Getter Args); }
 
 // ---- plane ---------------------------------------------------------------------------
-GVXKRV_SURFACE_ADAPTER_LIFE(KRVConversionPlaneData, IPlaneData)
+GVXKRV_SURFACE_LEAF_LIFE(KRVConversionPlaneData, IPlaneData)
 GVXKRV_FORWARD(KRVConversionPlaneData, Center, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD(KRVConversionPlaneData, Normal, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD(KRVConversionPlaneData, UAxis, (double& x, double& y, double& z), (x, y, z))
@@ -45,7 +50,7 @@ EntityDataInterface::errCode KRVConversionPlaneData::IsPeriodic(bool& u, bool& v
 }
 
 // ---- cone ----------------------------------------------------------------------------
-GVXKRV_SURFACE_ADAPTER_LIFE(KRVConversionConeData, IConeData)
+GVXKRV_SURFACE_LEAF_LIFE(KRVConversionConeData, IConeData)
 GVXKRV_FORWARD(KRVConversionConeData, Center, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD(KRVConversionConeData, CenterAxis, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD(KRVConversionConeData, MajorAxis, (double& x, double& y, double& z), (x, y, z))
@@ -53,14 +58,14 @@ GVXKRV_FORWARD(KRVConversionConeData, EllipticRatio, (double& ratio), (ratio))
 GVXKRV_FORWARD(KRVConversionConeData, ConeAngle, (double& angle), (angle))
 
 // ---- sphere --------------------------------------------------------------------------
-GVXKRV_SURFACE_ADAPTER_LIFE(KRVConversionSphereData, ISphereData)
+GVXKRV_SURFACE_LEAF_LIFE(KRVConversionSphereData, ISphereData)
 GVXKRV_FORWARD(KRVConversionSphereData, Radius, (double& radius), (radius))
 GVXKRV_FORWARD(KRVConversionSphereData, Center, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD_AS(KRVConversionSphereData, OriginDir, OriginDirection, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD_AS(KRVConversionSphereData, PoleDir, PoleDirection, (double& x, double& y, double& z), (x, y, z))
 
 // ---- torus ---------------------------------------------------------------------------
-GVXKRV_SURFACE_ADAPTER_LIFE(KRVConversionTorusData, ITorusData)
+GVXKRV_SURFACE_LEAF_LIFE(KRVConversionTorusData, ITorusData)
 GVXKRV_FORWARD(KRVConversionTorusData, Center, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD(KRVConversionTorusData, CenterAxis, (double& x, double& y, double& z), (x, y, z))
 GVXKRV_FORWARD(KRVConversionTorusData, MajorRadius, (double& radius), (radius))
@@ -68,7 +73,7 @@ GVXKRV_FORWARD(KRVConversionTorusData, MinorRadius, (double& radius), (radius))
 GVXKRV_FORWARD_AS(KRVConversionTorusData, OriginDir, OriginDirection, (double& x, double& y, double& z), (x, y, z))
 
 // ---- NURBS ---------------------------------------------------------------------------
-GVXKRV_SURFACE_ADAPTER_LIFE(KRVConversionNurbsSurfaceData, INurbsSurfaceData)
+GVXKRV_SURFACE_LEAF_LIFE(KRVConversionNurbsSurfaceData, INurbsSurfaceData)
 GVXKRV_FORWARD(KRVConversionNurbsSurfaceData, UDegree, (int& degree), (degree))
 GVXKRV_FORWARD(KRVConversionNurbsSurfaceData, VDegree, (int& degree), (degree))
 GVXKRV_FORWARD(KRVConversionNurbsSurfaceData, NumberOfUKnots, (int& count), (count))
@@ -120,6 +125,7 @@ EntityDataInterface::errCode KRVConversionOffsetSurfaceData::Surface(SurfaceData
 
 #undef GVXKRV_FORWARD_AS
 #undef GVXKRV_FORWARD
+#undef GVXKRV_SURFACE_LEAF_LIFE
 #undef GVXKRV_SURFACE_ADAPTER_LIFE
 
 }  // namespace GVX

@@ -32,21 +32,19 @@ auto IndexedMaker(EntityDataInterface const* owner, int i) {
 
 class KRVConversionLumpDataImpl : public detail::AdapterMemory {
 public:
-    ILumpData* m_data;
-    KRVConversionLumpData const* m_self;
     detail::ChildList<ShellDataInterface> m_shells{};
 };
 
 KRVConversionLumpData::KRVConversionLumpData(ILumpData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLumpDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLumpDataImpl) {}
 KRVConversionLumpData::~KRVConversionLumpData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionLumpData::NumberOfShells(int& count) const {
-    return ToErrCode(m_impl->m_data->NumberOfShells(count));
+    return ToErrCode(m_data->NumberOfShells(count));
 }
 
 EntityDataInterface::errCode KRVConversionLumpData::Shell(int i, ShellDataInterface*& shell) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     return detail::IndexedChild<ShellDataInterface, IShellData>(
         m_impl->m_shells, i, shell, [data](int& n) { return data->NumberOfShells(n); },
         [data](int k, IShellData*& s) { return data->Shell(k, s); },
@@ -57,22 +55,20 @@ EntityDataInterface::errCode KRVConversionLumpData::Shell(int i, ShellDataInterf
 
 class KRVConversionShellDataImpl : public detail::AdapterMemory {
 public:
-    IShellData* m_data;
-    KRVConversionShellData const* m_self;
     detail::ChildList<WireDataInterface> m_wires{};
     detail::ChildList<FaceDataInterface> m_faces{};
 };
 
 KRVConversionShellData::KRVConversionShellData(IShellData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionShellDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionShellDataImpl) {}
 KRVConversionShellData::~KRVConversionShellData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionShellData::NumberOfWires(int& count) const {
-    return ToErrCode(m_impl->m_data->NumberOfWires(count));
+    return ToErrCode(m_data->NumberOfWires(count));
 }
 
 EntityDataInterface::errCode KRVConversionShellData::Wire(int i, WireDataInterface*& wire) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     return detail::IndexedChild<WireDataInterface, IWireData>(
         m_impl->m_wires, i, wire, [data](int& n) { return data->NumberOfWires(n); },
         [data](int k, IWireData*& w) { return data->Wire(k, w); },
@@ -80,11 +76,11 @@ EntityDataInterface::errCode KRVConversionShellData::Wire(int i, WireDataInterfa
 }
 
 EntityDataInterface::errCode KRVConversionShellData::NumberOfFaces(int& count) const {
-    return ToErrCode(m_impl->m_data->NumberOfFaces(count));
+    return ToErrCode(m_data->NumberOfFaces(count));
 }
 
 EntityDataInterface::errCode KRVConversionShellData::Face(int i, FaceDataInterface*& face) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     KRVConversionShellData const* self = this;
     return detail::IndexedChild<FaceDataInterface, IFaceData>(
         m_impl->m_faces, i, face, [data](int& n) { return data->NumberOfFaces(n); },
@@ -98,28 +94,26 @@ EntityDataInterface::errCode KRVConversionShellData::Face(int i, FaceDataInterfa
 }
 
 EntityDataInterface::errCode KRVConversionShellData::IsFaceReversed(int i, bool& reversed) const {
-    return ToErrCode(m_impl->m_data->IsFaceReversed(i, reversed));
+    return ToErrCode(m_data->IsFaceReversed(i, reversed));
 }
 
 // ---- wire ----------------------------------------------------------------------------
 
 class KRVConversionWireDataImpl : public detail::AdapterMemory {
 public:
-    IWireData* m_data;
-    KRVConversionWireData const* m_self;
     detail::ChildList<CoEdgeDataInterface> m_coedges{};
 };
 
 KRVConversionWireData::KRVConversionWireData(IWireData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionWireDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionWireDataImpl) {}
 KRVConversionWireData::~KRVConversionWireData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionWireData::NumberOfCoEdges(int& count) const {
-    return ToErrCode(m_impl->m_data->NumberOfCoEdges(count));
+    return ToErrCode(m_data->NumberOfCoEdges(count));
 }
 
 EntityDataInterface::errCode KRVConversionWireData::CoEdge(int i, CoEdgeDataInterface*& coedge) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     return detail::IndexedChild<CoEdgeDataInterface, ICoEdgeData>(
         m_impl->m_coedges, i, coedge, [data](int& n) { return data->NumberOfCoEdges(n); },
         [data](int k, ICoEdgeData*& c) { return data->CoEdge(k, c); },
@@ -130,36 +124,34 @@ EntityDataInterface::errCode KRVConversionWireData::CoEdge(int i, CoEdgeDataInte
 
 class KRVConversionFaceDataImpl : public detail::AdapterMemory {
 public:
-    IFaceData* m_data;
-    KRVConversionFaceData const* m_self;
     SurfaceDataInterface* m_surface = nullptr;
     detail::ChildList<LoopDataInterface> m_loops{};
 };
 
 KRVConversionFaceData::KRVConversionFaceData(IFaceData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionFaceDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionFaceDataImpl) {}
 KRVConversionFaceData::~KRVConversionFaceData() { delete m_impl; }
 
-bool KRVConversionFaceData::Reversed() const { return m_impl->m_data->Reversed(); }
+bool KRVConversionFaceData::Reversed() const { return m_data->Reversed(); }
 
 EntityDataInterface::errCode KRVConversionFaceData::NumberOfLoops(int& count) const {
-    return ToErrCode(m_impl->m_data->NumberOfLoops(count));
+    return ToErrCode(m_data->NumberOfLoops(count));
 }
 
 EntityDataInterface::errCode KRVConversionFaceData::NaturalBoundaryLoop(bool& natural) const {
-    return OrFallback(m_impl->m_data->IsOuterLoopNaturalBoundary(natural),
+    return OrFallback(m_data->IsOuterLoopNaturalBoundary(natural),
                       [&] { return FaceDataInterface::NaturalBoundaryLoop(natural); });
 }
 
 EntityDataInterface::errCode KRVConversionFaceData::ParBoxLoop(bool& is_box, double& u0, double& u1, double& v0,
                                                                double& v1) const {
-    return OrFallback(m_impl->m_data->ParBoxLoop(is_box, u0, u1, v0, v1),
+    return OrFallback(m_data->ParBoxLoop(is_box, u0, u1, v0, v1),
                       [&] { return FaceDataInterface::ParBoxLoop(is_box, u0, u1, v0, v1); });
 }
 
 EntityDataInterface::errCode KRVConversionFaceData::Loop(int i, LoopDataInterface*& loop) const {
     auto& cache = m_impl->m_loops;
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     loop = nullptr;
     if (cache.empty()) {
         int n = 0;
@@ -184,7 +176,7 @@ EntityDataInterface::errCode KRVConversionFaceData::Loop(int i, LoopDataInterfac
 }
 
 EntityDataInterface::errCode KRVConversionFaceData::Surface(SurfaceDataInterface*& surface) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     KRVConversionFaceData const* self = this;
     return detail::SingleChild<SurfaceDataInterface, ISurfaceData>(
         m_impl->m_surface, surface, [data](ISurfaceData*& s) { return data->Surface(s); },
@@ -194,13 +186,13 @@ EntityDataInterface::errCode KRVConversionFaceData::Surface(SurfaceDataInterface
 
 EntityDataInterface::errCode KRVConversionFaceData::IsFirstLoopIsOuter(bool& outer_first) const {
     outer_first = true;
-    return OrFallback(m_impl->m_data->IsFirstLoopIsOuter(outer_first),
+    return OrFallback(m_data->IsFirstLoopIsOuter(outer_first),
                       [&] { return FaceDataInterface::IsFirstLoopIsOuter(outer_first); });
 }
 
 EntityDataInterface::errCode KRVConversionFaceData::IsLoopReversed(int i, bool& reversed) const {
     reversed = false;
-    return OrFallback(m_impl->m_data->IsLoopReversed(i, reversed),
+    return OrFallback(m_data->IsLoopReversed(i, reversed),
                       [&] { return FaceDataInterface::IsLoopReversed(i, reversed); });
 }
 
@@ -208,21 +200,19 @@ EntityDataInterface::errCode KRVConversionFaceData::IsLoopReversed(int i, bool& 
 
 class KRVConversionLoopDataImpl : public detail::AdapterMemory {
 public:
-    ILoopData* m_data;
-    KRVConversionLoopData const* m_self;
     detail::ChildList<CoEdgeDataInterface> m_coedges{};
 };
 
 KRVConversionLoopData::KRVConversionLoopData(ILoopData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLoopDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionLoopDataImpl) {}
 KRVConversionLoopData::~KRVConversionLoopData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionLoopData::NumberOfCoEdges(int& count) const {
-    return ToErrCode(m_impl->m_data->NumberOfCoEdges(count));
+    return ToErrCode(m_data->NumberOfCoEdges(count));
 }
 
 EntityDataInterface::errCode KRVConversionLoopData::CoEdge(int i, CoEdgeDataInterface*& coedge) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     return detail::IndexedChild<CoEdgeDataInterface, ICoEdgeData>(
         m_impl->m_coedges, i, coedge, [data](int& n) { return data->NumberOfCoEdges(n); },
         [data](int k, ICoEdgeData*& c) { return data->CoEdge(k, c); },
@@ -233,17 +223,15 @@ EntityDataInterface::errCode KRVConversionLoopData::CoEdge(int i, CoEdgeDataInte
 
 class KRVConversionCoEdgeDataImpl : public detail::AdapterMemory {
 public:
-    ICoEdgeData* m_data;
-    KRVConversionCoEdgeData const* m_self;
     EdgeDataInterface* m_edge = nullptr;
 };
 
 KRVConversionCoEdgeData::KRVConversionCoEdgeData(ICoEdgeData* data, EntityDataInterface const* owner, int index)
-    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionCoEdgeDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner, index), m_impl(new KRVConversionCoEdgeDataImpl) {}
 KRVConversionCoEdgeData::~KRVConversionCoEdgeData() { delete m_impl; }
 
 EntityDataInterface::errCode KRVConversionCoEdgeData::Edge(EdgeDataInterface*& edge) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     KRVConversionCoEdgeData const* self = this;
     return detail::SingleChild<EdgeDataInterface, IEdgeData>(
         m_impl->m_edge, edge, [data](IEdgeData*& e) { return data->Edge(e); },
@@ -251,27 +239,25 @@ EntityDataInterface::errCode KRVConversionCoEdgeData::Edge(EdgeDataInterface*& e
         detail::NoFallback{});
 }
 
-bool KRVConversionCoEdgeData::Reversed() const { return m_impl->m_data->Reversed(); }
+bool KRVConversionCoEdgeData::Reversed() const { return m_data->Reversed(); }
 
 // ---- edge ----------------------------------------------------------------------------
 
 class KRVConversionEdgeDataImpl : public detail::AdapterMemory {
 public:
-    IEdgeData* m_data;
-    KRVConversionEdgeData const* m_self;
     VertexDataInterface* m_start = nullptr;
     VertexDataInterface* m_end = nullptr;
     CurveDataInterface* m_curve = nullptr;
 };
 
 KRVConversionEdgeData::KRVConversionEdgeData(IEdgeData* data, EntityDataInterface const* owner)
-    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionEdgeDataImpl{{}, data, this}) {}
+    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionEdgeDataImpl) {}
 KRVConversionEdgeData::~KRVConversionEdgeData() { delete m_impl; }
 
-bool KRVConversionEdgeData::Reversed() const { return m_impl->m_data->Reversed(); }
+bool KRVConversionEdgeData::Reversed() const { return m_data->Reversed(); }
 
 EntityDataInterface::errCode KRVConversionEdgeData::StartVertex(VertexDataInterface*& vertex) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     KRVConversionEdgeData const* self = this;
     return detail::SingleChild<VertexDataInterface, IVertexData>(
         m_impl->m_start, vertex, [data](IVertexData*& v) { return data->StartVertex(v); },
@@ -280,7 +266,7 @@ EntityDataInterface::errCode KRVConversionEdgeData::StartVertex(VertexDataInterf
 }
 
 EntityDataInterface::errCode KRVConversionEdgeData::EndVertex(VertexDataInterface*& vertex) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     KRVConversionEdgeData const* self = this;
     return detail::SingleChild<VertexDataInterface, IVertexData>(
         m_impl->m_end, vertex, [data](IVertexData*& v) { return data->EndVertex(v); },
@@ -289,34 +275,29 @@ EntityDataInterface::errCode KRVConversionEdgeData::EndVertex(VertexDataInterfac
 }
 
 EntityDataInterface::errCode KRVConversionEdgeData::Curve(CurveDataInterface*& curve) const {
-    auto* data = m_impl->m_data;
+    auto* data = m_data;
     return detail::SingleChild<CurveDataInterface, ICurveData>(
         m_impl->m_curve, curve, [data](ICurveData*& c) { return data->Curve(c); }, detail::CurveChildMaker(this),
         detail::NoFallback{});
 }
 
-unsigned long KRVConversionEdgeData::edgeId() const { return m_impl->m_data->EdgeId(); }
+unsigned long KRVConversionEdgeData::edgeId() const { return m_data->EdgeId(); }
 
 bool KRVConversionEdgeData::SetNonMergeable() const {
-    m_impl->m_data->SetNonMergeable(true);
-    return m_impl->m_data->IsNonMergeable();
+    m_data->SetNonMergeable(true);
+    return m_data->IsNonMergeable();
 }
 
 // ---- vertex --------------------------------------------------------------------------
 
-class KRVConversionVertexDataImpl : public detail::AdapterMemory {
-public:
-    IVertexData* m_data;
-};
-
 KRVConversionVertexData::KRVConversionVertexData(IVertexData* data, EntityDataInterface const* owner)
-    : KRVConversionEntityData(data, owner), m_impl(new KRVConversionVertexDataImpl{{}, data}) {}
-KRVConversionVertexData::~KRVConversionVertexData() { delete m_impl; }
+    : KRVConversionEntityData(data, owner) {}
+KRVConversionVertexData::~KRVConversionVertexData() = default;
 
 EntityDataInterface::errCode KRVConversionVertexData::Point(double& x, double& y, double& z) const {
-    return ToErrCode(m_impl->m_data->Point(x, y, z));
+    return ToErrCode(m_data->Point(x, y, z));
 }
 
-unsigned long KRVConversionVertexData::vertexId() const { return m_impl->m_data->VertexId(); }
+unsigned long KRVConversionVertexData::vertexId() const { return m_data->VertexId(); }
 
 }  // namespace GVX

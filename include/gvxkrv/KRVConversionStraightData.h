@@ -8,8 +8,6 @@
 
 namespace GVX {
 
-class KRVConversionStraightDataImpl;
-
 class GVXKRV_EXPORT KRVConversionStraightData : public KRVConversionCurveData<IStraightData, StraightDataInterface> {
 public:
     KRVConversionStraightData(IStraightData* data, EntityDataInterface const* owner);
@@ -22,9 +20,6 @@ public:
     // The framework's own closure, asked past any override; 5: the straight's kernel answer.
     errCode IsClosed(bool& closed) const override;
     errCode IsPeriodic(bool& periodic) const override;
-
-private:
-    KRVConversionStraightDataImpl* m_impl;
 };
 
 }  // namespace GVX

@@ -35,9 +35,6 @@ public:
     // plane's answer.
     errCode IsClosed(bool& u, bool& v) const override;
     errCode IsPeriodic(bool& u, bool& v) const override;
-
-private:
-    KRVConversionSurfaceKindImpl* m_impl;
 };
 
 class GVXKRV_EXPORT KRVConversionConeData : public KRVConversionSurfaceData<IConeData, ConeDataInterface> {
@@ -48,9 +45,6 @@ public:
     errCode MajorAxis(double& x, double& y, double& z) const override;
     errCode EllipticRatio(double& ratio) const override;
     errCode ConeAngle(double& angle) const override;
-
-private:
-    KRVConversionSurfaceKindImpl* m_impl;
 };
 
 class GVXKRV_EXPORT KRVConversionSphereData : public KRVConversionSurfaceData<ISphereData, SphereDataInterface> {
@@ -61,9 +55,6 @@ public:
     // No default for the two directions.
     errCode OriginDir(double& x, double& y, double& z) const override;
     errCode PoleDir(double& x, double& y, double& z) const override;
-
-private:
-    KRVConversionSurfaceKindImpl* m_impl;
 };
 
 class GVXKRV_EXPORT KRVConversionTorusData : public KRVConversionSurfaceData<ITorusData, TorusDataInterface> {
@@ -75,9 +66,6 @@ public:
     errCode MinorRadius(double& radius) const override;
     // No default.
     errCode OriginDir(double& x, double& y, double& z) const override;
-
-private:
-    KRVConversionSurfaceKindImpl* m_impl;
 };
 
 class GVXKRV_EXPORT KRVConversionNurbsSurfaceData
@@ -98,9 +86,6 @@ public:
     // Both from one OriginalSurfaceData call each, no default.
     errCode AdjustedDegree(int& u, int& v) const override;
     errCode TrimmingRange(double& u0, double& u1, double& v0, double& v1) const override;
-
-private:
-    KRVConversionSurfaceKindImpl* m_impl;
 };
 
 class GVXKRV_EXPORT KRVConversionRevolvedSurfaceData

@@ -27,7 +27,6 @@ class KRVConversionFaceDataImpl;
 class KRVConversionLoopDataImpl;
 class KRVConversionCoEdgeDataImpl;
 class KRVConversionEdgeDataImpl;
-class KRVConversionVertexDataImpl;
 
 class GVXKRV_EXPORT KRVConversionLumpData : public KRVConversionEntityData<ILumpData, LumpDataInterface> {
 public:
@@ -131,9 +130,6 @@ public:
     GVXKRV_TOPOLOGY_ADAPTER_BASICS(KRVConversionVertexData)
     errCode Point(double& x, double& y, double& z) const override;
     unsigned long vertexId() const override;
-
-private:
-    KRVConversionVertexDataImpl* m_impl;
 };
 
 #undef GVXKRV_TOPOLOGY_ADAPTER_BASICS
