@@ -279,6 +279,21 @@ public:
         return all;
     }
 
+    // Whether two polygons that share an edge lie in one plane (loosely: merging
+    // decides for itself); without such neighbours merging has nothing to do.
+    bool has_coplanar_neighbours() const {
+        for (mesh_edge const& e : edges_)
+            for (std::size_t i = 0; i + 1 < e.uses.size(); ++i)
+                for (std::size_t j = i + 1; j < e.uses.size(); ++j) {
+                    mesh_polygon const& a = polygons_[e.uses[i].polygon];
+                    mesh_polygon const& b = polygons_[e.uses[j].polygon];
+                    if (&a == &b || std::fabs(a.normal.Dot(b.normal)) < 1 - 1e-9) continue;
+                    if (std::fabs(gp_Vec(a.origin, b.origin).Dot(gp_Vec(a.normal))) <= 10 * KRV::get_resabs())
+                        return true;
+                }
+        return false;
+    }
+
     // Source polygons per engine face, by TShape.
     std::unordered_map<TopoDS_TShape const*, std::vector<std::size_t>>& face_polygons() { return face_polygons_; }
 
@@ -423,7 +438,7 @@ outcome ZKI_MAKE_BODY_FROM_POLYGON_WITH_HOLES_MESH::compute() {
         builder.orient();
         TopoDS_Shape shape = builder.build();
         auto& sources = builder.face_polygons();
-        if (merge_edges_ || merge_faces_) {
+        if (merge_edges_ || (merge_faces_ && builder.has_coplanar_neighbours())) {
             ShapeUpgrade_UnifySameDomain unify(shape, merge_edges_, merge_faces_, Standard_False);
             unify.Build();
             Handle(BRepTools_History) history = unify.History();
