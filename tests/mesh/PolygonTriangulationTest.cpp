@@ -155,6 +155,7 @@ TEST(PolygonTriangulation, MeshOptionsChooseThePolygons) {
     holed->AddInnerLoop(Loop({4, 5, 6, 7}));
     mesh->AddIPolygon(holed, {});
     mesh->AddIPolygon(Loop({8, 9, 10, 11}), {});
+    mesh->AddIPolygon(Loop({8, 9, 8, 9}), {});  // no area: the triangulator cannot split it
 
     using Map = std::unordered_map<unsigned long, std::vector<GVX::IPolygon*>>;
     auto run = [&](GVX::IPolygonMesh const* m, GVX::TriangulatePolygonMeshOptionEnum option, Map& map) {
