@@ -48,3 +48,18 @@ protected:
 private:
     HISTORY_STREAM* m_savedDefault = nullptr;
 };
+
+namespace GVX {
+class GVXCurve;
+}
+
+// What a test checks of an outline in the XY plane, measured on the library curve
+// itself: polyline points, line ends, and arcs and ellipses from their centre, radius
+// and sweep (each arc adds its circular segment to the polygon of its chord).
+struct OutlineMeasure {
+    bool closed = false;  // each piece starts where the one before it ends, the last where the first starts
+    double area = 0.0;    // signed: positive for a counter-clockwise outline
+    double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+    int lines = 0, arcs = 0;
+};
+OutlineMeasure MeasureOutline(GVX::GVXCurve const& curve);

@@ -1,9 +1,16 @@
-// Editable curve-bounded, composite and derived profiles.
+// Editable curve-bounded, composite and derived profiles; the editable parametric
+// profiles' check of getter names.
+#include <gvx/EditableParametricProfileData.h>
 #include <gvx/EditableProfileData.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace GVX {
+
+void ThrowUnknownProfileGetter(std::string const& getter) {
+    throw std::invalid_argument("no dimension getter named \"" + getter + "\" on this profile kind");
+}
 
 EditableCurveBoundedProfileData::~EditableCurveBoundedProfileData() = default;
 
