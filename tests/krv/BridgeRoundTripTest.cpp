@@ -1,6 +1,7 @@
 // Graph -> engine -> graph: counts, senses and attributes survive; the direct
 // builders' bodies (faces without loops, seams, reversed edges and faces, voids,
 // body transforms) materialise correctly.
+#include <algorithm>
 #include <string>
 
 #include "geometry_fixture.h"
@@ -217,6 +218,93 @@ TEST_F(KrvGeometry, WireRoundTripsKeepTheirWalk) {
             ASSERT_GE(curve.evaluate(e->reversed() ? bounds.start_pt() : bounds.end_pt(), to), 0);
             EXPECT_TRUE(KRV::same_point(from, e->start()->point()));
             EXPECT_TRUE(KRV::same_point(to, e->end()->point()));
+        }
+    }
+}
+
+TEST_F(KrvGeometry, WiresSharingCornersRoundTripOntoSharedVertices) {
+    // Wires of one body as corner lists, in one shell; corners with the same number
+    // are one vertex. After the round trip each corner is one vertex again, meeting
+    // as many edges as before, and every wire keeps its count and its closure.
+    position const p[6] = {position(0, 0, 0), position(1, 0, 0), position(2, 1, 0),
+                           position(3, 0, 0), position(4, 1, 0), position(5, 0, 0)};
+    struct wire_spec {
+        std::vector<int> corners;
+        bool closed;
+    };
+    struct shared_case {
+        char const* name;
+        std::vector<wire_spec> wires;
+        int dropped;  // coedges taken off the first wire before the round trip
+    };
+    std::vector<shared_case> const cases = {
+        {"closed ring", {{{0, 1, 2, 3}, true}}, 0},
+        {"two chains meeting at an end", {{{0, 1, 2, 3}, false}, {{5, 4, 3}, false}}, 0},
+        {"a chain leaving a ring's corner", {{{0, 1, 2}, true}, {{2, 3, 4, 5}, false}}, 0},
+        {"a shortened chain meeting another", {{{0, 1, 2, 3, 4}, false}, {{5, 4, 3, 2}, false}}, 1},
+    };
+    for (shared_case const& sc : cases) {
+        SCOPED_TRACE(sc.name);
+        KRV::testing::body_builder b;
+        SHELL* shell = b.shell(b.lump());
+        VERTEX* v[6];
+        for (int i = 0; i < 6; ++i) v[i] = b.vertex(p[i]);
+        std::vector<WIRE*> wires;
+        for (wire_spec const& ws : sc.wires) {
+            WIRE* w = b.wire(shell, ws.closed);
+            std::size_t const n = ws.corners.size();
+            for (std::size_t i = 0; i + (ws.closed ? 0 : 1) < n; ++i) {
+                VERTEX* a = v[ws.corners[i]];
+                VERTEX* z = v[ws.corners[(i + 1) % n]];
+                b.coedge(w, b.edge(a, z, KRV::testing::make_straight_curve(a->point(), z->point())));
+            }
+            wires.push_back(w);
+        }
+        for (int k = 0; k < sc.dropped; ++k) {
+            // The last coedge of the first wire goes, with its edge and the end vertex it
+            // alone used.
+            COEDGE* last = wires.front()->coedges().back();
+            EDGE* e = last->edge();
+            VERTEX* end = e->end();
+            ASSERT_TRUE(wires.front()->remove_coedge(last));
+            last->set_edge(nullptr);
+            e->set_start(nullptr);
+            e->set_end(nullptr);
+            if (end->edges().empty()) {
+                ASSERT_TRUE(KRV::delete_entity_tree(end).ok());
+            }
+            ASSERT_TRUE(KRV::delete_entity_tree(last).ok());
+            ASSERT_TRUE(KRV::delete_entity_tree(e).ok());
+        }
+        BODY* source = b.body();
+        // Corners by position, with how many edges meet there.
+        auto valences = [](BODY* body) {
+            std::vector<std::pair<position, std::size_t>> out;
+            for (VERTEX* x : all<VERTEX>(body)) out.emplace_back(x->point(), x->edges().size());
+            std::sort(out.begin(), out.end(), [](auto const& l, auto const& r) {
+                return l.first.x() != r.first.x() ? l.first.x() < r.first.x() : l.first.y() < r.first.y();
+            });
+            return out;
+        };
+        BODY* again = nullptr;
+        ASSERT_TRUE(KRV::testing::round_trip(source, again).ok());
+        auto const before = valences(source), after = valences(again);
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_TRUE(KRV::same_point(after[i].first, before[i].first)) << "corner " << i;
+            EXPECT_EQ(after[i].second, before[i].second) << "corner " << i;
+        }
+        ENTITY* copied = nullptr;
+        ASSERT_TRUE(KRV::copy_entity_tree(again, ZKI_ATTRIB::all_pass_filter, copied).ok());
+        for (BODY* body : {source, again, static_cast<BODY*>(copied)}) {
+            std::vector<WIRE*> const rebuilt = all<WIRE>(body);
+            ASSERT_EQ(rebuilt.size(), sc.wires.size());
+            for (std::size_t i = 0; i < rebuilt.size(); ++i) {
+                std::vector<COEDGE*> const cs = rebuilt[i]->coedges();
+                EXPECT_EQ(rebuilt[i]->coedge_count(), cs.size());
+                EXPECT_EQ(rebuilt[i]->closed(), sc.wires[i].closed);
+                EXPECT_EQ(cs.back()->end() == cs.front()->start(), sc.wires[i].closed);
+            }
         }
     }
 }

@@ -264,6 +264,8 @@ public:
     BODY* body() const;  // through the shell and lump
     COEDGE* start() const { return start_; }
     std::vector<COEDGE*> coedges() const;
+    // How many coedges the wire has (kept as they come and go: no walk).
+    std::size_t coedge_count() const { return count_; }
     // Appends the coedge at the end of the chain (the ring when closed).
     void add_coedge(COEDGE* coedge);
     bool remove_coedge(COEDGE* coedge);
@@ -276,6 +278,7 @@ private:
     SHELL* shell_ = nullptr;
     COEDGE* start_ = nullptr;
     COEDGE* last_ = nullptr;  // end of the chain, so that appending costs no walk
+    std::size_t count_ = 0;
     bool closed_ = false;
 };
 

@@ -60,10 +60,20 @@ struct materialised {
     TopoDS_Shape shape;
     // Every materialised entity and its shape, oriented as it is used.
     KRV::detail::address_map<ENTITY const*, TopoDS_Shape> shape_of;
-    // Engine edges and faces back to the kernel entities they were made from (keyed
-    // by shapes that shape_of holds).
-    shape_key_map<edge_origin> edges;
+    // Engine faces back to the kernel faces they were made from (keyed by shapes that
+    // shape_of holds).
     shape_key_map<FACE const*> faces;
+    // The kernel edge an engine edge was made from (null when none). The map behind
+    // it is made on the first question: a wire rebuilt as it was made finds the
+    // origins of its edges by position and never asks.
+    edge_origin const* origin_of(TopoDS_Shape const& edge) const;
+    // Notes the origin of the edge whose shape shape_of lists at `position`.
+    void note_edge(std::size_t position, edge_origin const& origin) {
+        edge_entries.emplace_back(static_cast<std::uint32_t>(position), origin);
+        edges.reset();
+    }
+    // The listing changed its shapes (a transform): the map is made again.
+    void shapes_moved() { edges.reset(); }
     // Whether any entity in shape_of has attributes.
     bool attributes = false;
     // Wires made here whose edges run as a chain (see wire_chain), by TShape: their
@@ -86,6 +96,10 @@ struct materialised {
         auto it = shape_of.find(e);
         return it == shape_of.end() ? nullptr : &it->second;
     }
+
+private:
+    std::vector<std::pair<std::uint32_t, edge_origin>> edge_entries;
+    mutable std::optional<shape_key_map<edge_origin>> edges;
 };
 
 // Whether the uses of a wire, fed in its order with their ends as they run, form a

@@ -161,8 +161,10 @@ private:
             bb_.MakeVertex(tv, fallback, Precision::Confusion());
             return tv;
         }
-        // Vertices are listed in shape_of once made (as they are used, FORWARD).
-        if (TopoDS_Shape const* made = out_.shape_of.seek(v)) return TopoDS::Vertex(*made);
+        // Vertices are listed in shape_of once made (as they are used, FORWARD). Edges
+        // in a row share one: the one asked last needs no search.
+        if (v == last_vertex_) return TopoDS::Vertex(*last_vertex_shape_);
+        if (TopoDS_Shape const* made = out_.shape_of.seek(v)) return remember(v, *made);
         TopoDS_Vertex tv;
         if (engine_shape const* h = v->engine()) {
             tv = TopoDS::Vertex(h->shape);
@@ -170,8 +172,15 @@ private:
             bb_.MakeVertex(tv, to_gp(v->point()), engine_tolerance(v->tolerance()));
             v->set_engine(hidden(tv));
         }
-        list_once(v, tv);
-        return tv;
+        return remember(v, out_.shape_of.emplace(v, tv).first->second);
+    }
+    // Listed shapes never move (dense_map), and a vertex's listing is never replaced
+    // while the shape is being made.
+    TopoDS_Vertex remember(VERTEX const* v, TopoDS_Shape const& listed) {
+        out_.attributes = out_.attributes || !v->attributes().empty();
+        last_vertex_ = v;
+        last_vertex_shape_ = &listed;
+        return TopoDS::Vertex(listed);
     }
 
     // An edge's shape as made (or reused) here: listed in shape_of, its sense read from
@@ -234,8 +243,9 @@ private:
         }
         es.edge.Orientation(TopAbs_FORWARD);
         if (es.fresh) e->set_engine(hidden(es.edge));
-        out_.edges[es.edge] = edge_origin{e, es.flipped, e->geometry() && e->geometry()->data().negated};
-        list(e, es.edge);
+        list(e, es.edge);  // new: listed last
+        out_.note_edge(out_.shape_of.size() - 1,
+                       edge_origin{e, es.flipped, e->geometry() && e->geometry()->data().negated});
         result = std::move(es);
         return {};
     }
@@ -614,14 +624,15 @@ private:
 
     outcome wire(WIRE const* w, TopoDS_Wire& tw) {
         bb_.MakeWire(tw);
-        std::vector<COEDGE*> const coedges = w->coedges();
-        // Each coedge lists itself, its edge and (about) one vertex.
-        out_.shape_of.reserve(out_.shape_of.size() + 3 * coedges.size());
-        out_.edges.reserve(out_.edges.size() + coedges.size());
+        // Each coedge lists itself, its edge and (about) one vertex. The chain is
+        // walked once, as it is built (its count bounds the walk).
+        std::size_t const count = w->coedge_count();
+        out_.shape_of.reserve(out_.shape_of.size() + 3 * count);
         wire_chain chain;
         bool chained = true;
         std::size_t const first_origin = out_.chain_origins.size();
-        for (COEDGE const* c : coedges) {
+        COEDGE const* c = w->start();
+        for (std::size_t k = 0; c && k < count; ++k, c = c->next() == w->start() ? nullptr : c->next()) {
             if (!c->edge()) return outcome(err::bad_topology);
             edge_shape es;
             outcome o = edge(c->edge(), es);
@@ -746,7 +757,7 @@ private:
         // The images are other wires (and the ones named no longer held).
         out_.chained_wires = {};
         out_.chain_origins.clear();
-        rekey(out_.edges, [](edge_origin const& o) -> ENTITY const* { return o.edge; });
+        out_.shapes_moved();
         rekey(out_.faces, [](FACE const* f) -> ENTITY const* { return f; });
         out_.shape = algo.Shape();
     }
@@ -768,11 +779,24 @@ private:
 
     materialised& out_;
     BRep_Builder bb_;
+    VERTEX const* last_vertex_ = nullptr;
+    TopoDS_Shape const* last_vertex_shape_ = nullptr;
     bool fresh_faces_ = false;
     std::vector<TopoDS_Edge> fresh_edges_;
 };
 
 }  // namespace
+
+edge_origin const* materialised::origin_of(TopoDS_Shape const& edge) const {
+    if (!edges) {
+        // In the order noted, so that of two edges on one engine edge the later counts.
+        edges.emplace();
+        edges->reserve(edge_entries.size());
+        for (auto const& [position, origin] : edge_entries)
+            if (TopoDS_Shape const& s = (shape_of.begin() + position)->second; !s.IsNull()) (*edges)[s] = origin;
+    }
+    return edges->seek(edge);
+}
 
 outcome materialise(BODY const* body, materialised& out, bool apply_transform) {
     KRV_NOTE("bridge::materialise", body, apply_transform);

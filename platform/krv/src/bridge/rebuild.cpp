@@ -311,7 +311,7 @@ private:
     edge_origin const* source_edge(TopoDS_Edge const& e, bool& same_way) const {
         same_way = true;
         for (materialised const* m : origins_)
-            if (edge_origin const* o = m->edges.seek(e)) return o;
+            if (edge_origin const* o = m->origin_of(e)) return o;
         if (!history_) return nullptr;
         for (ENTITY const* s : history_->sources(e)) {
             auto const* src = dynamic_cast<EDGE const*>(s);
@@ -319,7 +319,7 @@ private:
             for (materialised const* m : origins_) {
                 TopoDS_Shape const* se = m->find(src);
                 if (!se) continue;
-                edge_origin const* o = m->edges.seek(*se);
+                edge_origin const* o = m->origin_of(*se);
                 if (!o) continue;
                 same_way = runs_same_way(e, TopoDS::Edge(*se));
                 return o;
@@ -366,14 +366,63 @@ private:
 
     VERTEX* vertex(TopoDS_Vertex const& v) {
         if (v.IsNull()) return nullptr;
-        if (VERTEX* const* found = vertices_.seek(v)) return *found;
+        if (chain_) {
+            if (VERTEX* known = chain_->known(v)) return known;
+        } else {
+            list_pending();
+            if (VERTEX* const* found = vertices_.seek(v)) return *found;
+        }
         VERTEX* out = make<VERTEX>();
         out->set_point(to_krv(BRep_Tool::Pnt(v)));
         out->set_tolerance(BRep_Tool::Tolerance(v));
         out->set_engine(engine_shape_ptr(new engine_shape{v.Oriented(TopAbs_FORWARD)}));
-        vertices_.emplace(v, out);
+        if (chain_)
+            chain_->made(v, out), pending_vertices_.emplace_back(v, out);
+        else
+            vertices_.emplace(v, out);
         carry(v, *out);
         return out;
+    }
+
+    // A chained wire rebuilt while nothing else is: each of its edges is met once and
+    // each vertex by the uses on either side of it (the last one's end may be the
+    // first one's start), so neither needs a search. What it makes is listed for
+    // searches only when something else is rebuilt after it.
+    class fresh_chain {
+    public:
+        // The vertex the chain starts from (a closed chain comes back to it).
+        void start_at(TopoDS_Vertex const& v) { front_ = {shape_key(v), nullptr}; }
+        VERTEX* known(TopoDS_Vertex const& v) const {
+            if (same(front_.first, v)) return front_.second;
+            for (auto const& [key, made] : recent_)
+                if (made && same(key, v)) return made;
+            return nullptr;
+        }
+        // Any other vertex is needed at most by the use after the one that made it.
+        void made(TopoDS_Vertex const& v, VERTEX* out) {
+            if (same(front_.first, v)) {
+                front_.second = out;
+                return;
+            }
+            recent_[next_] = {shape_key(v), out};
+            next_ ^= 1;
+        }
+
+    private:
+        static bool same(shape_key const& k, TopoDS_Vertex const& v) {
+            return k.tshape == v.TShape().get() && k.location == v.Location();
+        }
+        std::pair<shape_key, VERTEX*> front_ = {};
+        std::pair<shape_key, VERTEX*> recent_[2] = {};
+        std::size_t next_ = 0;
+    };
+
+    void list_pending() {
+        if (pending_vertices_.empty() && pending_edges_.empty()) return;
+        for (auto const& [key, v] : pending_vertices_) vertices_.emplace(key, v);
+        for (auto const& [key, e] : pending_edges_) edges_.emplace(key, e);
+        pending_vertices_.clear();
+        pending_edges_.clear();
     }
 
     struct made_edge {
@@ -384,7 +433,10 @@ private:
     // `at` (optional) is a use of the edge, which knows its vertices already; `origin`
     // (optional) the kernel edge it was materialised from, when known without a search.
     made_edge edge(TopoDS_Edge const& any, use const* at = nullptr, edge_origin const* origin = nullptr) {
-        if (made_edge const* found = edges_.seek(any)) return *found;
+        if (!chain_) {
+            list_pending();
+            if (made_edge const* found = edges_.seek(any)) return *found;
+        }
         TopoDS_Edge e = TopoDS::Edge(any.Oriented(TopAbs_FORWARD));
         made_edge out;
         out.edge = make<EDGE>();
@@ -423,7 +475,10 @@ private:
         out.edge->set_end(out.flipped ? a : b);
         out.edge->set_tolerance(BRep_Tool::Tolerance(e));
         out.edge->set_engine(engine_shape_ptr(new engine_shape{e}));
-        edges_.emplace(e, out);
+        if (chain_)
+            pending_edges_.emplace_back(e, out);
+        else
+            edges_.emplace(e, out);
         carry(e, *out.edge);
         return out;
     }
@@ -468,7 +523,17 @@ private:
         if (edge_origin const* origin = chained(tw)) {
             // Made as a chain and unchanged: its own order, each use read as it is
             // rebuilt, each edge's origin known by its place.
-            reserve_uses(static_cast<std::size_t>(tw.NbChildren()));
+            std::size_t const count = static_cast<std::size_t>(tw.NbChildren());
+            reserve_uses(count);
+            // Two uses may be one edge there and back; longer chains meet each edge once.
+            fresh_chain fresh;
+            bool const alone = count > 2 && vertices_.empty() && edges_.empty() && pending_vertices_.empty() &&
+                               pending_edges_.empty();
+            if (alone) {
+                chain_ = &fresh;
+                pending_vertices_.reserve(count + 1);
+                pending_edges_.reserve(count);
+            }
             TopoDS_Vertex start, end;
             std::size_t index = 0;
             for (TopoDS_Iterator it(tw); it.More(); it.Next()) {
@@ -476,10 +541,16 @@ private:
                 u.edge = TopoDS::Edge(it.Value());
                 set_ends(u);
                 u.index = index++;
-                if (index == 1) start = u.first;
+                if (index == 1) {
+                    start = u.first;
+                    fresh.start_at(start);
+                }
                 end = u.last;
-                if (!degenerate(u.edge)) coedge_in_wire(u.edge, w, tw, &u, origin + (index - 1));
+                // Materialising leaves degenerate edges out of a wire it makes: every
+                // edge of a chain made there has its curve.
+                coedge_in_wire(u.edge, w, tw, &u, origin + (index - 1));
             }
+            chain_ = nullptr;
             w->set_closed(index > 0 && start.IsSame(end));
             return;
         }
@@ -599,7 +670,7 @@ private:
 
     bool from_kernel(TopoDS_Edge const& e) const {
         for (materialised const* m : origins_)
-            if (m->edges.count(e)) return true;
+            if (m->origin_of(e)) return true;
         return false;
     }
 
@@ -643,6 +714,11 @@ private:
     // Keyed by shapes of the result, which outlives the rebuild.
     shape_key_map<VERTEX*> vertices_;
     shape_key_map<made_edge> edges_;
+    // Set while a chained wire is rebuilt alone (see fresh_chain); what it made, to be
+    // listed in the maps above before the next search.
+    fresh_chain* chain_ = nullptr;
+    std::vector<std::pair<shape_key, VERTEX*>> pending_vertices_;
+    std::vector<std::pair<shape_key, made_edge>> pending_edges_;
 };
 
 }  // namespace

@@ -249,14 +249,16 @@ BODY* build_block_with_residue_edge(position const& low, position const& high) {
 BODY* build_wire_body(std::vector<position> const& points, bool closed) {
     body_builder b;
     WIRE* w = b.wire(b.shell(b.lump()), closed);
-    std::vector<VERTEX*> vs;
-    for (position const& p : points) vs.push_back(b.vertex(p));
-    std::size_t n = vs.size();
+    // Each vertex is made right before the edge that ends there, so that an edge is
+    // built from vertices still at hand.
+    std::size_t n = points.size();
     std::size_t segments = closed ? n : (n > 0 ? n - 1 : 0);
+    VERTEX* first = n > 0 ? b.vertex(points[0]) : nullptr;
+    VERTEX* s = first;
     for (std::size_t i = 0; i < segments; ++i) {
-        VERTEX* s = vs[i];
-        VERTEX* e = vs[(i + 1) % n];
+        VERTEX* e = i + 1 < n ? b.vertex(points[i + 1]) : first;
         b.coedge(w, b.edge(s, e, make_straight_curve(s->point(), e->point())));
+        s = e;
     }
     return b.body();
 }

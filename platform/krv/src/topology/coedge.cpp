@@ -107,6 +107,7 @@ void WIRE::collect_owned(std::vector<ENTITY*>& out) const {
 ENTITY* WIRE::copy_self() const {
     auto* w = new WIRE;
     w->closed_ = closed_;
+    w->count_ = count_;  // a wire is copied with all its coedges
     return w;
 }
 
@@ -136,6 +137,7 @@ void WIRE::add_coedge(COEDGE* c) {
     }
     last_ = c;
     c->wire_ = this;
+    ++count_;
     KRV::detail::graph_changed();
 }
 
@@ -153,6 +155,7 @@ bool WIRE::remove_coedge(COEDGE* c) {
     }
     c->next_ = c->previous_ = nullptr;
     c->wire_ = nullptr;
+    --count_;
     KRV::detail::graph_changed();
     return true;
 }
