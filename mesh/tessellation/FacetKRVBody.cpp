@@ -101,8 +101,12 @@ public:
         m_faces.push_back(face);
         m_ids.push_back(std::move(id));
     }
-    // The face's id (empty: none).
-    UTF8String const* Find(FACE* face, std::size_t position) const {
+    void Clear() {
+        m_faces.clear();
+        m_ids.clear();
+    }
+    // The face's id (empty: none); the caller may take it.
+    UTF8String* Find(FACE* face, std::size_t position) {
         if (position < m_faces.size() && m_faces[position] == face) return &m_ids[position];
         auto it = std::find(m_faces.begin(), m_faces.end(), face);
         return it == m_faces.end() ? nullptr : &m_ids[static_cast<std::size_t>(it - m_faces.begin())];
@@ -129,6 +133,7 @@ struct DeliveryScratch {
     std::vector<LastCorner> faceCorners;
     std::vector<std::pair<double, double>> faceParameters;
     std::vector<FaceSegmentRecord> faceRecords;
+    FaceSegmentIds faceIds;
 };
 
 // Bodies of up to this many vertices leave their arrays for the next (some 50 MB at most).
@@ -155,6 +160,7 @@ void GiveBackScratch(DeliveryScratch&& scratch) {
     scratch.faceCorners.clear();
     scratch.faceParameters.clear();
     scratch.faceRecords.clear();
+    scratch.faceIds.Clear();
     t_scratch.scratch = std::move(scratch);
 }
 
@@ -170,6 +176,7 @@ public:
         m_faceCorners = std::move(scratch.faceCorners);
         m_texture.pendingFaceParameters = std::move(scratch.faceParameters);
         faceRecords = std::move(scratch.faceRecords);
+        faceIds = std::move(scratch.faceIds);
         m_texture.mesh = mesh;
         m_vertexCount = mesh->VertexCount();
         m_polygonCount = mesh->PolygonCount();
@@ -177,7 +184,7 @@ public:
     ~body_mesh_indexed_output() override {
         if (!m_ownsScratch) return;
         GiveBackScratch({std::move(m_vertexNormals), std::move(m_vertexTextures), std::move(m_faceCorners),
-                         std::move(m_texture.pendingFaceParameters), std::move(faceRecords)});
+                         std::move(m_texture.pendingFaceParameters), std::move(faceRecords), std::move(faceIds)});
     }
     body_mesh_indexed_output(body_mesh_indexed_output const&) = delete;
     body_mesh_indexed_output& operator=(body_mesh_indexed_output const&) = delete;
@@ -242,6 +249,7 @@ public:
 
     FaceTextureState& texture() { return m_texture; }
     std::vector<FaceSegmentRecord> faceRecords;
+    FaceSegmentIds faceIds;  // filled after delivery (CollectFaceSegmentIds)
 
 private:
     void StartFacePolygons() {
@@ -522,7 +530,7 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
             checker = facet.get_face_results(nullptr, output);
             if (edgeSegment) AddEdgeSegments(facet, mesh);
             AddFaceTextureCoordinates(output.texture());
-            FaceSegmentIds ids;
+            FaceSegmentIds& ids = output.faceIds;
             CollectFaceSegmentIds(body, ids);
             mesh->ReserveSegments(output.faceRecords.size(), 0);
             for (std::size_t k = 0; k < output.faceRecords.size(); ++k) {
@@ -533,8 +541,8 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
                 FaceSegmentInfo info;
                 info.SetPolygonIndexSet(std::move(polygons));
                 info.SetVisible(true);
-                UTF8String const* id = ids.Find(record.face, k);
-                if (id && !id->IsEmpty()) info.SetFaceSegmentId(*id);
+                UTF8String* id = ids.Find(record.face, k);
+                if (id && !id->IsEmpty()) info.SetFaceSegmentId(std::move(*id));
                 mesh->AddFaceSegment(std::move(info));
                 FaceSegmentBoundaryInfo boundary;
                 FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);

@@ -53,6 +53,7 @@ public:
     void SetPolygonIndexSet(PolygonIndexSet&& polygons) { m_polygons = std::move(polygons); }
     void SetVisible(bool visible) { m_visible = visible; }
     void SetFaceSegmentId(UTF8String const& id) { m_id = id; }
+    void SetFaceSegmentId(UTF8String&& id) { m_id = std::move(id); }
 
     PolygonIndexSet const& Polygons() const { return m_polygons; }
     bool IsVisible() const { return m_visible; }
