@@ -257,7 +257,9 @@ ICurveData* KRVProfileDataUtil::MakeClosedCurveFromCenterLineProfile(ICurveData 
     std::vector<GVXCurve*> components;
     for (auto& c : made) components.push_back(c.release());
     auto* composite = new GVXCompositeCurve(components);
-    return new GVXCompositeCurveDataStandAlone(composite, dynamic_cast<IBaseData const*>(centreLine));
+    // No owner: the caller (the converter's record) frees it; with the centre line as its
+    // owner it would be freed twice when the centre line went first.
+    return new GVXCompositeCurveDataStandAlone(composite, nullptr);
 }
 
 bool KRVProfileDataUtil::ConvertCenterLineProfileDataToKRVCurve(ICenterLineProfileData const* profile,

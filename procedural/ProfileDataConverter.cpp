@@ -63,7 +63,7 @@ void ProfileDataConverter::Visit(ICenterLineProfileData const* profile) {
         ReportWarning(UTF8String());  // the prefix alone: the outline's own steps posted why
         return;
     }
-    // The record frees the outline; deleted first, it leaves its owner's chain.
+    // The record frees the outline.
     m_records.push_back(ProfileCurvesData{profile, outline, {}, {std::shared_ptr<ICurveData>(outline)}});
 }
 

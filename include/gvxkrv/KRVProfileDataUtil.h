@@ -106,7 +106,7 @@ public:
 
     // Centre-line outlines and wire curves (procedural/KRVProfileDataUtilCenterLine.cpp).
     // The band of `thickness` about the centre line in the plane of `normal` as a new
-    // stand-alone composite curve data (owned by the caller), or null.
+    // stand-alone composite curve data without owner data (owned by the caller), or null.
     static ICurveData* MakeClosedCurveFromCenterLineProfile(ICurveData const* centreLine, Vector const& normal,
                                                             double thickness, int gapClosure, double tolerance,
                                                             EventManager const* eventManager);
