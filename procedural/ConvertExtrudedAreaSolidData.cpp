@@ -24,8 +24,7 @@ bool KRVProceduralSolidConverter::ConvertExtrudedAreaSolidDataToKRVBody(IExtrude
     IProfileData const* profile = nullptr;
     Matrix3d placement;
     Vector extrusion;
-    if (!ReadValue(data, &ISweptAreaSolidData::SweptArea, profile, "ISweptAreaSolidData::SweptArea failed.", error) ||
-        !ReadValue(data, &ISweptAreaSolidData::Transform, placement, "ISweptAreaSolidData::Transform failed.", error) ||
+    if (!ExtractSweptAreaProfileData(data, error, profile, placement) ||
         !ReadValue(data, &IExtrudedAreaSolidData::ExtrusionVector, extrusion,
                    "IExtrudedAreaSolidData::ExtrusionVector failed.", error))
         return false;

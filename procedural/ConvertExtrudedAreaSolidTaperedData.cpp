@@ -55,18 +55,10 @@ bool KRVProceduralSolidConverter::ConvertExtrudedAreaSolidTaperedDataToKRVBody(
     IProfileData const* startProfile = nullptr;
     IProfileData const* endProfile = nullptr;
     Matrix3d placement;
-    if (data->SweptArea(startProfile) != kDataSuccess) {
-        error = "ISweptAreaSolidData::SweptArea failed.";
+    if (!ExtractSweptAreaProfileData(data, error, startProfile, placement) ||
+        !ReadValue(data, &IExtrudedAreaSolidTaperedData::EndSweptArea, endProfile,
+                   "ISweptAreaSolidData::SweptArea failed.", error))
         return false;
-    }
-    if (data->Transform(placement) != kDataSuccess) {
-        error = "ISweptAreaSolidData::Transform failed.";
-        return false;
-    }
-    if (data->EndSweptArea(endProfile) != kDataSuccess) {
-        error = "ISweptAreaSolidData::SweptArea failed.";
-        return false;
-    }
     Import::ImportSettings importSettings;
     importSettings.set_point_tol(GetLinearTolerance());
     KRVGlobalDataSaveRestore scope;

@@ -88,9 +88,7 @@ bool KRVProceduralSolidConverter::ConvertRevolvedAreaSolidDataToKRVBody(IRevolve
     }
     IProfileData const* profile = nullptr;
     Matrix3d placement;
-    if (!ReadValue(data, &ISweptAreaSolidData::SweptArea, profile, "ISweptAreaSolidData::SweptArea failed.", error) ||
-        !ReadValue(data, &ISweptAreaSolidData::Transform, placement, "ISweptAreaSolidData::Transform failed.", error))
-        return false;
+    if (!ExtractSweptAreaProfileData(data, error, profile, placement)) return false;
     // No profile is no area to turn: said as for a profile that gives no face.
     if (!profile) {
         error = "IRevolvedAreaSolidData::SweptArea is invalid.";

@@ -115,15 +115,8 @@ std::vector<FACE*> KRVProceduralSolidConverter::MakeDiskFaces(curve const* start
 
 bool KRVProceduralSolidConverter::ExtractSweptAreaProfileData(ISweptAreaSolidData const* data, UTF8String& error,
                                                               IProfileData const*& profile, Matrix3d& placement) {
-    if (data->SweptArea(profile) != kDataSuccess) {
-        error = "ISweptAreaSolidData::SweptArea failed.";
-        return false;
-    }
-    if (data->Transform(placement) != kDataSuccess) {
-        error = "ISweptAreaSolidData::Transform failed.";
-        return false;
-    }
-    return true;
+    return ReadValue(data, &ISweptAreaSolidData::SweptArea, profile, "ISweptAreaSolidData::SweptArea failed.", error) &&
+           ReadValue(data, &ISweptAreaSolidData::Transform, placement, "ISweptAreaSolidData::Transform failed.", error);
 }
 
 bool KRVProceduralSolidConverter::ConvertSweptDiskSolidDataToKRVBody(ISweptDiskSolidData const* data,

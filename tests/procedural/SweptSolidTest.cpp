@@ -182,6 +182,27 @@ TEST_F(SweptSolidTest, AProfileSweptOnAReferenceSurfaceStandsOnItsNormal) {
     EXPECT_TRUE(Warnings().empty());
 }
 
+TEST_F(SweptSolidTest, AFailedSweepOfOneComponentDiscardsTheOthersBodies) {
+    auto* line = Line(Position(0, 0, 0), Vector(1, 0, 0), 10.0);
+    GVX::EditablePlaneData ground(Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0));
+    GVX::EditableSurfaceCurveSweptAreaSolidData swept;
+    swept.SetDirectrix(line);
+    swept.SetReferenceSurface(&ground);
+    swept.SetSweptArea(m_data.Composite({m_data.Profile(m_data.Rectangle(0, 0, 2, 1)),
+                                         m_data.Profile(m_data.Rectangle(3, 0, 4, 1))}));
+    // Both components sweep: one united body of both areas.
+    Swept both = Sweep(&swept);
+    ASSERT_NE(both.body, nullptr);
+    EXPECT_NEAR(both.volume, 30.0, 1e-6);
+    // The second component's sweep fails: the first one's body goes too.
+    KRV::testing::inject_fault("ZKI_PERP_SWEEP::compute", KRV::err::injected_fault, 2);
+    m_events.Clear();
+    EXPECT_EQ(Sweep(&swept).body, nullptr);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_EQ(Warnings()[0].rfind(std::string(kPrefix) + "ZKI_PERP_SWEEP failed.", 0), 0u) << Warnings()[0];
+    KRV::testing::clear_faults();
+}
+
 TEST_F(SweptSolidTest, MissingDataEndsTheWorkersWithTheirTexts) {
     auto* line = Line(Position(0, 0, 0), Vector(1, 0, 0), 10.0);
     GVX::EditablePlaneData ground(Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0));
