@@ -1,0 +1,106 @@
+#pragma once
+// SoliddefFace, SoliddefLoop, SoliddefNaturalLoop: the faces of a solid definition and
+// their loops, chained into closed cycles from unordered source coedges, or run around
+// the surface's parameter box for faces without loops. Implemented in SoliddefFace.cpp
+// (faces), SoliddefLoop.cpp (loops) and SoliddefNaturalLoop.cpp (natural loops).
+
+#include <krv/soliddef.h>
+
+#include <cstdint>
+#include <vector>
+
+class curve;
+class bs2_curve_def;
+
+namespace GVX {
+
+class IFaceData;
+class ILoopData;
+class SoliddefBody;
+class SoliddefCoedge;
+class SoliddefSurface;
+class SoliddefVertex;
+
+class SoliddefFace : public KRV::soliddef::sface {
+public:
+    // Throws GVX::GeneralException ("No SoliddefSurface", "No surface parameter range.",
+    // "No Loops" and the loops' texts). A face whose source gives no surface is left
+    // without surface and loops (the topology pass drops it).
+    SoliddefFace(IFaceData const* face, SoliddefBody* body);
+    ~SoliddefFace() override;  // deletes the loops
+
+    void* user_ptr() const override;  // the face id
+    KRV::soliddef::stopology* owner() const override;  // the body
+    void loops(int& count, KRV::soliddef::sloop* const*& first) const override;
+    bool sense() const override { return sense_; }
+    KRV::soliddef::ssurface* surface() const override;
+    KRV::soliddef::sbody* body() const override;
+
+    IFaceData const* Source() const { return source_; }
+    SoliddefBody* Body() const { return body_; }
+    SoliddefSurface* Surface() const { return surface_; }
+    // Each a SoliddefLoop, in source order.
+    std::vector<KRV::soliddef::sloop*> const& Loops() const { return loops_; }
+    std::uint64_t FaceId() const { return faceId_; }
+    void SetSense(bool sense) { sense_ = sense; }
+
+    // Flips the sense and reverses every loop without flipping edges.
+    void Reverse();
+    // Not on the conversion path: orients a single loop by the kernel's external-loop test.
+    void FixSingleLoopOrientation();
+
+private:
+    IFaceData const* source_;
+    SoliddefBody* body_;
+    SoliddefSurface* surface_ = nullptr;
+    std::vector<KRV::soliddef::sloop*> loops_;
+    bool sense_ = false;
+    std::uint64_t faceId_ = 0;
+};
+
+class SoliddefLoop : public KRV::soliddef::sloop {
+public:
+    // Throws GVX::GeneralException ("No Loop Coedge", "No coedge.", "No edge", "No vertex",
+    // "Coedges disconnected.", "Loop not closed."). A null source makes an empty loop.
+    SoliddefLoop(ILoopData const* loop, SoliddefFace* face, bool reversed);
+    ~SoliddefLoop() override;  // deletes the coedges
+
+    void* user_ptr() const override;  // the source field
+    KRV::soliddef::stopology* owner() const override;  // the face
+    void coedges(int& count, KRV::soliddef::scoedge* const*& first) const override;
+    KRV::soliddef::sface* face() const override;
+
+    SoliddefFace* Face() const { return face_; }
+    void* Source() const { return source_; }
+    // Each a SoliddefCoedge, in next order once the loop is closed.
+    std::vector<KRV::soliddef::scoedge*> const& Coedges() const { return coedges_; }
+
+    // Exchanges next and previous of every coedge and flips the coedges' senses (or, with
+    // `flipEdges`, their edges' senses), then reverses the list.
+    void Reverse(bool flipEdges);
+    // Re-points the dropped vertex's edges to the kept vertex and merges the edge sets.
+    void MergeVertices(SoliddefVertex* keep, SoliddefVertex* drop);
+    // Refills the list by following next from the first coedge.
+    void RebuildCoedgeOrder();
+
+protected:
+    std::vector<KRV::soliddef::scoedge*> coedges_;
+    void* source_ = nullptr;
+
+private:
+    SoliddefFace* face_;
+};
+
+class SoliddefNaturalLoop : public SoliddefLoop {
+public:
+    // Around the parameter box of the face's surface; throws GVX::GeneralException
+    // ("No natural boundary loop. ").
+    explicit SoliddefNaturalLoop(SoliddefFace* face);
+    ~SoliddefNaturalLoop() override;  // destroys the side curves still held
+
+private:
+    ::curve* sides_[4] = {nullptr, nullptr, nullptr, nullptr};
+    bs2_curve_def* lines_[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+}  // namespace GVX
