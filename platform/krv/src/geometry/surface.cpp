@@ -24,6 +24,7 @@
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
+#include "geometry/external.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "krv/testing.h"
@@ -197,6 +198,9 @@ void bspline_span_v(Handle(Geom_BSplineSurface) const& g, double v, int side, in
 int engine_surface_derivs(Handle(Geom_Surface) const& g, double U, double V, int levels, bool ubelow, bool vbelow,
                           gp_Pnt& p, gp_Vec* d) {
     if (levels > 2) levels = 2;
+    // External surfaces take the quadrant to their evaluator and may answer fewer levels.
+    if (g->DynamicType() == STANDARD_TYPE(external_engine_surface))
+        return static_cast<external_engine_surface const*>(g.get())->evaluate(U, V, levels, ubelow, vbelow, true, p, d);
     // Positions alone need no span: no down-cast (a type-name compare across libraries).
     if (Handle(Geom_BSplineSurface) bs = levels > 0 ? Handle(Geom_BSplineSurface)::DownCast(g) : nullptr;
         !bs.IsNull()) {
