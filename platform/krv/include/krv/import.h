@@ -108,7 +108,8 @@ outcome make_curves_surfaces_from_data_interfaces(KRV::krv_array<CurveDataInterf
                                                  KRV::krv_array<surface*>& surfaces_out, ImportSettings* settings);
 // The same with every piece of each curve (a composite answers its components in
 // order), in src/import/ready_import.cpp. Ready kernel geometry
-// (krv/import_kernel_data.h) is answered as it is and is never freed on failure.
+// (krv/import_kernel_data.h) is answered as it is and is never freed on failure; a
+// null entry answers no piece or a null surface.
 outcome make_curves_surfaces_from_data_interfaces(KRV::krv_array<CurveDataInterface const*> const& curves,
                                                  KRV::krv_array<SurfaceDataInterface const*> const& surfaces,
                                                  KRV::krv_array<KRV::krv_array<curve*>>& curves_out,

@@ -72,17 +72,25 @@ outcome make_curves_surfaces_from_data_interfaces(KRV::krv_array<CurveDataInterf
             if (!is_ready(curves[i]))
                 for (curve* c : made_curves[i]) curve_xs::destroy(c);
         for (std::size_t i = 0; i < made_surfaces.size(); ++i)
-            if (!is_ready(surfaces[i])) surface_xs::destroy(made_surfaces[i]);
+            if (made_surfaces[i] && !is_ready(surfaces[i])) surface_xs::destroy(made_surfaces[i]);
         return r;
     };
     for (CurveDataInterface const* di : curves) {
         krv_array<curve*> pieces;
+        if (!di) {  // a null entry answers no piece
+            made_curves.push_back(std::move(pieces));
+            continue;
+        }
         outcome r = import_curves(di, s, pieces, true);
         if (!r.ok()) return discard(r);
         made_curves.push_back(std::move(pieces));
     }
     for (SurfaceDataInterface const* di : surfaces) {
         surface* one = nullptr;
+        if (!di) {  // a null entry answers no surface
+            made_surfaces.push_back(nullptr);
+            continue;
+        }
         outcome r = import_surface(di, s, one, true);
         if (!r.ok()) return discard(r);
         made_surfaces.push_back(one);
