@@ -295,6 +295,8 @@ bool singular_end(surface const* s, int dir, bool high) {
 
 bool surface_const_xs::periodic_u() const { return periodic_in(s_, 0); }
 bool surface_const_xs::periodic_v() const { return periodic_in(s_, 1); }
+double surface_const_xs::param_period_u() const { return periodic_u() ? s_->data().kernel_period(0) : 0.0; }
+double surface_const_xs::param_period_v() const { return periodic_v() ? s_->data().kernel_period(1) : 0.0; }
 bool surface_const_xs::closed_u() const { return closed_in(s_, 0); }
 bool surface_const_xs::closed_v() const { return closed_in(s_, 1); }
 bool surface_const_xs::singular_low_u() const { return singular_end(s_, 0, false); }
