@@ -26,8 +26,9 @@ namespace GVX {
 namespace {
 
 // A getter that must answer success (and a child where it answers one).
+// The child is taken by reference: it is read after the getter in the same call ran.
 template <class Child>
-void Require(DataReturnCodeEnum status, Child const* child, char const* text) {
+void Require(DataReturnCodeEnum status, Child* const& child, char const* text) {
     if (status != kDataSuccess || !child) SoliddefFail(text);
 }
 void Require(DataReturnCodeEnum status, char const* text) {
