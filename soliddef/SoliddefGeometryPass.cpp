@@ -25,8 +25,9 @@ namespace GVX {
 
 namespace {
 
-// A getter that must answer success (and a child where it answers one).
-// The child is taken by reference: it is read after the getter in the same call ran.
+// A getter that must answer success (and a child where it answers one). The child is
+// taken by reference: it is read after the getter has written it, whatever order the
+// arguments are evaluated in.
 template <class Child>
 void Require(DataReturnCodeEnum status, Child* const& child, char const* text) {
     if (status != kDataSuccess || !child) SoliddefFail(text);
