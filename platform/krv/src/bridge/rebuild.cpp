@@ -53,10 +53,13 @@ bool wire_chain::add(TopoDS_Vertex const& first, TopoDS_Vertex const& last) {
 
 bool wire_chain::holds() {
     if (broken_ || starts_.empty()) return false;
-    std::sort(starts_.begin(), starts_.end());
-    if (std::adjacent_find(starts_.begin(), starts_.end()) != starts_.end()) return false;
+    // Each use starts from a vertex of its own: one pass over a flat table (sorting a
+    // long wire's starts cost more than everything else the check does).
+    address_index met(starts_.size() + 1);
+    for (TopoDS_TShape const* s : starts_)
+        if (!met.first(s)) return false;
     // A chain ends at its start (closed) or at a vertex no use starts from (open).
-    return back_.IsSame(front_) || !std::binary_search(starts_.begin(), starts_.end(), back_.TShape().get());
+    return back_.IsSame(front_) || met.first(back_.TShape().get());
 }
 
 namespace {
@@ -375,9 +378,9 @@ private:
         VERTEX* out = make<VERTEX>();
         out->set_point(to_krv(BRep_Tool::Pnt(v)));
         out->set_tolerance(BRep_Tool::Tolerance(v));
-        out->set_engine(engine_shape_ptr(new engine_shape{v.Oriented(TopAbs_FORWARD)}));
+        out->set_engine(engine_shape{v.Oriented(TopAbs_FORWARD)});
         if (chain_)
-            chain_->made(v, out), pending_vertices_.emplace_back(v, out);
+            chain_->made(v, out);
         else
             vertices_.emplace(v, out);
         carry(v, *out);
@@ -417,12 +420,21 @@ private:
         std::size_t next_ = 0;
     };
 
+    // Lists what the chained wires rebuilt alone made, read back from the wires: their
+    // edges and vertices keep the engine shapes they were made from (every edge of such
+    // a chain has its curve, so its sense against the engine edge follows from it).
     void list_pending() {
-        if (pending_vertices_.empty() && pending_edges_.empty()) return;
-        for (auto const& [key, v] : pending_vertices_) vertices_.emplace(key, v);
-        for (auto const& [key, e] : pending_edges_) edges_.emplace(key, e);
-        pending_vertices_.clear();
-        pending_edges_.clear();
+        if (pending_wires_.empty()) return;
+        for (WIRE const* w : pending_wires_) {
+            COEDGE const* c = w->start();
+            for (std::size_t k = 0; c && k < w->coedge_count(); ++k, c = c->next()) {
+                EDGE* e = c->edge();
+                edges_.emplace(e->engine()->shape, made_edge{e, e->reversed() != e->geometry()->data().negated});
+                for (VERTEX* v : {e->start(), e->end()})
+                    if (v) vertices_.emplace(v->engine()->shape, v);
+            }
+        }
+        pending_wires_.clear();
     }
 
     struct made_edge {
@@ -474,11 +486,8 @@ private:
         out.edge->set_start(out.flipped ? b : a);
         out.edge->set_end(out.flipped ? a : b);
         out.edge->set_tolerance(BRep_Tool::Tolerance(e));
-        out.edge->set_engine(engine_shape_ptr(new engine_shape{e}));
-        if (chain_)
-            pending_edges_.emplace_back(e, out);
-        else
-            edges_.emplace(e, out);
+        out.edge->set_engine(engine_shape{e});
+        if (!chain_) edges_.emplace(e, out);
         carry(e, *out.edge);
         return out;
     }
@@ -502,9 +511,10 @@ private:
     }
 
     // Room for a wire of n uses: each makes a coedge, and mostly an edge, its curve and
-    // a vertex.
-    void reserve_uses(std::size_t n) {
+    // a vertex (listed for searches unless the wire is rebuilt alone).
+    void reserve_uses(std::size_t n, bool searched = true) {
         made_.reserve(made_.size() + 4 * n + 1);
+        if (!searched) return;
         edges_.reserve(edges_.size() + n);
         vertices_.reserve(vertices_.size() + n + 1);
     }
@@ -524,15 +534,13 @@ private:
             // Made as a chain and unchanged: its own order, each use read as it is
             // rebuilt, each edge's origin known by its place.
             std::size_t const count = static_cast<std::size_t>(tw.NbChildren());
-            reserve_uses(count);
             // Two uses may be one edge there and back; longer chains meet each edge once.
             fresh_chain fresh;
-            bool const alone = count > 2 && vertices_.empty() && edges_.empty() && pending_vertices_.empty() &&
-                               pending_edges_.empty();
+            bool const alone = count > 2 && vertices_.empty() && edges_.empty() && pending_wires_.empty();
+            reserve_uses(count, !alone);
             if (alone) {
                 chain_ = &fresh;
-                pending_vertices_.reserve(count + 1);
-                pending_edges_.reserve(count);
+                pending_wires_.push_back(w);
             }
             TopoDS_Vertex start, end;
             std::size_t index = 0;
@@ -664,7 +672,7 @@ private:
         }
         if (src) face_sources_.emplace(f, src);
         // Last: every setter above drops the hidden face.
-        f->set_engine(engine_shape_ptr(new engine_shape{forward}));
+        f->set_engine(engine_shape{forward});
         return {};
     }
 
@@ -717,8 +725,7 @@ private:
     // Set while a chained wire is rebuilt alone (see fresh_chain); what it made, to be
     // listed in the maps above before the next search.
     fresh_chain* chain_ = nullptr;
-    std::vector<std::pair<shape_key, VERTEX*>> pending_vertices_;
-    std::vector<std::pair<shape_key, made_edge>> pending_edges_;
+    std::vector<WIRE const*> pending_wires_;
 };
 
 }  // namespace
