@@ -1,7 +1,9 @@
 // Engine shapes -> graph entities (see bridge.h for the rules).
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
+#include <utility>
 
 #include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -51,15 +53,51 @@ bool wire_chain::add(TopoDS_Vertex const& first, TopoDS_Vertex const& last) {
     return true;
 }
 
+namespace {
+
+// Sorts shape addresses in linear time where they lie close together, as shapes made one
+// after another do: by their distance from the lowest in 8-byte steps (distinct shapes
+// are at least that far apart), eleven bits a pass; a general sort where they spread
+// further. A long wire's starts cost as much to sort as the rest of the check.
+void sort_addresses(std::vector<TopoDS_TShape const*>& a) {
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t(1) << kBits;
+    if (a.size() < 2 * kBuckets) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    auto const [lo, hi] = std::minmax_element(a.begin(), a.end());
+    auto const base = reinterpret_cast<std::uintptr_t>(*lo);
+    std::uintptr_t const span = (reinterpret_cast<std::uintptr_t>(*hi) - base) >> 3;
+    int passes = 0;
+    for (std::uintptr_t rest = span; rest; rest >>= kBits) ++passes;
+    if (passes > 3) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    std::vector<TopoDS_TShape const*> other(a.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        int const shift = 3 + kBits * pass;
+        auto digit = [&](TopoDS_TShape const* p) {
+            return ((reinterpret_cast<std::uintptr_t>(p) - base) >> shift) & (kBuckets - 1);
+        };
+        std::vector<std::size_t> at(kBuckets, 0);
+        for (TopoDS_TShape const* p : a) ++at[digit(p)];
+        std::size_t sum = 0;
+        for (std::size_t& n : at) sum += std::exchange(n, sum);
+        for (TopoDS_TShape const* p : a) other[at[digit(p)]++] = p;
+        a.swap(other);
+    }
+}
+
+}  // namespace
+
 bool wire_chain::holds() {
     if (broken_ || starts_.empty()) return false;
-    // Each use starts from a vertex of its own: one pass over a flat table (sorting a
-    // long wire's starts cost more than everything else the check does).
-    address_index met(starts_.size() + 1);
-    for (TopoDS_TShape const* s : starts_)
-        if (!met.first(s)) return false;
+    sort_addresses(starts_);
+    if (std::adjacent_find(starts_.begin(), starts_.end()) != starts_.end()) return false;
     // A chain ends at its start (closed) or at a vertex no use starts from (open).
-    return back_.IsSame(front_) || met.first(back_.TShape().get());
+    return back_.IsSame(front_) || !std::binary_search(starts_.begin(), starts_.end(), back_.TShape().get());
 }
 
 namespace {
