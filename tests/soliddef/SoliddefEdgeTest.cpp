@@ -180,6 +180,10 @@ TEST(SoliddefEdge, TolerancesComeFromTheEndGaps) {
     EXPECT_LT(CoedgeAt(l, 1)->Edge()->tolerance(), 1e-9);
     EXPECT_LT(CoedgeAt(l, 2)->Edge()->tolerance(), 1e-9);  // the raise is kept (only ever raised)
     EXPECT_NEAR(CoedgeAt(l, 2)->Edge()->End()->tolerance(), 0.01, 1e-9);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(CoedgeAt(l, i)->Edge()->VerticesWithinTolerance()) << i;
+    // The editable source gives no local tolerance: the measured one stays.
+    EXPECT_EQ(off->SetToleranceFromSource(), kDataNotProvided);
+    EXPECT_NEAR(off->tolerance(), 0.01, 1e-9);
 }
 
 // Source vertices are scaled with the body; made vertices are in kernel units already.
