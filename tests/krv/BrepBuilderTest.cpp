@@ -5,6 +5,9 @@
 #include <array>
 
 #include "krv/brep.h"
+#include "krv/bspline.h"
+#include "krv/face_param.h"
+#include "krv/topt.h"
 
 using KRV::position;
 
@@ -136,4 +139,87 @@ TEST_F(KrvGeometry, BrepRefusesWhatWouldNotMakeABody) {
     EXPECT_EQ(brep.set_surface(face, p, false, 1).error_number(), KRV::err::bad_argument);
     KRV::surface_xs::destroy(p).set_checked();
     EXPECT_EQ(brep.set_lump(nullptr, nullptr).error_number(), KRV::err::null_argument);
+}
+
+TEST_F(KrvGeometry, BrepEdgeTakesItsCurveBeforeItsVerticesUnderTheAcceptingPolicy) {
+    using KRV::illegal_geometry_policy;
+    ZKI_BREP brep;
+    VERTEX* a = nullptr;
+    VERTEX* b = nullptr;
+    ASSERT_TRUE(brep.add_vertex(a).ok());
+    ASSERT_TRUE(brep.add_vertex(b).ok());
+    ASSERT_TRUE(brep.set_position(b, position(2, 0.01, 0)).ok());  // 0.01 off the x axis
+    curve* axis = KRV::straight_xs::make(position(0, 0, 0), position(1, 0, 0));
+
+    EDGE* e = nullptr;
+    ASSERT_TRUE(brep.add_edge(e).ok());
+    EXPECT_EQ(brep.set_curve(e, axis, false, illegal_geometry_policy::refuse).error_number(), KRV::err::bad_topology)
+        << "refusing needs the vertices first";
+    ASSERT_EQ(brep.set_curve(e, axis, true, illegal_geometry_policy::accept).error_number(), 0);
+    EXPECT_FALSE(e->has_bounds());
+    ASSERT_EQ(brep.set_vertices(e, b, a).error_number(), 0);
+    EXPECT_EQ(e->start(), b);
+    EXPECT_TRUE(KRV::EDGE_xs(e).reversed());
+    KRV::interval range;
+    ASSERT_TRUE(KRV::EDGE_xs(e).param_range(range).ok());
+    EXPECT_NEAR(range.start_pt(), -2.0, 1e-12);
+    EXPECT_NEAR(range.end_pt(), 0.0, 1e-12);
+    EXPECT_NEAR(e->tolerance(), 0.01, 1e-9) << "the gap becomes the edge's tolerance";
+    EXPECT_FALSE(KRV::EDGE_const_xs(e).is_intcurve());
+
+    EDGE* strict = nullptr;
+    ASSERT_TRUE(brep.add_edge(a, b, strict).ok());
+    EXPECT_EQ(brep.set_curve(strict, axis, false, illegal_geometry_policy::refuse).error_number(),
+              KRV::err::bad_geometry);
+    EXPECT_EQ(brep.set_vertices(e, a, a).error_number(), KRV::err::bad_geometry) << "an empty edge";
+    EXPECT_EQ(e->start(), b) << "a refused change keeps the vertices";
+    KRV::curve_xs::destroy(axis).set_checked();
+}
+
+TEST_F(KrvGeometry, BrepPostProcessGivesEveryCoedgeItsParameterCurve) {
+    tetrahedron t;
+    ASSERT_EQ(t.build(false, false).error_number(), 0);
+    for (COEDGE* c : all<COEDGE>(t.body)) ASSERT_NE(c->pcurve(), nullptr);
+    EXPECT_NEAR(KRV::testing::volume(t.body), 1.0 / 6, 1e-12);
+    EXPECT_TRUE(KRV::testing::is_valid(t.body));
+
+    // A caller's curve, taken from the engine's fit in the kernel convention: checked
+    // against the edge when a tolerance is given.
+    COEDGE* c = all<COEDGE>(t.body).front();
+    ZKI_FACE_PARAM fit(c->loop()->face());
+    bs2_curve_def* exact = nullptr;
+    ASSERT_TRUE(fit.get_approx(c, exact).ok());
+    EXPECT_EQ(t.brep.set_parameter_space_curve(c, exact, 1e-6).error_number(), 0);
+    KRV::bs2_curve_xs(exact) *= KRV::par_transf(1, 1, 0.5, 0);
+    EXPECT_EQ(t.brep.set_parameter_space_curve(c, exact, 1e-3).error_number(), KRV::err::bad_geometry);
+    EXPECT_EQ(t.brep.set_parameter_space_curve(c, exact, -1.0).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(t.brep.set_parameter_space_curve(c, exact, 0.0).error_number(), 0) << "taken as given";
+    KRV::bs2_curve_xs::destroy(exact);
+    EXPECT_EQ(t.brep.set_parameter_space_curve(c, nullptr, 0.0).error_number(), KRV::err::null_argument);
+}
+
+TEST_F(KrvGeometry, ToptReversesABodyAndRemovesFaces) {
+    BODY* box = block(position(0, 0, 0), position(1, 2, 3));
+    ASSERT_NE(box, nullptr);
+    tetrahedron t;
+    ASSERT_EQ(t.build(false, false).error_number(), 0);
+    ASSERT_EQ(ZKI_TOPT::reverse_body(t.body).error_number(), 0);
+    EXPECT_NEAR(KRV::testing::volume(t.body), -1.0 / 6, 1e-12) << "inside out";
+    for (COEDGE* c : all<COEDGE>(t.body)) EXPECT_NE(c->pcurve(), nullptr) << "p-curves stay where they lie";
+    ASSERT_EQ(ZKI_TOPT::reverse_body(t.body).error_number(), 0);
+    EXPECT_NEAR(KRV::testing::volume(t.body), 1.0 / 6, 1e-12);
+    EXPECT_TRUE(KRV::testing::is_valid(t.body));
+    EXPECT_EQ(t.brep.post_process(t.body, true, true).error_number(), 0);
+
+    std::vector<FACE*> faces = all<FACE>(box);
+    FACE* two[2] = {faces[0], faces[0]};
+    ASSERT_EQ(ZKI_TOPT::remove_and_delete(2, two).error_number(), 0);
+    EXPECT_EQ(count_topology(box), (topology_counts{1, 1, 5, 5, 20, 12, 8, 0}));
+    EXPECT_TRUE(KRV::BODY_const_xs(box).is_sheet_body());
+    EXPECT_FALSE(KRV::testing::is_alive(faces[0]));
+    FACE* with_null[2] = {faces[1], nullptr};
+    EXPECT_EQ(ZKI_TOPT::remove_and_delete(2, with_null).error_number(), KRV::err::null_argument);
+    EXPECT_TRUE(KRV::testing::is_alive(faces[1])) << "nothing deleted on a refusal";
+    EXPECT_EQ(ZKI_TOPT::remove_and_delete(-1, with_null).error_number(), KRV::err::bad_argument);
+    EXPECT_EQ(ZKI_TOPT::reverse_body(nullptr).error_number(), KRV::err::null_argument);
 }

@@ -52,6 +52,10 @@ class EDGE_xs {
 public:
     explicit EDGE_xs(ENTITY* entity);
     EDGE* get() const { return edge_; }
+    // Whether it runs against its curve (false without an edge).
+    bool reversed() const;
+    // As EDGE_const_xs::param_range. "EDGE_xs::param_range"
+    outcome param_range(interval& range) const;
 
 private:
     EDGE* edge_;
@@ -125,6 +129,8 @@ public:
     VERTEX* start() const;
     VERTEX* end() const;
     curve* geometry() const;
+    // Whether its curve is of kind intcurve (false without edge or curve).
+    bool is_intcurve() const;
     COEDGE* coedge() const;
     // The edge's tolerance (0 for an exact edge). Fails for a null or deleted edge.
     outcome get_tolerance(double& tolerance) const;

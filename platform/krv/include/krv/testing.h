@@ -84,6 +84,7 @@ inline constexpr char const* face_param_without_curve = "face_param:get_approx_w
 inline constexpr char const* extrude_direct_refused = "extrude:direct_path_refused";  // the engine's prism instead
 inline constexpr char const* sheet_direct_refused = "sheet:direct_path_refused";  // the engine's faces instead
 inline constexpr char const* revolve_body_not_answered = "revolve:body_not_answered";  // success, no body
+inline constexpr char const* ext_facet_face_fails = "ext_facet:face_delivery_fails";  // asked before each face
 }  // namespace points
 
 // ---- call log and counters -------------------------------------------------------

@@ -105,6 +105,11 @@ struct pcurve_data {
     bool forward_in_face = true;
 };
 
+// A 2-D B-spline turned to run the other way with its parameter negated (s -> -s),
+// in place: the kernel's convention between a coedge and an edge it runs against
+// (src/geometry/pcurve.cpp).
+void negate_parameter(Handle(Geom2d_BSplineCurve) const& bs);
+
 // The kind of engine geometry; asked once, when a kernel entity is made for it.
 int curve_kind(Handle(Geom_Curve) const& g);
 int surface_kind(Handle(Geom_Surface) const& g);

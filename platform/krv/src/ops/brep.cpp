@@ -13,6 +13,7 @@
 #include "krv/brep.h"
 #include "krv/geometry.h"
 #include "krv/testing.h"
+#include "ops/brep_pcurves.h"
 #include "topology/topology_checks.h"
 
 using KRV::detail::occt_guarded;
@@ -141,40 +142,61 @@ outcome ZKI_BREP::set_position(VERTEX* vertex, KRV::position const& point) {
     return o;
 }
 
-outcome ZKI_BREP::set_curve(EDGE* edge, curve const* geometry, bool reversed, double tolerance) {
-    KRV_ENTRY("ZKI_BREP::set_curve", edge, geometry, reversed, tolerance);
-    outcome o = present(edge, geometry);
-    if (!o.ok()) return o;
-    if (!(tolerance >= 0.0)) return outcome(KRV::err::bad_argument);
-    if (!edge->start() || !edge->end()) return outcome(KRV::err::bad_topology);
+namespace {
+
+// The edge's bounds on its curve from its vertices' parameters, in the edge's
+// direction (a periodic curve's full period for one vertex twice). A vertex farther
+// than the tolerance (at least get_resabs()) fails with bad_geometry, or with
+// `accept` raises `tolerance` to its gap.
+outcome fit_bounds(EDGE const* edge, curve const* geometry, bool reversed, bool accept, double& tolerance,
+                   KRV::interval& bounds) {
     KRV::curve_const_xs c(geometry);
-    double tol = std::max(tolerance, KRV::get_resabs());
     double ts = 0.0, te = 0.0;
-    if (!c.test_point_tol(edge->start()->point(), tol) || !c.test_point_tol(edge->end()->point(), tol) ||
-        !c.param(edge->start()->point(), ts) || !c.param(edge->end()->point(), te))
+    if (!c.param(edge->start()->point(), ts) || !c.param(edge->end()->point(), te))
         return outcome(KRV::err::bad_geometry);
+    double tol = std::max(tolerance, KRV::get_resabs());
+    for (VERTEX const* v : {edge->start(), edge->end()}) {
+        if (c.test_point_tol(v->point(), tol)) continue;
+        if (!accept) return outcome(KRV::err::bad_geometry);
+        KRV::position foot;
+        if (!c.point_perp(v->point(), foot)) return outcome(KRV::err::bad_geometry);
+        tolerance = std::max(tolerance, (v->point() - foot).len());
+    }
     double lo = reversed ? te : ts;
     double hi = reversed ? ts : te;
     if (c.periodic())
         while (hi <= lo + KRV::get_resabs()) hi += c.param_period();
     if (!(hi > lo + KRV::get_resabs())) return outcome(KRV::err::bad_geometry);
+    bounds = KRV::interval(lo, hi);
+    return outcome();
+}
+
+// The edge takes a copy of the curve; bounds from its vertices when it has them.
+outcome take_curve(EDGE* edge, curve const* geometry, bool reversed, double tolerance, bool accept) {
+    if (!(tolerance >= 0.0)) return outcome(KRV::err::bad_argument);
+    bool const linked = edge->start() && edge->end();
+    if (!linked && !accept) return outcome(KRV::err::bad_topology);
+    KRV::interval bounds;
+    if (linked) {
+        outcome o = fit_bounds(edge, geometry, reversed, accept, tolerance, bounds);
+        if (!o.ok()) return o;
+    }
     return occt_guarded([&]() -> outcome {
         curve* own = KRV::detail::copy_curve(*geometry, false);
         if (!own) return outcome(KRV::err::bad_geometry);
         curve* before = edge->set_geometry(own);
         if (before) KRV::delete_entity_tree(before).set_checked();
-        edge->set_bounds(KRV::interval(lo, hi));
+        if (linked)
+            edge->set_bounds(bounds);
+        else
+            edge->clear_bounds();
         edge->set_reversed(reversed);
         edge->set_tolerance(tolerance);
         return outcome();
     });
 }
 
-outcome ZKI_BREP::set_surface(FACE* face, surface const* geometry, bool reversed, int sides) {
-    KRV_ENTRY("ZKI_BREP::set_surface", face, geometry, reversed, sides);
-    outcome o = present(face, geometry);
-    if (!o.ok()) return o;
-    if (sides != 0) return outcome(KRV::err::bad_argument);
+outcome take_surface(FACE* face, surface const* geometry, bool reversed) {
     return occt_guarded([&]() -> outcome {
         surface* own = KRV::detail::copy_surface(*geometry, false);
         if (!own) return outcome(KRV::err::bad_geometry);
@@ -185,7 +207,74 @@ outcome ZKI_BREP::set_surface(FACE* face, surface const* geometry, bool reversed
     });
 }
 
-outcome ZKI_BREP::add_coedges_to_loop(LOOP* loop, int count, EDGE* const* edges, bool const* reversed) {
+// The entity and its geometry present, and a policy the kernel knows (else bad_argument).
+outcome checked_policy(ENTITY const* entity, ENTITY const* geometry, KRV::illegal_geometry_policy policy) {
+    outcome o = present(entity, geometry);
+    if (o.ok() && policy != KRV::illegal_geometry_policy::refuse && policy != KRV::illegal_geometry_policy::accept)
+        o = outcome(KRV::err::bad_argument);
+    return o;
+}
+
+}  // namespace
+
+outcome ZKI_BREP::add_edge(EDGE*& edge) {
+    KRV_ENTRY("ZKI_BREP::add_edge");
+    return make(edge);
+}
+
+outcome ZKI_BREP::set_vertices(EDGE* edge, VERTEX* start, VERTEX* end) {
+    KRV_ENTRY("ZKI_BREP::set_vertices", edge, start, end);
+    outcome o = present(edge, start);
+    if (o.ok()) o = present(end);
+    if (!o.ok()) return o;
+    VERTEX* old_start = edge->start();
+    VERTEX* old_end = edge->end();
+    edge->set_start(start);
+    edge->set_end(end);
+    if (!edge->geometry()) return o;
+    double tolerance = edge->tolerance();
+    KRV::interval bounds;
+    o = fit_bounds(edge, edge->geometry(), edge->reversed(), true, tolerance, bounds);
+    if (!o.ok()) {
+        edge->set_start(old_start);
+        edge->set_end(old_end);
+        return o;
+    }
+    edge->set_bounds(bounds);
+    edge->set_tolerance(tolerance);
+    return o;
+}
+
+outcome ZKI_BREP::set_curve(EDGE* edge, curve const* geometry, bool reversed, double tolerance) {
+    KRV_ENTRY("ZKI_BREP::set_curve", edge, geometry, reversed, tolerance);
+    outcome o = present(edge, geometry);
+    return o.ok() ? take_curve(edge, geometry, reversed, tolerance, false) : o;
+}
+
+outcome ZKI_BREP::set_curve(EDGE* edge, curve const* geometry, bool reversed, KRV::illegal_geometry_policy policy) {
+    KRV_ENTRY("ZKI_BREP::set_curve", edge, geometry, reversed, static_cast<int>(policy));
+    outcome o = checked_policy(edge, geometry, policy);
+    if (!o.ok()) return o;
+    return take_curve(edge, geometry, reversed, 0.0, policy == KRV::illegal_geometry_policy::accept);
+}
+
+outcome ZKI_BREP::set_surface(FACE* face, surface const* geometry, bool reversed, KRV::illegal_geometry_policy policy) {
+    KRV_ENTRY("ZKI_BREP::set_surface", face, geometry, reversed, static_cast<int>(policy));
+    outcome o = checked_policy(face, geometry, policy);
+    if (!o.ok()) return o;
+    return take_surface(face, geometry, reversed);
+}
+
+outcome ZKI_BREP::set_surface(FACE* face, surface const* geometry, bool reversed, int sides) {
+    KRV_ENTRY("ZKI_BREP::set_surface", face, geometry, reversed, sides);
+    outcome o = present(face, geometry);
+    if (!o.ok()) return o;
+    if (sides != 0) return outcome(KRV::err::bad_argument);
+    return take_surface(face, geometry, reversed);
+}
+
+outcome ZKI_BREP::add_coedges_to_loop(LOOP* loop, int count, EDGE* const* edges, bool const* reversed,
+                                      COEDGE** made) {
     KRV_ENTRY("ZKI_BREP::add_coedges_to_loop", loop, count);
     outcome o = present(loop);
     if (!o.ok()) return o;
@@ -201,6 +290,7 @@ outcome ZKI_BREP::add_coedges_to_loop(LOOP* loop, int count, EDGE* const* edges,
         c->set_reversed(reversed[i]);
         loop->add_coedge(c);
         c->set_edge(edges[i]);
+        if (made) made[i] = c;
     }
     return o;
 }
@@ -215,17 +305,20 @@ outcome ZKI_BREP::post_process(BODY* body, bool solid, bool check) {
             if (!o.ok()) return o;
             if (solid && !KRV::detail::closed_faces(s->faces())) return outcome(KRV::err::bad_topology);
         }
-    if (!solid && !check) return o;
-    return occt_guarded([&]() -> outcome {
-        KRV::bridge::materialised const* m = nullptr;
-        outcome made = KRV::bridge::materialised_body(body, m);
-        if (!made.ok()) return made;
-        if (solid) {
-            GProp_GProps g;
-            BRepGProp::VolumeProperties(m->shape, g);
-            if (!(g.Mass() > 0.0)) return outcome(KRV::err::sanity_check_failed);
-        }
-        if (check && !BRepCheck_Analyzer(m->shape).IsValid()) return outcome(KRV::err::sanity_check_failed);
-        return outcome();
-    });
+    if (solid || check) {
+        o = occt_guarded([&]() -> outcome {
+            KRV::bridge::materialised const* m = nullptr;
+            outcome made = KRV::bridge::materialised_body(body, m);
+            if (!made.ok()) return made;
+            if (solid) {
+                GProp_GProps g;
+                BRepGProp::VolumeProperties(m->shape, g);
+                if (!(g.Mass() > 0.0)) return outcome(KRV::err::sanity_check_failed);
+            }
+            if (check && !BRepCheck_Analyzer(m->shape).IsValid()) return outcome(KRV::err::sanity_check_failed);
+            return outcome();
+        });
+        if (!o.ok()) return o;
+    }
+    return KRV::detail::add_missing_pcurves(body);
 }

@@ -43,13 +43,7 @@ outcome check_face(FACE* face) {
 
 // A p-curve in the coedge's parameter s = sign * u (u the engine edge parameter).
 Handle(Geom2d_BSplineCurve) along_coedge(Handle(Geom2d_BSplineCurve) bs, bool reversed) {
-    if (!reversed) return bs;
-    // After Reverse() the parameter is f + l - u; s = -u is that minus (f + l).
-    double shift = bs->FirstParameter() + bs->LastParameter();
-    bs->Reverse();
-    TColStd_Array1OfReal knots = bs->Knots();
-    for (int i = knots.Lower(); i <= knots.Upper(); ++i) knots(i) -= shift;
-    bs->SetKnots(knots);
+    if (reversed) KRV::detail::negate_parameter(bs);
     return bs;
 }
 

@@ -91,6 +91,11 @@ bool BODY_const_xs::is_mixed_body() const {
 BODY_xs::BODY_xs(ENTITY* entity) : BODY_const_xs(dynamic_cast<BODY*>(entity)) {}
 
 EDGE_xs::EDGE_xs(ENTITY* entity) : edge_(dynamic_cast<EDGE*>(entity)) {}
+bool EDGE_xs::reversed() const { return edge_ && edge_->reversed(); }
+outcome EDGE_xs::param_range(interval& range) const {
+    KRV_ENTRY("EDGE_xs::param_range", edge_);
+    return EDGE_const_xs(edge_).param_range(range);
+}
 
 bool SHELL_const_xs::is_sheet() const {
     if (!shell_ || shell_->faces().empty()) return false;
@@ -146,6 +151,9 @@ bool EDGE_const_xs::reversed() const { return edge_ && edge_->reversed(); }
 VERTEX* EDGE_const_xs::start() const { return edge_ ? edge_->start() : nullptr; }
 VERTEX* EDGE_const_xs::end() const { return edge_ ? edge_->end() : nullptr; }
 curve* EDGE_const_xs::geometry() const { return edge_ ? edge_->geometry() : nullptr; }
+bool EDGE_const_xs::is_intcurve() const {
+    return edge_ && edge_->geometry() && edge_->geometry()->type() == curve_intcurve;
+}
 COEDGE* EDGE_const_xs::coedge() const { return edge_ ? edge_->coedge() : nullptr; }
 
 outcome EDGE_const_xs::get_tolerance(double& tolerance) const {
