@@ -516,3 +516,30 @@ TEST(SoliddefFace, FixSingleLoopOrientationByTheKernel) {
         EXPECT_EQ(KRV::testing::live_entity_count(), live);  // the temporary face is gone
     }
 }
+
+// The face's small tests: starts on the surface, range against a box, sphere or torus.
+TEST(SoliddefFace, SmallTests) {
+    EditableBodyData src;
+    EditableShellData* shell = FirstShell(src);
+    EditableFaceData* flat = shell->AddFace();
+    PatchSurface(flat)->SetSurfaceId(1);
+    Square sq(src, 4.0);
+    EditableLoopData* loop = flat->AddLoop();
+    for (EditableEdgeData* e : sq.e) loop->AddCoEdge(e);
+    EditableFaceData* lifted = AddPlaneFace(shell, Position(0, 0, 1e-3), Vector(0, 0, 1), Vector(1, 0, 0), 2);
+    EditableLoopData* liftedLoop = lifted->AddLoop();
+    for (EditableEdgeData* e : sq.e) liftedLoop->AddCoEdge(e);
+    EditableFaceData* ball = shell->AddFace();
+    ball->MakeSurface<EditableSphereData>(Position(9, 0, 0), 1.0, Vector(1, 0, 0), Vector(0, 0, 1))->SetSurfaceId(3);
+    auto body = Build(src);
+    ASSERT_EQ(body->Faces().size(), 3u);
+    SoliddefFace* patch = FaceAt(*body, 0);
+    EXPECT_TRUE(patch->CoedgeStartsLieOnSurface());
+    EXPECT_FALSE(FaceAt(*body, 1)->CoedgeStartsLieOnSurface());  // the square lies 1e-3 below
+    KRV::interval const unit(0, 1);
+    EXPECT_FALSE(patch->RangeDiffersFrom(KRV::par_box(unit, unit)));
+    EXPECT_FALSE(patch->RangeDiffersFrom(KRV::par_box(unit, KRV::interval(0, 1 + 1e-10))));
+    EXPECT_TRUE(patch->RangeDiffersFrom(KRV::par_box(unit, KRV::interval(0, 1 + 1e-6))));
+    EXPECT_FALSE(patch->IsOnSphereOrTorus());
+    EXPECT_TRUE(FaceAt(*body, 2)->IsOnSphereOrTorus());
+}
