@@ -5,17 +5,20 @@
 // (faces), SoliddefLoop.cpp (loops) and SoliddefNaturalLoop.cpp (natural loops).
 
 #include <krv/soliddef.h>
+#include <krv/values.h>
 
 #include <cstdint>
 #include <vector>
 
 class curve;
+class surface;
 class bs2_curve_def;
 
 namespace GVX {
 
 class IFaceData;
 class ILoopData;
+class INurbsSurfaceData;
 class SoliddefBody;
 class SoliddefCoedge;
 class SoliddefSurface;
@@ -50,6 +53,10 @@ public:
     void FixSingleLoopOrientation();
 
 private:
+    // Replaces the imported NURBS surface by one fitted to the face's own parameter box
+    // when the two ranges differ.
+    void FitNurbsSurfaceToFaceBox(INurbsSurfaceData const* nurbs);
+
     IFaceData const* source_;
     SoliddefBody* body_;
     SoliddefSurface* surface_ = nullptr;
@@ -84,10 +91,18 @@ public:
     void RebuildCoedgeOrder();
 
 protected:
+    // Deletes the coedges (after a failure or when the loop gives up).
+    void DeleteCoedges();
+
     std::vector<KRV::soliddef::scoedge*> coedges_;
     void* source_ = nullptr;
 
 private:
+    // Chains the source coedges; false when the loop gives up (it is then empty).
+    bool Chain(ILoopData const* loop, int count);
+    // Closes the chain into a cycle.
+    void Close();
+
     SoliddefFace* face_;
 };
 
@@ -99,6 +114,13 @@ public:
     ~SoliddefNaturalLoop() override;  // destroys the side curves still held
 
 private:
+    // The four corners and side curves; false when a corner cannot be evaluated.
+    bool MakeSides(::surface const* s, KRV::position (&corners)[4]);
+    void MakeParameterLines(::surface const* s);
+    // Points each side's edge at the vertex where the previous side ended.
+    void ConnectEdgeVertices();
+    void ReleaseSides();
+
     ::curve* sides_[4] = {nullptr, nullptr, nullptr, nullptr};
     bs2_curve_def* lines_[4] = {nullptr, nullptr, nullptr, nullptr};
 };

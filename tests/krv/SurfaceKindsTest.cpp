@@ -59,6 +59,8 @@ TEST_F(KrvGeometry, SpheresHaveLatitudeUAndAPoleAtHalfPi) {
     EXPECT_FALSE(xs.periodic_u());
     EXPECT_TRUE(xs.closed_v());
     EXPECT_TRUE(xs.periodic_v());
+    EXPECT_DOUBLE_EQ(xs.param_period_u(), 0.0);
+    EXPECT_NEAR(xs.param_period_v(), 2 * kPi, 1e-12);
     EXPECT_TRUE(xs.singular_low_u());
     EXPECT_TRUE(xs.singular_high_u());
     EXPECT_FALSE(xs.singular_low_v());
@@ -133,6 +135,8 @@ TEST_F(KrvGeometry, ToriAnswerRadiiAndLemons) {
     EXPECT_FALSE(xs.lemon());
     EXPECT_FALSE(xs.hollow());
     EXPECT_TRUE(xs.periodic_u() && xs.periodic_v());
+    EXPECT_NEAR(xs.param_period_u(), 2 * kPi, 1e-12);
+    EXPECT_NEAR(xs.param_period_v(), 2 * kPi, 1e-12);
     expect_point(at(ring, 0.0, 0.0), position(4, 0, 0));
     expect_point(at(ring, kPi / 2, 0.0), position(3, 0, 1));  // u about the tube
     expect_point(at(ring, 0.0, kPi / 2), position(0, 4, 0));  // v about the axis

@@ -189,6 +189,33 @@ TEST(KrvValues, BoxesAndParameterBoxes) {
     EXPECT_FALSE(par_box(interval(interval_infinite), interval(0, 2)).empty());
 }
 
+TEST(KrvValues, ContainmentAndSingleValues) {
+    struct Case {
+        interval outer, inner;
+        bool holds;
+    };
+    Case const cases[] = {
+        {interval(0, 10), interval(2, 3), true},
+        {interval(0, 10), interval(0, 10 + 1e-9), true},  // within resolution
+        {interval(0, 10), interval(-1, 3), false},
+        {interval(0, 10), interval(2, 11), false},
+        {interval(interval_infinite), interval(-1e9, 1e9), true},
+        {interval(interval_finite_below, 0.0), interval(interval_finite_below, 1.0), true},
+        {interval(0, 10), interval(interval_finite_below, 1.0), false},
+        {interval(0, 10), interval(3, 2), true},  // empty inner
+        {interval(), interval(1, 2), false},
+    };
+    for (Case const& c : cases) EXPECT_EQ(c.outer >> c.inner, c.holds) << c.inner.start_pt() << " " << c.inner.end_pt();
+    par_box unlimited(interval(interval_infinite), interval(0, 6.3));
+    EXPECT_TRUE(unlimited >> par_box(interval(-5, 5), interval(1, 2)));
+    EXPECT_FALSE(unlimited >> par_box(interval(-5, 5), interval(1, 7)));
+
+    EXPECT_TRUE(interval(2, 2).scalar());
+    EXPECT_TRUE(interval(2, 2 + 1e-9).scalar());
+    EXPECT_FALSE(interval(2, 2.1).scalar());
+    EXPECT_FALSE(interval(interval_finite_below, 2.0).scalar());
+}
+
 TEST(KrvValues, ParameterTransformReversesU) {
     double u0 = 0.5, u1 = 2.0;
     par_transf flip(-1.0, 1.0, u0 + u1, 0.0);

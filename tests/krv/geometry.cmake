@@ -15,7 +15,8 @@ gvxkrv_add_test(krv_geometry_tests SOURCES ${KRV_GEOMETRY_TEST_SOURCES}
 target_sources(krv_geometry_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/SurfaceKindsTest.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/BsplineTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ApproximationTest.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/ApproximationTest.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/ExternalGeometryTest.cpp)
 # P-curves fitted on faces.
 target_sources(krv_geometry_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/FaceParamTest.cpp)
 # Curve-curve intersection and curve transforms.

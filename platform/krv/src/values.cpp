@@ -127,6 +127,24 @@ bool interval::contains(double t, double tol) const {
     return !(finite() && low_ > high_);
 }
 
+bool interval::scalar() const { return finite() && std::fabs(high_ - low_) <= get_resabs(); }
+
+bool operator>>(interval const& outer, interval const& inner) {
+    if (outer.unknown() || inner.unknown()) return false;
+    if (inner.empty()) return true;
+    if (inner.bounded_below() ? outer.bounded_below() && inner.start_pt() < outer.start_pt() - get_resabs()
+                              : outer.bounded_below())
+        return false;
+    if (inner.bounded_above() ? outer.bounded_above() && inner.end_pt() > outer.end_pt() + get_resabs()
+                              : outer.bounded_above())
+        return false;
+    return !outer.empty();
+}
+
+bool operator>>(par_box const& outer, par_box const& inner) {
+    return outer.u_range() >> inner.u_range() && outer.v_range() >> inner.v_range();
+}
+
 void interval::negate() {
     double low = -high_, high = -low_;
     low_ = low;

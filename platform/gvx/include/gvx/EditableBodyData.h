@@ -228,6 +228,14 @@ public:
 
     // A face; reversedInShell turns it round in this shell (beside its own sense).
     EditableFaceData* AddFace(bool reversedInShell = false);
+    // A face of a kind derived from EditableFaceData (one carrying a mix-in, say).
+    template <class F>
+    F* AddFaceOf(bool reversedInShell = false) {
+        F* f = new F(this);
+        m_faces.push_back(f);
+        m_faceReversed.push_back(reversedInShell);
+        return f;
+    }
     EditableWireData* AddWire();
     void SetType(ShellTypeEnum type) { m_type = type; }
     void SetSheet(bool sheet) { m_sheet = sheet; }

@@ -266,6 +266,9 @@ public:
     bool closed_v() const;
     bool periodic_u() const;
     bool periodic_v() const;
+    // The period in u or v in kernel parameters; 0 when the surface is not periodic there.
+    double param_period_u() const;
+    double param_period_v() const;
     bool left_handed_uv() const;
     // Point and derivatives at uv: level 1 writes du, dv; level 2 also duu, duv, dvv.
     // derivs: [du, dv] for level 1, [du, dv, duu, duv, dvv] for level 2. Answers the

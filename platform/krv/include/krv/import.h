@@ -67,6 +67,12 @@ public:
     bool get_interpolate_polylines() const { return interpolate_polylines_; }
     void set_healing_disabled(bool disabled) { healing_disabled_ = disabled; }
     bool get_healing_disabled() const { return healing_disabled_; }
+    // Tolerance of the B-spline fitted to an evaluated curve or surface (evaluated,
+    // deformed, blend); 0, the default, fits within the point tolerance.
+    void set_evaluated_curve_fit_tol(double tol) { evaluated_curve_fit_tol_ = tol; }
+    double get_evaluated_curve_fit_tol() const { return evaluated_curve_fit_tol_; }
+    void set_evaluated_surface_fit_tol(double tol) { evaluated_surface_fit_tol_ = tol; }
+    double get_evaluated_surface_fit_tol() const { return evaluated_surface_fit_tol_; }
 
 private:
     double point_tol_;
@@ -76,6 +82,8 @@ private:
     bool preserve_curve_param_ = false;
     bool interpolate_polylines_ = false;
     bool healing_disabled_ = false;
+    double evaluated_curve_fit_tol_ = 0.0;
+    double evaluated_surface_fit_tol_ = 0.0;
 };
 
 // Appends the curves made from `di` to `out`. Null settings use the defaults.
@@ -97,6 +105,14 @@ outcome make_surface_from_data_interface(SurfaceDataInterface const* di, surface
 outcome make_curves_surfaces_from_data_interfaces(KRV::krv_array<CurveDataInterface const*> const& curves,
                                                  KRV::krv_array<SurfaceDataInterface const*> const& surfaces,
                                                  KRV::krv_array<curve*>& curves_out,
+                                                 KRV::krv_array<surface*>& surfaces_out, ImportSettings* settings);
+// The same with every piece of each curve (a composite answers its components in
+// order), in src/import/ready_import.cpp. Ready kernel geometry
+// (krv/import_kernel_data.h) is answered as it is and is never freed on failure; a
+// null entry answers no piece or a null surface.
+outcome make_curves_surfaces_from_data_interfaces(KRV::krv_array<CurveDataInterface const*> const& curves,
+                                                 KRV::krv_array<SurfaceDataInterface const*> const& surfaces,
+                                                 KRV::krv_array<KRV::krv_array<curve*>>& curves_out,
                                                  KRV::krv_array<surface*>& surfaces_out, ImportSettings* settings);
 
 // A new body in the default stream from the topology tree (krv/import_topology_data.h

@@ -256,3 +256,5 @@ public:
 // The surface kinds and the topology interfaces build on the classes above.
 #include "krv/import_surface_data.h"
 #include "krv/import_topology_data.h"
+// Interfaces over ready kernel geometry.
+#include "krv/import_kernel_data.h"

@@ -151,6 +151,8 @@ public:
     // 0 for unknown types.
     double length() const;
     bool contains(double t, double tol = get_resabs()) const;
+    // A finite interval whose ends coincide within get_resabs(): a single value.
+    bool scalar() const;
 
     // Maps t to -t: [a, b] becomes [-b, -a]; start-only and end-only swap.
     void negate();
@@ -170,6 +172,9 @@ private:
 // Same type and, for the ends the type carries, the same ends within get_resabs().
 bool operator==(interval const& a, interval const& b);
 bool operator!=(interval const& a, interval const& b);
+// Containment: `outer` holds every value of `inner` (ends within get_resabs()); an
+// empty inner interval is held by any interval that is not unknown.
+bool operator>>(interval const& outer, interval const& inner);
 
 class par_box {
 public:
@@ -183,6 +188,8 @@ private:
     interval u_;
     interval v_;
 };
+// Containment of both ranges (interval operator>>).
+bool operator>>(par_box const& outer, par_box const& inner);
 
 class box {
 public:

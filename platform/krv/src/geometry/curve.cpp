@@ -20,6 +20,7 @@
 #include <gp_Elips.hxx>
 #include <gp_Lin.hxx>
 
+#include "geometry/external.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "krv/testing.h"
@@ -195,6 +196,9 @@ void bspline_span(Handle(Geom2d_BSplineCurve) const& g, double u, int side, int&
 
 int engine_curve_derivs(Handle(Geom_Curve) const& g, double u, int levels, int side, gp_Pnt& p, gp_Vec* v) {
     if (levels > 3) levels = 3;
+    // External curves take the side to their evaluator and may answer fewer levels.
+    if (g->DynamicType() == STANDARD_TYPE(external_engine_curve))
+        return static_cast<external_engine_curve const*>(g.get())->evaluate(u, levels, side, p, v);
     if (Handle(Geom_BSplineCurve) bs = Handle(Geom_BSplineCurve)::DownCast(g); !bs.IsNull() && levels > 0) {
         int from = 0, to = 0;
         bspline_span(bs, u, side, from, to);

@@ -24,6 +24,7 @@
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
+#include "geometry/external.h"
 #include "geometry/geometry_impl.h"
 #include "geometry/occt_convert.h"
 #include "krv/testing.h"
@@ -197,6 +198,9 @@ void bspline_span_v(Handle(Geom_BSplineSurface) const& g, double v, int side, in
 int engine_surface_derivs(Handle(Geom_Surface) const& g, double U, double V, int levels, bool ubelow, bool vbelow,
                           gp_Pnt& p, gp_Vec* d) {
     if (levels > 2) levels = 2;
+    // External surfaces take the quadrant to their evaluator and may answer fewer levels.
+    if (g->DynamicType() == STANDARD_TYPE(external_engine_surface))
+        return static_cast<external_engine_surface const*>(g.get())->evaluate(U, V, levels, ubelow, vbelow, true, p, d);
     // Positions alone need no span: no down-cast (a type-name compare across libraries).
     if (Handle(Geom_BSplineSurface) bs = levels > 0 ? Handle(Geom_BSplineSurface)::DownCast(g) : nullptr;
         !bs.IsNull()) {
@@ -291,6 +295,8 @@ bool singular_end(surface const* s, int dir, bool high) {
 
 bool surface_const_xs::periodic_u() const { return periodic_in(s_, 0); }
 bool surface_const_xs::periodic_v() const { return periodic_in(s_, 1); }
+double surface_const_xs::param_period_u() const { return periodic_u() ? s_->data().kernel_period(0) : 0.0; }
+double surface_const_xs::param_period_v() const { return periodic_v() ? s_->data().kernel_period(1) : 0.0; }
 bool surface_const_xs::closed_u() const { return closed_in(s_, 0); }
 bool surface_const_xs::closed_v() const { return closed_in(s_, 1); }
 bool surface_const_xs::singular_low_u() const { return singular_end(s_, 0, false); }

@@ -341,10 +341,13 @@ private:
 
     // An approximation of an evaluator over a finite range, with the approximation's
     // own failure kept apart from bad data.
-    piece approximated(curve_evaluator const& f, interval const& r, std::vector<double> const& breaks) const {
+    // `fit_tol` above 0 replaces the point tolerance.
+    piece approximated(curve_evaluator const& f, interval const& r, std::vector<double> const& breaks,
+                       double fit_tol = 0.0) const {
         bool evaluation_failed = false;
-        Handle(Geom_BSplineCurve) g = approximate_evaluator(f, r.start_pt(), r.end_pt(), breaks,
-                                                            engine_tolerance(s_.get_point_tol()), evaluation_failed);
+        double const tol = fit_tol > 0.0 ? fit_tol : s_.get_point_tol();
+        Handle(Geom_BSplineCurve) g =
+            approximate_evaluator(f, r.start_pt(), r.end_pt(), breaks, engine_tolerance(tol), evaluation_failed);
         if (evaluation_failed) fail();
         if (g.IsNull()) throw no_approximation{};
         return {g, false, std::nullopt};
@@ -409,7 +412,7 @@ private:
                 d[i].SetCoord(values[3 * (i + 1)] * s, values[3 * (i + 1) + 1] * s, values[3 * (i + 1) + 2] * s);
             return true;
         };
-        return approximated(f, *r, breaks);
+        return approximated(f, *r, breaks, s_.get_evaluated_curve_fit_tol());
     }
 
     // A child asked with `ask` (answering success and a non-null child).
@@ -590,6 +593,7 @@ outcome import_curves(CurveDataInterface const* di, ImportSettings const& s, KRV
                       bool free_standing) {
     if (!di) return outcome(err::null_argument);
     if (!std::isfinite(s.get_scale_factor()) || s.get_scale_factor() <= 0.0) return outcome(err::bad_argument);
+    if (auto ready = detail::import_ready_curve(di, out, free_standing)) return *ready;
     pieces made;
     outcome result = occt_guarded([&]() -> outcome {
         try {

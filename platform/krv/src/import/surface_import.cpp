@@ -546,7 +546,7 @@ private:
             p = gp_Pnt(values[0] * scale_, values[1] * scale_, values[2] * scale_);
             return true;
         };
-        return fit(eval, box);
+        return fit(eval, box, s_.get_evaluated_surface_fit_tol());
     }
 
     held evaluated(EvaluatedSurfaceDataInterface const& di) const { return from_evaluator(di); }
@@ -560,10 +560,12 @@ private:
 
     // A bicubic B-spline interpolating the evaluator on a grid in its own parameters,
     // refined until the midpoints lie within the point tolerance.
-    held fit(std::function<bool(double, double, gp_Pnt&)> const& eval, par_box const& box) const {
+    // `fit_tol` above 0 replaces the point tolerance.
+    held fit(std::function<bool(double, double, gp_Pnt&)> const& eval, par_box const& box,
+             double fit_tol = 0.0) const {
         double const u0 = box.u_range().start_pt(), u1 = box.u_range().end_pt();
         double const v0 = box.v_range().start_pt(), v1 = box.v_range().end_pt();
-        double const tol = std::max(s_.get_point_tol(), 1e-7);
+        double const tol = std::max(fit_tol > 0.0 ? fit_tol : s_.get_point_tol(), 1e-7);
         for (int n = 9; n <= 129; n = 2 * n - 1) {
             Handle(TColStd_HArray1OfReal) up = new TColStd_HArray1OfReal(1, n), vp = new TColStd_HArray1OfReal(1, n);
             for (int i = 1; i <= n; ++i) {
@@ -630,6 +632,7 @@ namespace Import {
 outcome import_surface(SurfaceDataInterface const* di, ImportSettings const& s, surface*& out, bool free_standing) {
     if (!di) return outcome(err::null_argument);
     if (!std::isfinite(s.get_scale_factor()) || s.get_scale_factor() <= 0.0) return outcome(err::bad_argument);
+    if (auto ready = detail::import_ready_surface(di, out, free_standing)) return *ready;
     surface* made = nullptr;
     outcome result = occt_guarded([&]() -> outcome {
         try {

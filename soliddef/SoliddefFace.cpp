@@ -1,0 +1,136 @@
+// SoliddefFace: the face constructor (surface, NURBS parameter box, sense, loops), face
+// reversal and the single-loop orientation fix through a temporary kernel face.
+#include "soliddef/SoliddefFace.h"
+
+#include "kernel/KRVAssertionHook.h"
+#include "soliddef/SoliddefBody.h"
+#include "soliddef/SoliddefEdge.h"
+#include "soliddef/SoliddefFailure.h"
+#include "soliddef/SoliddefGeometry.h"
+
+#include <gvx/DataMixIns.h>
+#include <gvx/ISurfaceData.h>
+#include <gvx/ITopologyData.h>
+#include <gvx/Interval.h>
+#include <gvx/MathUtil.h>
+#include <krv/brep.h>
+#include <krv/geometry.h>
+#include <krv/history.h>
+#include <krv/operations.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace GVX {
+
+namespace {
+
+// The NURBS face's own parameter box: its range, else its end knots.
+ParameterBox NurbsFaceBox(INurbsSurfaceData const* nurbs) {
+    ParameterBox box;
+    if (nurbs->ParameterRange(box) == kDataSuccess) return box;
+    int nu = 0, nv = 0;
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    if (nurbs->NumberOfUKnots(nu) != kDataSuccess || nurbs->NumberOfVKnots(nv) != kDataSuccess ||
+        nurbs->UKnot(0, u0) != kDataSuccess || nurbs->UKnot(nu - 1, u1) != kDataSuccess ||
+        nurbs->VKnot(0, v0) != kDataSuccess || nurbs->VKnot(nv - 1, v1) != kDataSuccess)
+        SoliddefFail("No surface parameter range.");
+    return ParameterBox(Interval(Interval::kIntervalFinite, u0, u1), Interval(Interval::kIntervalFinite, v0, v1));
+}
+
+bool SameParameter(double a, double b) { return std::fabs(a - b) <= MathUtil::kPARAMTOLERANCE; }
+
+}  // namespace
+
+SoliddefFace::SoliddefFace(IFaceData const* face, SoliddefBody* body) : source_(face), body_(body) {
+    ISurfaceData* data = nullptr;
+    if (face->Surface(data) != kDataSuccess || !data) return;
+    auto const found = body->Surfaces().find(data->SurfaceId());
+    if (found == body->Surfaces().end()) SoliddefFail("No SoliddefSurface");
+    if (!found->second) return;
+    surface_ = found->second;
+    if (auto const* nurbs = dynamic_cast<INurbsSurfaceData const*>(data)) FitNurbsSurfaceToFaceBox(nurbs);
+
+    sense_ = face->Reversed();
+    if (auto const* cone = dynamic_cast<IConeData const*>(data)) {
+        bool right = true;
+        if (cone->IsRightHandCoordSystem(right) == kDataSuccess && !right) sense_ = !sense_;
+    }
+    auto const* ignore = dynamic_cast<FaceDataIgnoreLoopReversedFlagMixIn const*>(face);
+    bool const ignoreReversed = ignore && ignore->IgnoreLoopReversedFlag();
+
+    int loopCount = 0;
+    if (face->NumberOfLoops(loopCount) != kDataSuccess) SoliddefFail("No Loops");
+    try {
+        loops_.reserve(static_cast<std::size_t>(std::max(loopCount, 0)));
+        for (int i = 0; i < loopCount; ++i) {
+            ILoopData* loop = nullptr;
+            if (face->Loop(i, loop) != kDataSuccess) SoliddefFail("No Loops");
+            bool reversed = false;
+            if (!ignoreReversed) {
+                bool flag = false;
+                if (face->IsLoopReversed(i, flag) == kDataSuccess) reversed = flag;
+            }
+            loops_.push_back(new SoliddefLoop(loop, this, reversed));
+        }
+        if (loopCount == 0) loops_.push_back(new SoliddefNaturalLoop(this));
+    } catch (...) {
+        for (KRV::soliddef::sloop* l : loops_) delete l;
+        loops_.clear();
+        throw;
+    }
+    faceId_ = body->MaxSurfaceId();
+    body->RaiseMaxSurfaceId(body->MaxSurfaceId() + 1);
+}
+
+void SoliddefFace::FitNurbsSurfaceToFaceBox(INurbsSurfaceData const* nurbs) {
+    ParameterBox const box = NurbsFaceBox(nurbs);
+    Interval const& u = box.URange();
+    Interval const& v = box.VRange();
+    if (!u.HasStart() || !u.HasEnd() || !v.HasStart() || !v.HasEnd()) return;
+    ::surface* imported = surface_->geometry();
+    if (!imported) return;
+    KRV::par_box const range = KRV::surface_const_xs(imported).param_range();
+    if (SameParameter(range.u_range().start_pt(), u.StartPt()) && SameParameter(range.u_range().end_pt(), u.EndPt()) &&
+        SameParameter(range.v_range().start_pt(), v.StartPt()) && SameParameter(range.v_range().end_pt(), v.EndPt()))
+        return;
+
+    KRV::par_box const faceBox(KRV::interval(u.StartPt(), u.EndPt()), KRV::interval(v.StartPt(), v.EndPt()));
+    std::unique_ptr<SoliddefSurface> made;
+    ::surface* copy = KRV::surface_const_xs(imported).make_copy();
+    KRV::surface_xs copyXs(copy);
+    if (copy && copyXs.unlimit().ok() && copyXs.param_range() >> faceBox && copyXs.limit(faceBox).ok()) {
+        made = std::make_unique<SoliddefSurface>(nurbs, copy);
+    } else {
+        if (copy) KRV::surface_xs::destroy(copy);
+        made = std::make_unique<SoliddefSurface>(nurbs, body_->Scale(), body_->Approximate());
+    }
+    std::uint32_t const id = body_->MaxSurfaceId() + 1;
+    body_->RaiseMaxSurfaceId(id);
+    body_->InsertSurface(id, made.get());
+    surface_ = made.release();
+}
+
+SoliddefFace::~SoliddefFace() {
+    for (KRV::soliddef::sloop* l : loops_) delete l;
+}
+
+void* SoliddefFace::user_ptr() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(faceId_)); }
+KRV::soliddef::stopology* SoliddefFace::owner() const { return body_; }
+
+void SoliddefFace::loops(int& count, KRV::soliddef::sloop* const*& first) const {
+    count = static_cast<int>(loops_.size());
+    first = loops_.data();
+}
+
+KRV::soliddef::ssurface* SoliddefFace::surface() const { return surface_; }
+KRV::soliddef::sbody* SoliddefFace::body() const { return body_; }
+
+void SoliddefFace::Reverse() {
+    sense_ = !sense_;
+    for (KRV::soliddef::sloop* l : loops_) static_cast<SoliddefLoop*>(l)->Reverse(false);
+}
+
+}  // namespace GVX
