@@ -17,6 +17,7 @@
 #include <krv/geometry.h>
 #include <krv/history.h>
 #include <krv/operations.h>
+#include <gvxkrv/KRVHistoryUtil.h>
 
 #include <cmath>
 #include <cstdint>
@@ -41,6 +42,79 @@ ParameterBox NurbsFaceBox(INurbsSurfaceData const* nurbs) {
 }
 
 bool SameParameter(double a, double b) { return std::fabs(a - b) <= MathUtil::kPARAMTOLERANCE; }
+
+// One loop of three coedges on a closed surface: one on a closed curve, the other two on
+// one shared (seam) edge.
+bool IsSeamLoop(SoliddefLoop const& loop) {
+    auto const& coedges = loop.Coedges();
+    if (coedges.size() != 3) return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SoliddefEdge const* closed = static_cast<SoliddefCoedge const*>(coedges[i])->Edge();
+        SoliddefEdge const* a = static_cast<SoliddefCoedge const*>(coedges[(i + 1) % 3])->Edge();
+        SoliddefEdge const* b = static_cast<SoliddefCoedge const*>(coedges[(i + 2) % 3])->Edge();
+        if (closed && closed->Curve() && KRV::curve_const_xs(closed->Curve()->geometry()).closed() && a && a == b)
+            return true;
+    }
+    return false;
+}
+
+// Copies the face's one loop into a temporary kernel face (in a stream of its own,
+// cleared before returning) and asks the kernel whether the loop is external. False when
+// the face cannot be copied or the query fails.
+bool KernelLoopIsExternal(::surface const* geometry, bool sense, SoliddefLoop const& loop, bool& external) {
+    KRVGlobalDataSaveRestore guard;
+    HISTORY_STREAM* temporary = nullptr;
+    KRVHistoryUtil::CreateHistoryStream(temporary);
+    if (!temporary) return false;
+    bool answered = false;
+    try {
+        KRVHistoryUtil::SetActiveHistoryStream(temporary);
+        ZKI_BREP brep;
+        std::unordered_map<SoliddefVertex const*, VERTEX*> vertices;
+        std::unordered_map<SoliddefEdge const*, EDGE*> edges;
+        auto vertex = [&](SoliddefVertex const* v) -> VERTEX* {
+            if (!v) return nullptr;
+            if (auto it = vertices.find(v); it != vertices.end()) return it->second;
+            VERTEX* made = nullptr;
+            if (!brep.add_vertex(made).ok() || !brep.set_position(made, v->Position()).ok()) return nullptr;
+            return vertices[v] = made;
+        };
+        std::size_t const count = loop.Coedges().size();
+        std::vector<EDGE*> loopEdges;
+        std::unique_ptr<bool[]> senses(new bool[count]);
+        bool complete = count > 0;
+        for (std::size_t i = 0; complete && i < count; ++i) {
+            auto const* c = static_cast<SoliddefCoedge const*>(loop.Coedges()[i]);
+            SoliddefEdge const* e = c->Edge();
+            if (!e || !e->Curve() || !e->Curve()->geometry()) {
+                complete = false;
+                break;
+            }
+            EDGE*& made = edges[e];
+            if (!made) {
+                VERTEX* start = vertex(e->Start());
+                VERTEX* end = vertex(e->End());
+                complete = start && end && brep.add_edge(start, end, made).ok() &&
+                           brep.set_curve(made, e->Curve()->geometry(), e->sense(), e->tolerance()).ok();
+            }
+            loopEdges.push_back(made);
+            senses[i] = c->sense();
+        }
+        FACE* face = nullptr;
+        LOOP* kernelLoop = nullptr;
+        if (complete && brep.add_face(face).ok() && brep.set_surface(face, geometry, sense, 0).ok() &&
+            brep.add_loop(kernelLoop).ok() &&
+            brep.add_coedges_to_loop(kernelLoop, static_cast<int>(count), loopEdges.data(), senses.get()).ok() &&
+            brep.set_loop(face, kernelLoop).ok())
+            answered = ZKI_QUERY::is_loop_external(kernelLoop, external).ok();
+        if (face) ZKI_DELETE::delete_all(face);
+        KRVHistoryUtil::Clear(temporary);
+    } catch (...) {
+        RunAssertionHook("SoliddefFace::FixSingleLoopOrientation: temporary face");
+        answered = false;
+    }
+    return answered;
+}
 
 }  // namespace
 
@@ -127,6 +201,23 @@ void SoliddefFace::loops(int& count, KRV::soliddef::sloop* const*& first) const 
 
 KRV::soliddef::ssurface* SoliddefFace::surface() const { return surface_; }
 KRV::soliddef::sbody* SoliddefFace::body() const { return body_; }
+
+void SoliddefFace::FixSingleLoopOrientation() {
+    if (loops_.size() != 1 || !surface_ || !surface_->geometry()) return;
+    ISurfaceData* data = nullptr;
+    if (source_->Surface(data) != kDataSuccess || !data) return;
+    auto& loop = *static_cast<SoliddefLoop*>(loops_[0]);
+    bool wanted = false;
+    if (dynamic_cast<ISphereData const*>(data) || dynamic_cast<ITorusData const*>(data)) {
+        bool outerFirst = false;
+        wanted = source_->IsFirstLoopIsOuter(outerFirst) == kDataSuccess && outerFirst;
+    } else {
+        KRV::surface_const_xs const xs(surface_->geometry());
+        wanted = body_->Faces().size() == 1 && (xs.closed_u() || xs.closed_v()) && IsSeamLoop(loop);
+    }
+    bool external = true;
+    if (wanted && KernelLoopIsExternal(surface_->geometry(), sense_, loop, external) && !external) loop.Reverse(false);
+}
 
 void SoliddefFace::Reverse() {
     sense_ = !sense_;

@@ -25,9 +25,11 @@ namespace GVX {
 
 namespace {
 
-// A getter that must answer success (and a child where it answers one).
+// A getter that must answer success (and a child where it answers one). The child is
+// taken by reference: it is read after the getter has written it, whatever order the
+// arguments are evaluated in.
 template <class Child>
-void Require(DataReturnCodeEnum status, Child const* child, char const* text) {
+void Require(DataReturnCodeEnum status, Child* const& child, char const* text) {
     if (status != kDataSuccess || !child) SoliddefFail(text);
 }
 void Require(DataReturnCodeEnum status, char const* text) {

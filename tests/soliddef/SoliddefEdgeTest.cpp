@@ -228,9 +228,13 @@ TEST(SoliddefEdge, MissingEndVertexIsMadeAtTheLastPieceEnd) {
         auto body = Build(src);
         SoliddefLoop* l = LoopAt(FaceAt(*body, 0), 0);
         ASSERT_EQ(l->Coedges().size(), twoPieces ? 3u : 2u);
-        SoliddefEdge* first = CoedgeAt(l, 0)->Edge();
+        SoliddefCoedge* onArc = nullptr;
+        for (std::size_t i = 0; i < l->Coedges().size(); ++i)
+            if (CoedgeAt(l, i)->Edge()->Source() == arc) onArc = CoedgeAt(l, i);
+        ASSERT_NE(onArc, nullptr);
+        SoliddefEdge* first = onArc->Edge();
         ExpectAt(first->Start()->Position(), 2, 0, 0);
-        SoliddefEdge* last = CoedgeAt(l, twoPieces ? 1 : 0)->Edge();
+        SoliddefEdge* last = twoPieces ? onArc->Next()->Edge() : first;
         ExpectAt(last->End()->Position(), -2, 0, 0);
         if (twoPieces) {
             // The joint vertex is new, between the two pieces.
@@ -238,7 +242,6 @@ TEST(SoliddefEdge, MissingEndVertexIsMadeAtTheLastPieceEnd) {
             ExpectAt(first->End()->Position(), 0, 2, 0);
             EXPECT_EQ(first->End()->Source(), nullptr);
             EXPECT_EQ(last->Source(), nullptr);
-            EXPECT_EQ(first->Source(), static_cast<IEdgeData*>(arc));
             EXPECT_NEAR(first->interval().start_pt(), 0.0, 1e-7);
             EXPECT_NEAR(first->interval().end_pt(), kPi / 2, 1e-7);
             EXPECT_NEAR(last->interval().start_pt(), kPi / 2, 1e-7);

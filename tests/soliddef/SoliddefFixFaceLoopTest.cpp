@@ -76,8 +76,9 @@ std::vector<std::vector<bool>> ReversedLoops(Describe const& describe) {
             reversed.back().push_back(flipped);
             // The coedges keep their senses; a reversed loop runs its coedges the other way.
             EXPECT_EQ(ca->sense(), cb->sense());
-            if (la->Coedges().size() > 2)
+            if (la->Coedges().size() > 2) {
                 EXPECT_EQ(ca->Next()->Source(), flipped ? cb->Previous()->Source() : cb->Next()->Source());
+            }
         }
     }
     return reversed;
@@ -187,7 +188,7 @@ TEST(SoliddefFixFaceLoop, CapBesideTorusBandRunsCounterclockwise) {
         auto reversed = ReversedLoops([&](EditableLoopFixBodyData& src) {
             EditableShellData* shell = FirstShell(src);
             EditableFaceData* band = shell->AddFace();
-            band->MakeSurface<EditableTorusData>(Position(0, 0, 0), Vector(0, 0, 1), 3.0, 1.0)->SetSurfaceId(1);
+            band->MakeSurface<EditableTorusData>(Position(0, 0, 0), Vector(0, 0, 1), 3.0, 1.0, Vector(1, 0, 0))->SetSurfaceId(1);
             EditableVertexData* vt = src.AddVertex(Position(3, 0, 1));
             EditableVertexData* ve = src.AddVertex(Position(4, 0, 0));
             EditableEdgeData* top = AddCircleEdge(src, vt, vt, Position(0, 0, 1), Vector(0, 0, 1), Vector(3, 0, 0));
