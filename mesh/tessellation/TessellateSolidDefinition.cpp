@@ -7,7 +7,7 @@
 #include "soliddef/SoliddefBody.h"
 
 #include <gvx/Exception.h>
-#include <gvx/IBodyData.h>
+#include <gvx/ITopologyData.h>
 #include <gvx/PolygonMesh.h>
 #include <gvx/SubEntityMaps.h>
 #include <gvx/TransformUtil.h>
