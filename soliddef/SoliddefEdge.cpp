@@ -208,23 +208,43 @@ void SoliddefEdge::FixParameterRange() {
     if (sense_) interval_ = -interval_;
 }
 
-void SoliddefEdge::UpdateTolerances() {
+bool SoliddefEdge::MeasuredEnds(KRV::position& a, KRV::position& b) const {
     ::curve const* settled = SettledCurve(curve_);
-    if (!settled || !start_ || !end_) return;
+    if (!settled || !start_ || !end_) return false;
     KRV::curve_const_xs const xs(settled);
     KRV::interval range = xs.param_range();
     // An open edge on a periodic curve uses only part of it: the curve's own ends say
     // nothing about its vertices, the ends of the edge's part do.
     if (xs.periodic() && start_ != end_) range = sense_ ? -interval_ : interval_;
-    if (!range.finite()) return;  // an unbounded curve has no end points to measure against
-    KRV::position a, b;
-    if (!CurvePoint(settled, range.start_pt(), a) || !CurvePoint(settled, range.end_pt(), b)) return;
+    if (!range.finite()) return false;  // an unbounded curve has no end points to measure against
+    if (!CurvePoint(settled, range.start_pt(), a) || !CurvePoint(settled, range.end_pt(), b)) return false;
     if (sense_) std::swap(a, b);
+    return true;
+}
+
+void SoliddefEdge::UpdateTolerances() {
+    KRV::position a, b;
+    if (!MeasuredEnds(a, b)) return;
     double const gs = KRV::distance(start_->Position(), a);
     double const ge = KRV::distance(end_->Position(), b);
     start_->RaiseTolerance(gs);
     end_->RaiseTolerance(ge);
     tolerance_ = std::max(gs, ge);
+}
+
+bool SoliddefEdge::VerticesWithinTolerance() const {
+    if (!SettledCurve(curve_)) return true;
+    KRV::position a, b;
+    return MeasuredEnds(a, b) && SamePosition(start_->Position(), a, start_->tolerance()) &&
+           SamePosition(end_->Position(), b, end_->tolerance());
+}
+
+int SoliddefEdge::SetToleranceFromSource() {
+    if (!source_) return kDataNotProvided;
+    double tolerance = 1e-6;
+    DataReturnCodeEnum const status = source_->LocalTolerance_ex(tolerance);
+    if (status == kDataSuccess) tolerance_ = tolerance;
+    return status;
 }
 
 SoliddefEdge* SoliddefEdge::SplitAtNextPiece() {

@@ -110,7 +110,18 @@ public:
     // A new edge on the curve's second piece (this edge ends at a new vertex), or null.
     SoliddefEdge* SplitAtNextPiece();
 
+    // Not on the build path. Whether each vertex lies within its own tolerance of its
+    // curve end (true without curve or with a piece list).
+    bool VerticesWithinTolerance() const;
+    // The edge tolerance from the source edge's local tolerance, taken only when the
+    // source answers success; answers the source's status (kDataNotProvided for a made edge).
+    int SetToleranceFromSource();
+
 private:
+    // The curve points the vertices are measured against, start first; false when the
+    // interval and tolerances are not settled here or the curve has no such points.
+    bool MeasuredEnds(KRV::position& a, KRV::position& b) const;
+
     IEdgeData const* source_ = nullptr;
     SoliddefBody* body_ = nullptr;
     SoliddefCoedge* coedge_ = nullptr;

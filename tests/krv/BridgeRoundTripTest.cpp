@@ -220,6 +220,45 @@ TEST_F(KrvGeometry, WireRoundTripsKeepTheirWalk) {
             EXPECT_TRUE(KRV::same_point(to, e->end()->point()));
         }
     }
+    // Long chains, whose check sorts their corners another way: a zig-zag of 5,000
+    // edges left open, closed back to its start, and coming back through a corner.
+    struct long_case {
+        char const* name;
+        int back_to;  // the corner the last edge ends at (-1: a corner of its own)
+        bool closed;
+    };
+    long_case const long_cases[] = {{"long open chain", -1, false},
+                                    {"long closed ring", 0, true},
+                                    {"long chain back through a corner", 10, false}};
+    int const n = 5000;
+    for (long_case const& lc : long_cases) {
+        SCOPED_TRACE(lc.name);
+        KRV::testing::body_builder b;
+        WIRE* w = b.wire(b.shell(b.lump()), lc.closed);
+        std::vector<VERTEX*> corners;
+        for (int i = 0; i < n; ++i) corners.push_back(b.vertex(position(i, (i % 2) * 0.5, 0)));
+        VERTEX* last = lc.back_to < 0 ? b.vertex(position(n, (n % 2) * 0.5, 1)) : corners[lc.back_to];
+        for (int i = 0; i < n; ++i) {
+            VERTEX* a = corners[i];
+            VERTEX* z = i + 1 < n ? corners[i + 1] : last;
+            bool const against = i % 3 == 1;
+            EDGE* e = against ? b.edge(z, a, KRV::testing::make_straight_curve(z->point(), a->point()))
+                              : b.edge(a, z, KRV::testing::make_straight_curve(a->point(), z->point()));
+            b.coedge(w, e, against);
+        }
+        BODY* again = nullptr;
+        ASSERT_TRUE(KRV::testing::round_trip(b.body(), again).ok());
+        std::vector<position> const walk = walk_of(again);
+        ASSERT_EQ(walk.size(), static_cast<std::size_t>(n + 1));
+        for (int i = 0; i < n; ++i)
+            if (!KRV::same_point(walk[i], corners[i]->point())) {
+                ADD_FAILURE() << "corner " << i;
+                break;
+            }
+        EXPECT_TRUE(KRV::same_point(walk[n], last->point()));
+        EXPECT_EQ(all<WIRE>(again).front()->closed(), lc.closed);
+        EXPECT_EQ(all<VERTEX>(again).size(), all<VERTEX>(b.body()).size());
+    }
 }
 
 TEST_F(KrvGeometry, WiresSharingCornersRoundTripOntoSharedVertices) {

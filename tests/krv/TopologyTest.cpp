@@ -1,5 +1,6 @@
 // Links of the topology graph: wire chains appended at their end, the partner ring of
-// a non-manifold edge, and the vertices left by deleting part of an edge chain.
+// a non-manifold edge, the vertices left by deleting part of an edge chain, and the
+// edges a vertex lists.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -230,7 +231,7 @@ TEST_F(KrvGeometry, DeletingAnEdgeOfAChainLeavesTheSharedVertexListingTheOthers)
                 continue;
             }
             ASSERT_TRUE(KRV::is_alive(end));
-            EXPECT_EQ(end->edges(), others);
+            EXPECT_EQ(end->edges().to_vector(), others);
             EXPECT_EQ(end->edge(), others.front());
             for (EDGE* x : others) {
                 KRV::krv_array<VERTEX*> ends;
@@ -246,5 +247,51 @@ TEST_F(KrvGeometry, DeletingAnEdgeOfAChainLeavesTheSharedVertexListingTheOthers)
             if (x == doomed) continue;
             ASSERT_TRUE(ZKI_DELETE::delete_all(x).ok());
         }
+    }
+}
+
+// A hub where several edges meet lists each once, in the order they came, whether they
+// fit the few places a vertex keeps in itself or spill beyond them: after setting an end
+// to the hub again, in a copy, and after deleting a spoke in the middle.
+TEST_F(KrvGeometry, AVertexListsItsEdgesInTheOrderTheyCame) {
+    struct hub_case {
+        int spokes;
+        int doomed;
+    };
+    hub_case const cases[] = {{2, 0}, {3, 1}, {4, 3}, {6, 2}, {9, 4}};
+    for (hub_case const& hc : cases) {
+        SCOPED_TRACE(testing::Message() << hc.spokes << " spokes, spoke " << hc.doomed << " deleted");
+        KRV::testing::body_builder b;
+        WIRE* w = b.wire(b.shell(b.lump()));
+        VERTEX* hub = b.vertex(position(0, 0, 0));
+        std::vector<EDGE*> spokes;
+        for (int i = 0; i < hc.spokes; ++i) {
+            VERTEX* tip = b.vertex(position(1 + i, i, 0));
+            spokes.push_back(b.edge(hub, tip, KRV::testing::make_straight_curve(hub->point(), tip->point())));
+            b.coedge(w, spokes.back());
+            spokes.back()->set_start(hub);  // the same vertex again: still listed once
+        }
+        BODY* body = b.body();
+        EXPECT_EQ(hub->edges().to_vector(), spokes);
+
+        KRV::copy_map map;
+        ENTITY* copied = nullptr;
+        ASSERT_TRUE(KRV::copy_entity_tree(body, ZKI_ATTRIB::all_pass_filter, copied, &map).ok());
+        auto const* hub_copy = map.find_as(hub);
+        ASSERT_NE(hub_copy, nullptr);
+        ASSERT_EQ(hub_copy->edges().size(), spokes.size());
+        for (std::size_t i = 0; i < spokes.size(); ++i) {
+            EDGE* e = hub_copy->edges()[i];
+            EXPECT_EQ(e, map.find_as(spokes[i])) << "spoke " << i;
+            // Each copied spoke still runs from the hub to its own tip.
+            EXPECT_EQ(e->start(), hub_copy);
+            EXPECT_TRUE(KRV::same_point(e->end()->point(), spokes[i]->end()->point()));
+        }
+
+        ASSERT_TRUE(ZKI_DELETE::delete_all(spokes[hc.doomed]).ok());
+        spokes.erase(spokes.begin() + hc.doomed);
+        ASSERT_TRUE(KRV::is_alive(hub));
+        EXPECT_EQ(hub->edges().to_vector(), spokes);
+        EXPECT_EQ(hub->edge(), spokes.front());
     }
 }

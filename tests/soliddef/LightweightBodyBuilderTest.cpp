@@ -109,8 +109,12 @@ void AddCappedCylinder(EditableBodyData& body, double r, double h) {
 }
 
 struct Counts {
-    std::size_t lumps, shells, faces, edges, vertices;
-    friend bool operator==(Counts const&, Counts const&) = default;
+    std::size_t lumps, shells, faces, edges, vertices, coedges = 0;
+    // Coedges are compared only where a case gives them.
+    friend bool operator==(Counts const& a, Counts const& b) {
+        return a.lumps == b.lumps && a.shells == b.shells && a.faces == b.faces && a.edges == b.edges &&
+               a.vertices == b.vertices && (a.coedges == 0 || b.coedges == 0 || a.coedges == b.coedges);
+    }
     friend std::ostream& operator<<(std::ostream& os, Counts const& c) {
         return os << "{lumps " << c.lumps << ", shells " << c.shells << ", faces " << c.faces << ", edges "
                   << c.edges << ", vertices " << c.vertices << "}";
@@ -120,8 +124,10 @@ struct Counts {
 Counts CountsOf(BODY* b) {
     return {KRV::entity_iterator<BODY, LUMP>(b).count(), KRV::entity_iterator<BODY, SHELL>(b).count(),
             KRV::entity_iterator<BODY, FACE>(b).count(), KRV::entity_iterator<BODY, EDGE>(b).count(),
-            KRV::entity_iterator<BODY, VERTEX>(b).count()};
+            KRV::entity_iterator<BODY, VERTEX>(b).count(), KRV::entity_iterator<BODY, COEDGE>(b).count()};
 }
+
+std::size_t FacesOf(LUMP* l) { return KRV::entity_iterator<LUMP, FACE>(l).count(); }
 
 // Each test in a fresh default stream, cleared afterwards with every body made.
 class LightweightBodyBuilderTest : public ::testing::Test {
@@ -211,6 +217,7 @@ TEST_F(LightweightBodyBuilderTest, FacesGivenReversedAreTurnedBackUnlessSourcePC
         SoliddefSettings settings;
         settings.SetWantUseSourcePCurves(sourcePCurves);
         KRV::testing::set_call_log_enabled(true);
+        KRV::testing::clear_call_log();
         BODY* body = Convert(source, &settings);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(KRV::testing::call_count("ZKI_FACET_ENTITY::compute"), sourcePCurves ? 0 : 1);
@@ -248,9 +255,9 @@ TEST_F(LightweightBodyBuilderTest, LumpsAndShellsFollowTheSettings) {
             ASSERT_TRUE(ZKI_BBOX::get_box(f, b).ok());
             EXPECT_EQ(b.low().x() > 2.0, i++ >= 6);
         }
-        if (c.settings.WantLumps())
-            for (LUMP* l : KRV::entity_iterator<BODY, LUMP>(body))
-                EXPECT_EQ(KRV::entity_iterator<LUMP, FACE>(l).count(), 6u);
+        if (c.settings.WantLumps()) {
+            for (LUMP* l : KRV::entity_iterator<BODY, LUMP>(body)) EXPECT_EQ(FacesOf(l), 6u);
+        }
     }
 }
 
@@ -277,9 +284,9 @@ TEST_F(LightweightBodyBuilderTest, OpenCoedgesAlongTheSameCurveShareOneKernelEdg
         right->AddCoEdge(AddLineEdge(source, v[5], v[2]));
         if (sameGeometry)
             right->AddCoEdge(AddLineEdge(source, v[2], v[1]));
-        else  // a half circle through (1.5, 0.5) from (1, 1) to (1, 0): within the face
-            right->AddCoEdge(AddCircleEdge(source, v[2], v[1], Position(1, 0.5, 0), Vector(0, 0, -1),
-                                           Vector(0, 0.5, 0)));
+        else  // a quarter circle about (0.5, 0.5) from (1, 1) through (1.21, 0.5) to (1, 0)
+            right->AddCoEdge(AddCircleEdge(source, v[2], v[1], Position(0.5, 0.5, 0), Vector(0, 0, -1),
+                                           Vector(0.5, 0.5, 0)));
 
         BODY* body = Convert(source);
         ASSERT_NE(body, nullptr);
@@ -292,11 +299,13 @@ TEST_F(LightweightBodyBuilderTest, OpenCoedgesAlongTheSameCurveShareOneKernelEdg
                 EXPECT_NE(e->coedges()[0]->loop()->face(), e->coedges()[1]->loop()->face());
             }
         EXPECT_EQ(shared, sameGeometry ? 1 : 0);
-        EXPECT_TRUE(KRV::testing::is_valid(body));
+        // Unpaired, the two faces touch at two vertices only: no connected shell for the engine.
+        EXPECT_EQ(KRV::testing::is_valid(body), sameGeometry);
+        EXPECT_NEAR(KRV::testing::area(body), sameGeometry ? 2.0 : 2.0 - 0.25 * (kPi / 2 - 1), 1e-9);
     }
 }
 
-// A face bounded by its surface's parameter box: the natural loop's coedges take their
+// A face bounded by its surface's parameter range: the natural loop's coedges take their
 // source parameter lines with WantUseSourcePCurves, the engine's with WantPCurves, and
 // none otherwise.
 TEST_F(LightweightBodyBuilderTest, ParameterSpaceCurvesComeFromTheSourceOrThePostProcessing) {
@@ -312,20 +321,96 @@ TEST_F(LightweightBodyBuilderTest, ParameterSpaceCurvesComeFromTheSourceOrThePos
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         EditableBodyData src;
-        EditableFaceData* f = AddPlaneFace(FirstShell(src), Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
-        f->SetNaturalBoundary(true);
-        f->SetParBox(0, 2, 0, 3);
+        // A bilinear patch over [0, 2] x [0, 3] in z = 0, without loops.
+        EditableFaceData* f = FirstShell(src)->AddFace();
+        f->MakeSurface<EditableNurbsSurfaceData>(1, 1, std::vector<double>{0, 0, 2, 2}, std::vector<double>{0, 0, 3, 3},
+                                                 2, 2,
+                                                 std::vector<Position>{Position(0, 0, 0), Position(0, 3, 0),
+                                                                       Position(2, 0, 0), Position(2, 3, 0)},
+                                                 std::vector<double>{})
+            ->SetSurfaceId(1);
         SoliddefSettings settings;
         settings.SetWantUseSourcePCurves(c.source);
         settings.SetWantPCurves(c.post);
         KRV::testing::set_call_log_enabled(true);
+        KRV::testing::clear_call_log();
         BODY* body = Convert(src, &settings);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(KRV::testing::call_count("ZKI_BREP::set_parameter_space_curve"), c.source ? 4 : 0);
         KRV::testing::set_call_log_enabled(false);
-        ASSERT_EQ(KRV::entity_iterator<BODY, COEDGE>(body).count(), 4u);
+        ASSERT_EQ(CountsOf(body).coedges, 4u);
         for (COEDGE* co : KRV::entity_iterator<BODY, COEDGE>(body)) EXPECT_EQ(co->pcurve() != nullptr, c.expected);
         EXPECT_TRUE(KRV::testing::is_valid(body));
         EXPECT_NEAR(KRV::testing::area(body), 6.0, 1e-9);
     }
+}
+
+// With approximation every line and plane becomes a B-spline; a face whose surface cannot
+// be approximated is missing from the body handed out, its neighbours keep their edges.
+TEST_F(LightweightBodyBuilderTest, FacesWhoseApproximationFailsAreLeftOut) {
+    for (int failing : {0, 1}) {
+        SCOPED_TRACE(failing ? "one surface approximation fails" : "all approximated");
+        NamedBody source;
+        AddBox(source, FirstShell(source), Position(0, 0, 0), 1.0);
+        SoliddefSettings settings;
+        settings.SetWantApproximation(true);
+        if (failing) KRV::testing::inject_fault("ZKI_APPROX_SURFACE::get_approx", KRV::err::injected_fault, 3);
+        BODY* body = Convert(source, &settings);
+        KRV::testing::clear_faults();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(CountsOf(body), (Counts{1, 1, failing ? 5u : 6u, 12, 8}));
+        EXPECT_EQ(KRV::BODY_const_xs(body).is_closed_solid(), !failing);
+        for (FACE* f : KRV::entity_iterator<BODY, FACE>(body)) {
+            EXPECT_TRUE(KRV::FACE_const_xs(f).is_spline());
+            EXPECT_EQ(KRV::testing::dxids(f).size(), 1u);
+        }
+        for (EDGE* e : KRV::entity_iterator<BODY, EDGE>(body)) EXPECT_TRUE(KRV::EDGE_const_xs(e).is_intcurve());
+        EXPECT_NEAR(KRV::testing::area(body), failing ? 5.0 : 6.0, 1e-6);
+        if (!failing) {
+            EXPECT_NEAR(KRV::testing::volume(body), 1.0, 1e-6);
+        }
+    }
+}
+
+// Failures answer null: a solid definition that cannot be made (nothing posted, the
+// conversion has no manager) and a kernel error while copying. Every use converts anew.
+TEST_F(LightweightBodyBuilderTest, FailuresAnswerNullAndEveryUseConvertsAnew) {
+    EditableBodyData broken;
+    AddBox(broken, FirstShell(broken), Position(0, 0, 0), 1.0);
+    static_cast<EditableFaceData*>(FirstShell(broken)->Faces()[2])->SetStatus("NumberOfLoops", kDataFailure);
+    EditableBodyData box;
+    AddBox(box, FirstShell(box), Position(0, 0, 0), 1.0);
+    EditableBodyData sheet;  // one square: its loop's coedges give edges and vertices
+    {
+        EditableFaceData* f = AddPlaneFace(FirstShell(sheet), Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
+        std::vector<EditableVertexData*> v;
+        for (Position p : {Position(0, 0, 0), Position(1, 0, 0), Position(1, 1, 0), Position(0, 1, 0)})
+            v.push_back(sheet.AddVertex(p));
+        EditableLoopData* loop = f->AddLoop();
+        for (int k = 0; k < 4; ++k) loop->AddCoEdge(AddLineEdge(sheet, v[k], v[(k + 1) % 4]));
+    }
+
+    IBrepToLightweightKRVBody fromBroken(&broken, nullptr, &events_);
+    EXPECT_EQ(static_cast<BODY*>(fromBroken), nullptr);
+    EXPECT_TRUE(events_.Records().empty()) << "the solid definition's failure reaches no manager";
+
+    IBrepToLightweightKRVBody fromBox(&box, nullptr, &events_);
+    BODY* first = fromBox;
+    BODY const* second = static_cast<IBrepToLightweightKRVBody const&>(fromBox);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(second, first) << "a new body on every use";
+    EXPECT_TRUE(KRV::testing::is_alive(first));
+
+    for (char const* operation : {"ZKI_BREP::set_vertices", "ZKI_BREP::add_coedges_to_loop", "ZKI_BREP::set_surface",
+                                  "zki_set_datax_id"}) {
+        SCOPED_TRACE(operation);
+        KRV::testing::inject_fault(operation, KRV::err::injected_fault, 1);
+        NamedBody named;
+        named.Name("S", u"sheet");
+        AddBox(named, FirstShell(named), Position(0, 0, 0), 1.0);
+        EXPECT_EQ(Convert(named), nullptr);
+        KRV::testing::clear_faults();
+    }
+    EXPECT_NE(Convert(sheet), nullptr) << "an open sheet is copied as it is";
+    EXPECT_TRUE(events_.Records().empty());
 }

@@ -43,9 +43,12 @@ void ExpectChained(SoliddefLoop const* loop) {
 
 }  // namespace
 
+// Every kernel entity a test makes is gone again when it ends.
+class SoliddefCoedges : public KernelGeometryTest {};
+
 // On a closed cube every coedge's partner is the other face's use of the same edge,
 // running the other way; each edge records the coedge made last.
-TEST(SoliddefCoedge, PartnersAcrossFacesOfTheCube) {
+TEST_F(SoliddefCoedges, PartnersAcrossFacesOfTheCube) {
     EditableBodyData src;
     AddUnitCube(src);
     auto body = Build(src);
@@ -81,7 +84,7 @@ TEST(SoliddefCoedge, PartnersAcrossFacesOfTheCube) {
 
 // An edge whose curve came in two pieces is split; the coedge for the new edge follows a
 // forward coedge and precedes a reversed one, so that the loop still runs through.
-TEST(SoliddefCoedge, SplitEdgeCoedgeStandsWhereItsPieceIsMet) {
+TEST_F(SoliddefCoedges, SplitEdgeCoedgeStandsWhereItsPieceIsMet) {
     for (bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "reversed coedge" : "forward coedge");
         EditableBodyData src;
@@ -125,7 +128,7 @@ TEST(SoliddefCoedge, SplitEdgeCoedgeStandsWhereItsPieceIsMet) {
 
 // Framework NURBS data as a kernel 2-D B-spline: weights only for rational data; any
 // failing getter gives no curve.
-TEST(SoliddefCoedge, NurbsDataBecomeParameterSpaceCurves) {
+TEST_F(SoliddefCoedges, NurbsDataBecomeParameterSpaceCurves) {
     EditableNurbsCurveData line(1, {0, 0, 1, 1}, {Position(0, 0, 7), Position(2, 1, 7)});
     EditableNurbsCurveData arc(2, {0, 0, 0, 1, 1, 1}, {Position(1, 0, 0), Position(1, 1, 0), Position(0, 1, 0)},
                                {1.0, std::sqrt(0.5), 1.0});
@@ -167,7 +170,7 @@ TEST(SoliddefCoedge, NurbsDataBecomeParameterSpaceCurves) {
 
 // A triangle whose first edge lies on an intersection curve with the given first
 // parameter-space curve; with source parameter-space curves wanted, its coedge takes it.
-TEST(SoliddefCoedge, SourceParameterSpaceCurveOnlyFromIntersectionCurvesWithNurbs) {
+TEST_F(SoliddefCoedges, SourceParameterSpaceCurveOnlyFromIntersectionCurvesWithNurbs) {
     struct Case {
         char const* name;
         bool intersection;
@@ -217,25 +220,15 @@ TEST(SoliddefCoedge, SourceParameterSpaceCurveOnlyFromIntersectionCurvesWithNurb
         // A source that cannot give its edge or the edge's curve fails the build.
         auto* data = static_cast<EditableCoEdgeData*>(const_cast<ICoEdgeData*>(coedge->Source()));
         e0->SetStatus("Curve", kDataFailure);
-        EXPECT_THROW(
-            try { coedge->MakeSourcePCurve(); } catch (GeneralException const& e) {
-                EXPECT_EQ(e.Text(), UTF8String("No edge curve."));
-                throw;
-            },
-            GeneralException);
+        EXPECT_EQ(FailureText([&] { coedge->MakeSourcePCurve(); }), "No edge curve.");
         data->SetStatus("Edge", kDataFailure);
-        EXPECT_THROW(
-            try { coedge->MakeSourcePCurve(); } catch (GeneralException const& e) {
-                EXPECT_EQ(e.Text(), UTF8String("No coedge edge."));
-                throw;
-            },
-            GeneralException);
+        EXPECT_EQ(FailureText([&] { coedge->MakeSourcePCurve(); }), "No coedge edge.");
     }
 }
 
 // The mid point between a coedge's vertices on its curve, and feet of points on it that
 // lie between the vertices (either way round); a foot beyond a vertex is refused.
-TEST(SoliddefCoedge, MidPointAndFootPointsOnTheCoedgeCurve) {
+TEST_F(SoliddefCoedges, MidPointAndFootPointsOnTheCoedgeCurve) {
     EditableBodyData src;
     EditableFaceData* f = AddPlaneFace(FirstShell(src), Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
     EditableVertexData* right = src.AddVertex(Position(2, 0, 0));

@@ -44,9 +44,13 @@ struct Disc {
 
 }  // namespace
 
+// Every kernel entity a test makes is gone again when it ends.
+class SoliddefEdges : public KernelGeometryTest {};
+class SoliddefVertices : public KernelGeometryTest {};
+
 // A closed edge on a full circle runs one period from its vertex; the circle is moved to
 // start there unless it already does. Two source vertices at one place make one.
-TEST(SoliddefEdge, ClosedCircleRunsOnePeriodFromItsVertex) {
+TEST_F(SoliddefEdges, ClosedCircleRunsOnePeriodFromItsVertex) {
     struct Case {
         char const* name;
         Position a, b;
@@ -74,7 +78,7 @@ TEST(SoliddefEdge, ClosedCircleRunsOnePeriodFromItsVertex) {
     }
 }
 
-TEST(SoliddefEdge, CoincidentSourceVerticesCloseTheEdgeAndTheDroppedOneKeepsIt) {
+TEST_F(SoliddefEdges, CoincidentSourceVerticesCloseTheEdgeAndTheDroppedOneKeepsIt) {
     Disc d(Position(2, 0, 0), Position(2, 0, 1e-9));
     auto body = Build(d.src);
     ASSERT_EQ(body->VertexList().size(), 2u);
@@ -89,7 +93,7 @@ TEST(SoliddefEdge, CoincidentSourceVerticesCloseTheEdgeAndTheDroppedOneKeepsIt) 
 
 // Straight edges are limited to their vertices' parameters; the sense is whether the start
 // vertex's parameter is the larger, whatever the source said.
-TEST(SoliddefEdge, StraightEdgeSenseFollowsItsVertexParameters) {
+TEST_F(SoliddefEdges, StraightEdgeSenseFollowsItsVertexParameters) {
     EditableBodyData src;
     EditableShellData* shell = FirstShell(src);
     EditableFaceData* f = AddPlaneFace(shell, Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
@@ -131,7 +135,7 @@ TEST(SoliddefEdge, StraightEdgeSenseFollowsItsVertexParameters) {
 
 // An open edge on a full circle whose end parameter is below its start (sense false) is
 // taken one period on; its tolerances come from the vertices' distance to the curve.
-TEST(SoliddefEdge, ArcOnPeriodicCurveRaisesItsEndByOnePeriod) {
+TEST_F(SoliddefEdges, ArcOnPeriodicCurveRaisesItsEndByOnePeriod) {
     EditableBodyData src;
     EditableShellData* shell = FirstShell(src);
     EditableFaceData* f = AddPlaneFace(shell, Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
@@ -156,7 +160,7 @@ TEST(SoliddefEdge, ArcOnPeriodicCurveRaisesItsEndByOnePeriod) {
 
 // A vertex off its curve end raises that vertex's tolerance and the edge's; vertices on the
 // curve keep theirs.
-TEST(SoliddefEdge, TolerancesComeFromTheEndGaps) {
+TEST_F(SoliddefEdges, TolerancesComeFromTheEndGaps) {
     EditableBodyData src;
     EditableShellData* shell = FirstShell(src);
     EditableFaceData* f = AddPlaneFace(shell, Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
@@ -180,10 +184,14 @@ TEST(SoliddefEdge, TolerancesComeFromTheEndGaps) {
     EXPECT_LT(CoedgeAt(l, 1)->Edge()->tolerance(), 1e-9);
     EXPECT_LT(CoedgeAt(l, 2)->Edge()->tolerance(), 1e-9);  // the raise is kept (only ever raised)
     EXPECT_NEAR(CoedgeAt(l, 2)->Edge()->End()->tolerance(), 0.01, 1e-9);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(CoedgeAt(l, i)->Edge()->VerticesWithinTolerance()) << i;
+    // The editable source gives no local tolerance: the measured one stays.
+    EXPECT_EQ(off->SetToleranceFromSource(), kDataNotProvided);
+    EXPECT_NEAR(off->tolerance(), 0.01, 1e-9);
 }
 
 // Source vertices are scaled with the body; made vertices are in kernel units already.
-TEST(SoliddefVertex, SourceVerticesAreScaledMadeOnesAreNot) {
+TEST_F(SoliddefVertices, SourceVerticesAreScaledMadeOnesAreNot) {
     EditableBodyData src;
     EditableVertexData* v = src.AddVertex(Position(1, 2, 3));
     SoliddefSettings settings;
@@ -203,7 +211,7 @@ TEST(SoliddefVertex, SourceVerticesAreScaledMadeOnesAreNot) {
 
 // An edge without end vertex data ends at a vertex made at its curve's end: of the curve's
 // last piece when the importer answered several, where the last edge of the split ends.
-TEST(SoliddefEdge, MissingEndVertexIsMadeAtTheLastPieceEnd) {
+TEST_F(SoliddefEdges, MissingEndVertexIsMadeAtTheLastPieceEnd) {
     for (bool twoPieces : {false, true}) {
         SCOPED_TRACE(twoPieces ? "two pieces" : "one piece");
         EditableBodyData src;
@@ -250,30 +258,22 @@ TEST(SoliddefEdge, MissingEndVertexIsMadeAtTheLastPieceEnd) {
     }
 }
 
-TEST(SoliddefEdge, FailureTexts) {
-    auto expectText = [](auto&& build, char const* text) {
-        try {
-            build();
-            ADD_FAILURE() << "no failure, expected " << text;
-        } catch (GeneralException const& e) {
-            EXPECT_EQ(e.Text(), UTF8String(text));
-        }
-    };
+TEST_F(SoliddefEdges, FailureTexts) {
     {
         SCOPED_TRACE("edge without curve and without end vertex");
         EditableBodyData src;
         EditableFaceData* f = AddPlaneFace(FirstShell(src), Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
         EditableEdgeData* e = src.AddEdge(src.AddVertex(Position(0, 0, 0)), nullptr);
         f->AddLoop()->AddCoEdge(e);
-        expectText([&] { Build(src); }, "No curve and no vertices");
+        EXPECT_EQ(FailureText([&] { Build(src); }), "No curve and no vertices");
     }
     {
         SCOPED_TRACE("edge data without vertices, edge without curve-map entry");
         EditableBodyData src;
         EditableEdgeData* e = AddLineEdge(src, src.AddVertex(Position(0, 0, 0)), src.AddVertex(Position(1, 0, 0)));
         SoliddefBody body(&src, nullptr);
-        expectText([&] { SoliddefEdge edge(e, &body); }, "No Curve");
+        EXPECT_EQ(FailureText([&] { SoliddefEdge edge(e, &body); }), "No Curve");
         e->SetStatus("EndVertex", kDataFailure);
-        expectText([&] { SoliddefEdge edge(e, &body); }, "No Vertices");
+        EXPECT_EQ(FailureText([&] { SoliddefEdge edge(e, &body); }), "No Vertices");
     }
 }

@@ -103,10 +103,13 @@ EditableFaceData* AddBandFace(EditableBodyData& src, Band kind, bool reversedFac
 
 }  // namespace
 
+// Every kernel entity a test makes is gone again when it ends.
+class SoliddefLoopFixers : public KernelGeometryTest {};
+
 // Two circles round a band: the loop crossing the seam higher up must end running in
 // decreasing periodic parameter. Which loop that reverses depends on the periodic
 // direction, the surface's handedness and the face's sense.
-TEST(SoliddefFixFaceLoop, BandLoopsAreMadeToRunOppositeWays) {
+TEST_F(SoliddefLoopFixers, BandLoopsAreMadeToRunOppositeWays) {
     struct Case {
         char const* name;
         Band kind;
@@ -137,7 +140,7 @@ TEST(SoliddefFixFaceLoop, BandLoopsAreMadeToRunOppositeWays) {
 
 // A loop whose polyline never reaches the seam, or crosses it twice, makes the fix give
 // up for its face; one or three loops are never looked at.
-TEST(SoliddefFixFaceLoop, BandsThatCannotBeOrderedAreLeftAlone) {
+TEST_F(SoliddefLoopFixers, BandsThatCannotBeOrderedAreLeftAlone) {
     struct Case {
         char const* name;
         std::function<void(EditableLoopFixBodyData&, EditableFaceData*)> loops;
@@ -171,7 +174,7 @@ TEST(SoliddefFixFaceLoop, BandsThatCannotBeOrderedAreLeftAlone) {
 // A torus band between its top circle and its outer equator beside a planar cap on the top
 // circle: the cap's loop is made to run counterclockwise in the plane's parameters, as
 // seen through the cap face's sense.
-TEST(SoliddefFixFaceLoop, CapBesideTorusBandRunsCounterclockwise) {
+TEST_F(SoliddefLoopFixers, CapBesideTorusBandRunsCounterclockwise) {
     struct Case {
         char const* name;
         bool capClockwise;
@@ -208,7 +211,7 @@ TEST(SoliddefFixFaceLoop, CapBesideTorusBandRunsCounterclockwise) {
 }
 
 // The seam walk over parameter points (p periodic with period 2 pi from 0, q the height).
-TEST(SoliddefFixFaceLoop, SeamCrossingOfParameterPoints) {
+TEST_F(SoliddefLoopFixers, SeamCrossingOfParameterPoints) {
     using Fix = SoliddefFixPeriodicSeparationLoop;
     struct Case {
         char const* name;

@@ -4,6 +4,8 @@
 
 #include <gvx/EditableCurveData.h>
 #include <gvx/EditableSurfaceData.h>
+#include <gvx/Exception.h>
+#include <krv/testing.h>
 
 #include <map>
 #include <utility>
@@ -79,6 +81,25 @@ std::unique_ptr<SoliddefBody> Build(IBodyData const& source, SoliddefSettings co
     auto body = std::make_unique<SoliddefBody>(&source, settings);
     body->BuildSolidDefinition();
     return body;
+}
+
+std::string FailureText(std::function<void()> const& f) {
+    try {
+        f();
+    } catch (GeneralException const& e) {
+        return e.Text().Str();
+    }
+    return "";
+}
+
+void KernelGeometryTest::SetUp() {
+    KRV::testing::reset();
+    live_ = KRV::testing::live_entity_count();
+}
+
+void KernelGeometryTest::TearDown() {
+    EXPECT_EQ(KRV::testing::live_entity_count(), live_) << "kernel geometry left behind or freed twice";
+    KRV::testing::reset();
 }
 
 SoliddefFace* FaceAt(SoliddefBody const& body, std::size_t i) {

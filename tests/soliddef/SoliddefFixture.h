@@ -12,8 +12,12 @@
 #include <gvx/Vector.h>
 #include <gvxkrv/SoliddefSettings.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace soliddef_test {
 
@@ -41,6 +45,20 @@ GVX::EditableShellData* FirstShell(GVX::EditableBodyData& body);
 
 // Builds the solid definition; builder failures pass to the caller.
 std::unique_ptr<GVX::SoliddefBody> Build(GVX::IBodyData const& source, GVX::SoliddefSettings const* settings = nullptr);
+
+// The text of the GVX::GeneralException that `f` throws ("" when it throws none).
+std::string FailureText(std::function<void()> const& f);
+
+// A test after which every kernel entity it made is gone again (neither left behind nor
+// freed twice), with the kernel's test controls reset around it.
+class KernelGeometryTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::size_t live_ = 0;
+};
 
 GVX::SoliddefFace* FaceAt(GVX::SoliddefBody const& body, std::size_t i);
 GVX::SoliddefLoop* LoopAt(GVX::SoliddefFace const* face, std::size_t i);

@@ -78,12 +78,55 @@ using pcurve_ptr = std::unique_ptr<pcurve_data, pcurve_deleter>;
 // The engine's own shape of a face, edge or vertex, and a body's materialisation
 // cache (private to the kernel: see src/bridge/bridge.h).
 struct engine_shape;
-struct engine_shape_deleter {
-    void operator()(engine_shape* p) const;
+// Room for one engine shape inside the entity that keeps it, so that keeping one costs
+// no heap block and reading it no second cache line far away. Made, set and destroyed
+// where the engine's types are known (src/bridge/materialise.cpp). Setting an empty
+// shape keeps none.
+class engine_slot {
+public:
+    engine_slot();
+    ~engine_slot();
+    engine_slot(engine_slot const&) = delete;
+    engine_slot& operator=(engine_slot const&) = delete;
+    // The kept shape; null when none is kept.
+    engine_shape* get() const;
+    void set(engine_shape const& e);
+    void reset();
+
+private:
+    alignas(void*) unsigned char bytes_[3 * sizeof(void*)];
 };
-using engine_shape_ptr = std::unique_ptr<engine_shape, engine_shape_deleter>;
-// A copy's hidden data: the same engine shape (null for null).
-engine_shape_ptr copy_engine(engine_shape const* e);
+// The edges meeting at a vertex, each once, in the order they came: three in place (a
+// wire's vertex meets two, a solid's corner mostly three), more on the heap.
+class edge_list {
+public:
+    edge_list() = default;
+    ~edge_list();
+    edge_list(edge_list const&) = delete;
+    edge_list& operator=(edge_list const&) = delete;
+    EDGE* const* begin() const { return data(); }
+    EDGE* const* end() const { return data() + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    EDGE* operator[](std::size_t i) const { return data()[i]; }
+    std::vector<EDGE*> to_vector() const { return {begin(), end()}; }
+    // Appends unless listed already.
+    void add(EDGE* e);
+    // Removes it keeping the others' order (nothing when not listed).
+    void remove(EDGE* e);
+    void clear() { size_ = 0; }
+
+private:
+    static constexpr std::uint32_t kLocal = 3;
+    EDGE* const* data() const { return capacity_ > kLocal ? heap_ : local_; }
+    EDGE** data() { return capacity_ > kLocal ? heap_ : local_; }
+    union {
+        EDGE* local_[kLocal];
+        EDGE** heap_;
+    };
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = kLocal;
+};
 struct body_cache;
 struct body_cache_deleter {
     void operator()(body_cache* p) const;
@@ -210,7 +253,7 @@ public:
 
     // The engine's own face (kernel-private hidden data, see the top of this file).
     KRV::detail::engine_shape* engine() const { return engine_.get(); }
-    void set_engine(KRV::detail::engine_shape_ptr e) const { engine_ = std::move(e); }
+    void set_engine(KRV::detail::engine_shape const& e) const { engine_.set(e); }
     // Drops the hidden engine face, and the coedges' p-curves too when asked.
     void drop_engine(bool pcurves = false);
 
@@ -220,7 +263,7 @@ private:
     std::vector<LOOP*> loops_;
     surface* geometry_ = nullptr;
     bool reversed_ = false;
-    mutable KRV::detail::engine_shape_ptr engine_;
+    mutable KRV::detail::engine_slot engine_;
 };
 
 class LOOP : public ENTITY {
@@ -366,14 +409,14 @@ public:
 
     // The engine's own edge (kernel-private hidden data).
     KRV::detail::engine_shape* engine() const { return engine_.get(); }
-    void set_engine(KRV::detail::engine_shape_ptr e) const { engine_ = std::move(e); }
+    void set_engine(KRV::detail::engine_shape const& e) const { engine_.set(e); }
     // Drops the hidden engine edge and that of the faces using it, and the coedges'
     // p-curves too when asked.
     void drop_engine(bool pcurves = false);
 
 private:
     friend class COEDGE;
-    mutable KRV::detail::engine_shape_ptr engine_;
+    mutable KRV::detail::engine_slot engine_;
     VERTEX* start_ = nullptr;
     VERTEX* end_ = nullptr;
     curve* geometry_ = nullptr;
@@ -400,13 +443,13 @@ public:
 
     // The engine's own vertex (kernel-private hidden data).
     KRV::detail::engine_shape* engine() const { return engine_.get(); }
-    void set_engine(KRV::detail::engine_shape_ptr e) const { engine_ = std::move(e); }
+    void set_engine(KRV::detail::engine_shape const& e) const { engine_.set(e); }
     // Drops the hidden engine vertex and that of the edges and faces using it.
     void drop_engine();
 
     // One edge meeting here (null when none) and all of them (each once).
-    EDGE* edge() const { return edges_.empty() ? nullptr : edges_.front(); }
-    std::vector<EDGE*> const& edges() const { return edges_; }
+    EDGE* edge() const { return edges_.empty() ? nullptr : edges_[0]; }
+    KRV::detail::edge_list const& edges() const { return edges_; }
 
 private:
     friend class EDGE;
@@ -414,8 +457,8 @@ private:
     void remove_edge(EDGE* e);
     KRV::position point_;
     double tolerance_ = 0.0;
-    std::vector<EDGE*> edges_;
-    mutable KRV::detail::engine_shape_ptr engine_;
+    KRV::detail::edge_list edges_;
+    mutable KRV::detail::engine_slot engine_;
 };
 
 namespace KRV {

@@ -1,5 +1,6 @@
 // Graph -> engine shapes, bottom-up (see bridge.h for the rules).
 #include <cmath>
+#include <new>
 
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -48,7 +49,7 @@ struct edge_shape {
     bool fresh = false;  // made by this materialisation (not the entity's hidden one)
 };
 
-engine_shape_ptr hidden(TopoDS_Shape const& s) { return engine_shape_ptr(new engine_shape{s}); }
+engine_shape hidden(TopoDS_Shape const& s) { return engine_shape{s}; }
 
 }  // namespace
 
@@ -852,8 +853,24 @@ outcome materialise(FACE const* face, materialised& out) {
 
 }  // namespace KRV::bridge
 
-void KRV::detail::engine_shape_deleter::operator()(engine_shape* p) const { delete p; }
-KRV::detail::engine_shape_ptr KRV::detail::copy_engine(engine_shape const* e) {
-    return engine_shape_ptr(e ? new engine_shape{e->shape} : nullptr);
+namespace KRV::detail {
+
+static_assert(sizeof(engine_shape) <= 3 * sizeof(void*) && alignof(engine_shape) <= alignof(void*),
+              "an engine shape must fit the slot entities keep it in");
+
+namespace {
+engine_shape& held(unsigned char* bytes) { return *std::launder(reinterpret_cast<engine_shape*>(bytes)); }
+}  // namespace
+
+engine_slot::engine_slot() { new (bytes_) engine_shape(); }
+engine_slot::~engine_slot() { held(bytes_).~engine_shape(); }
+engine_shape* engine_slot::get() const {
+    engine_shape& e = held(const_cast<unsigned char*>(bytes_));
+    return e.shape.IsNull() ? nullptr : &e;
 }
+void engine_slot::set(engine_shape const& e) { held(bytes_).shape = e.shape; }
+void engine_slot::reset() { held(bytes_).shape.Nullify(); }
+
+}  // namespace KRV::detail
+
 void KRV::detail::body_cache_deleter::operator()(body_cache* p) const { delete p; }

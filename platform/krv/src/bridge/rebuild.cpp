@@ -1,7 +1,9 @@
 // Engine shapes -> graph entities (see bridge.h for the rules).
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <numeric>
+#include <utility>
 
 #include <BRepTools_WireExplorer.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -51,9 +53,48 @@ bool wire_chain::add(TopoDS_Vertex const& first, TopoDS_Vertex const& last) {
     return true;
 }
 
+namespace {
+
+// Sorts shape addresses in linear time where they lie close together, as shapes made one
+// after another do: by their distance from the lowest in 8-byte steps (distinct shapes
+// are at least that far apart), eleven bits a pass; a general sort where they spread
+// further. A long wire's starts cost as much to sort as the rest of the check.
+void sort_addresses(std::vector<TopoDS_TShape const*>& a) {
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t(1) << kBits;
+    if (a.size() < 2 * kBuckets) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    auto const [lo, hi] = std::minmax_element(a.begin(), a.end());
+    auto const base = reinterpret_cast<std::uintptr_t>(*lo);
+    std::uintptr_t const span = (reinterpret_cast<std::uintptr_t>(*hi) - base) >> 3;
+    int passes = 0;
+    for (std::uintptr_t rest = span; rest; rest >>= kBits) ++passes;
+    if (passes > 3) {
+        std::sort(a.begin(), a.end());
+        return;
+    }
+    std::vector<TopoDS_TShape const*> other(a.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        int const shift = 3 + kBits * pass;
+        auto digit = [&](TopoDS_TShape const* p) {
+            return ((reinterpret_cast<std::uintptr_t>(p) - base) >> shift) & (kBuckets - 1);
+        };
+        std::vector<std::size_t> at(kBuckets, 0);
+        for (TopoDS_TShape const* p : a) ++at[digit(p)];
+        std::size_t sum = 0;
+        for (std::size_t& n : at) sum += std::exchange(n, sum);
+        for (TopoDS_TShape const* p : a) other[at[digit(p)]++] = p;
+        a.swap(other);
+    }
+}
+
+}  // namespace
+
 bool wire_chain::holds() {
     if (broken_ || starts_.empty()) return false;
-    std::sort(starts_.begin(), starts_.end());
+    sort_addresses(starts_);
     if (std::adjacent_find(starts_.begin(), starts_.end()) != starts_.end()) return false;
     // A chain ends at its start (closed) or at a vertex no use starts from (open).
     return back_.IsSame(front_) || !std::binary_search(starts_.begin(), starts_.end(), back_.TShape().get());
@@ -375,9 +416,9 @@ private:
         VERTEX* out = make<VERTEX>();
         out->set_point(to_krv(BRep_Tool::Pnt(v)));
         out->set_tolerance(BRep_Tool::Tolerance(v));
-        out->set_engine(engine_shape_ptr(new engine_shape{v.Oriented(TopAbs_FORWARD)}));
+        out->set_engine(engine_shape{v.Oriented(TopAbs_FORWARD)});
         if (chain_)
-            chain_->made(v, out), pending_vertices_.emplace_back(v, out);
+            chain_->made(v, out);
         else
             vertices_.emplace(v, out);
         carry(v, *out);
@@ -417,12 +458,21 @@ private:
         std::size_t next_ = 0;
     };
 
+    // Lists what the chained wires rebuilt alone made, read back from the wires: their
+    // edges and vertices keep the engine shapes they were made from (every edge of such
+    // a chain has its curve, so its sense against the engine edge follows from it).
     void list_pending() {
-        if (pending_vertices_.empty() && pending_edges_.empty()) return;
-        for (auto const& [key, v] : pending_vertices_) vertices_.emplace(key, v);
-        for (auto const& [key, e] : pending_edges_) edges_.emplace(key, e);
-        pending_vertices_.clear();
-        pending_edges_.clear();
+        if (pending_wires_.empty()) return;
+        for (WIRE const* w : pending_wires_) {
+            COEDGE const* c = w->start();
+            for (std::size_t k = 0; c && k < w->coedge_count(); ++k, c = c->next()) {
+                EDGE* e = c->edge();
+                edges_.emplace(e->engine()->shape, made_edge{e, e->reversed() != e->geometry()->data().negated});
+                for (VERTEX* v : {e->start(), e->end()})
+                    if (v) vertices_.emplace(v->engine()->shape, v);
+            }
+        }
+        pending_wires_.clear();
     }
 
     struct made_edge {
@@ -474,11 +524,8 @@ private:
         out.edge->set_start(out.flipped ? b : a);
         out.edge->set_end(out.flipped ? a : b);
         out.edge->set_tolerance(BRep_Tool::Tolerance(e));
-        out.edge->set_engine(engine_shape_ptr(new engine_shape{e}));
-        if (chain_)
-            pending_edges_.emplace_back(e, out);
-        else
-            edges_.emplace(e, out);
+        out.edge->set_engine(engine_shape{e});
+        if (!chain_) edges_.emplace(e, out);
         carry(e, *out.edge);
         return out;
     }
@@ -502,9 +549,10 @@ private:
     }
 
     // Room for a wire of n uses: each makes a coedge, and mostly an edge, its curve and
-    // a vertex.
-    void reserve_uses(std::size_t n) {
+    // a vertex (listed for searches unless the wire is rebuilt alone).
+    void reserve_uses(std::size_t n, bool searched = true) {
         made_.reserve(made_.size() + 4 * n + 1);
+        if (!searched) return;
         edges_.reserve(edges_.size() + n);
         vertices_.reserve(vertices_.size() + n + 1);
     }
@@ -524,15 +572,13 @@ private:
             // Made as a chain and unchanged: its own order, each use read as it is
             // rebuilt, each edge's origin known by its place.
             std::size_t const count = static_cast<std::size_t>(tw.NbChildren());
-            reserve_uses(count);
             // Two uses may be one edge there and back; longer chains meet each edge once.
             fresh_chain fresh;
-            bool const alone = count > 2 && vertices_.empty() && edges_.empty() && pending_vertices_.empty() &&
-                               pending_edges_.empty();
+            bool const alone = count > 2 && vertices_.empty() && edges_.empty() && pending_wires_.empty();
+            reserve_uses(count, !alone);
             if (alone) {
                 chain_ = &fresh;
-                pending_vertices_.reserve(count + 1);
-                pending_edges_.reserve(count);
+                pending_wires_.push_back(w);
             }
             TopoDS_Vertex start, end;
             std::size_t index = 0;
@@ -664,7 +710,7 @@ private:
         }
         if (src) face_sources_.emplace(f, src);
         // Last: every setter above drops the hidden face.
-        f->set_engine(engine_shape_ptr(new engine_shape{forward}));
+        f->set_engine(engine_shape{forward});
         return {};
     }
 
@@ -717,8 +763,7 @@ private:
     // Set while a chained wire is rebuilt alone (see fresh_chain); what it made, to be
     // listed in the maps above before the next search.
     fresh_chain* chain_ = nullptr;
-    std::vector<std::pair<shape_key, VERTEX*>> pending_vertices_;
-    std::vector<std::pair<shape_key, made_edge>> pending_edges_;
+    std::vector<WIRE const*> pending_wires_;
 };
 
 }  // namespace

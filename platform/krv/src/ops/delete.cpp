@@ -25,7 +25,7 @@ void unlink_root(ENTITY* root) {
     } else if (auto e = dynamic_cast<EDGE*>(root)) {
         for (COEDGE* c : e->coedges()) c->set_edge(nullptr);
     } else if (auto v = dynamic_cast<VERTEX*>(root)) {
-        std::vector<EDGE*> edges = v->edges();
+        std::vector<EDGE*> edges = v->edges().to_vector();
         for (EDGE* e : edges) {
             if (e->start() == v) e->set_start(nullptr);
             if (e->end() == v) e->set_end(nullptr);

@@ -106,7 +106,7 @@ bool bake_rigid(BODY* body, KRV::transf const& t) {
             c->data().geom = moved(c->data().geom, trsf);
             c->data().cache_line();
         }
-        e->set_engine({});
+        e->set_engine(KRV::detail::engine_shape{});
     }
     for (VERTEX* v : parts.vertices) v->set_point(v->point() * t);
     KRV::detail::graph_changed();

@@ -21,7 +21,7 @@ ENTITY* EDGE::copy_self() const {
     e->reversed_ = reversed_;
     e->bounds_ = bounds_;
     e->tolerance_ = tolerance_;
-    e->engine_ = KRV::detail::copy_engine(engine_.get());
+    if (KRV::detail::engine_shape const* h = engine_.get()) e->engine_.set(*h);
     return e;
 }
 
@@ -97,24 +97,49 @@ VERTEX::~VERTEX() = default;
 ENTITY* VERTEX::copy_self() const {
     auto* v = new VERTEX(point_);
     v->tolerance_ = tolerance_;
-    v->engine_ = KRV::detail::copy_engine(engine_.get());
+    if (KRV::detail::engine_shape const* h = engine_.get()) v->engine_.set(*h);
     return v;
 }
 
 void VERTEX::copy_links(ENTITY const& source, KRV::copy_map const& map) {
     edges_.clear();
     for (EDGE* e : static_cast<VERTEX const&>(source).edges_)
-        if (EDGE* c = map.find_as(e)) edges_.push_back(c);
+        if (EDGE* c = map.find_as(e)) edges_.add(c);
 }
 
-void VERTEX::add_edge(EDGE* e) {
-    if (std::find(edges_.begin(), edges_.end(), e) != edges_.end()) return;
-    // Most vertices meet two to four edges: one allocation instead of growing twice.
-    if (edges_.empty()) edges_.reserve(4);
-    edges_.push_back(e);
+void VERTEX::add_edge(EDGE* e) { edges_.add(e); }
+
+void VERTEX::remove_edge(EDGE* e) { edges_.remove(e); }
+
+// ---- the edges at a vertex --------------------------------------------------------------
+
+namespace KRV::detail {
+
+edge_list::~edge_list() {
+    if (capacity_ > kLocal) delete[] heap_;
 }
 
-void VERTEX::remove_edge(EDGE* e) {
-    auto it = std::find(edges_.begin(), edges_.end(), e);
-    if (it != edges_.end()) edges_.erase(it);
+void edge_list::add(EDGE* e) {
+    EDGE** d = data();
+    if (std::find(d, d + size_, e) != d + size_) return;
+    if (size_ == capacity_) {
+        std::uint32_t const grown = capacity_ * 2;
+        auto* more = new EDGE*[grown];
+        std::copy(d, d + size_, more);
+        if (capacity_ > kLocal) delete[] heap_;
+        heap_ = more;
+        capacity_ = grown;
+        d = more;
+    }
+    d[size_++] = e;
 }
+
+void edge_list::remove(EDGE* e) {
+    EDGE** d = data();
+    EDGE** at = std::find(d, d + size_, e);
+    if (at == d + size_) return;
+    std::copy(at + 1, d + size_, at);
+    --size_;
+}
+
+}  // namespace KRV::detail

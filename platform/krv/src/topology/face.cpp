@@ -19,7 +19,7 @@ void FACE::collect_owned(std::vector<ENTITY*>& out) const {
 ENTITY* FACE::copy_self() const {
     auto* f = new FACE;
     f->reversed_ = reversed_;
-    f->engine_ = KRV::detail::copy_engine(engine_.get());
+    if (KRV::detail::engine_shape const* e = engine_.get()) f->engine_.set(*e);
     return f;
 }
 
