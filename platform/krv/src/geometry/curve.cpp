@@ -124,8 +124,15 @@ curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) 
 
 curve* copy_curve(curve const& source, bool free_standing) {
     curve::impl_ptr data(new curve::impl(source.data()));
-    // The copy of an engine curve is an engine curve of the same type.
-    if (!data->geom.IsNull()) data->geom = Handle(Geom_Curve)(static_cast<Geom_Curve*>(data->geom->Copy().get()));
+    // The copy of an engine curve is an engine curve of the same type; that of an external
+    // curve a B-spline fitted now, so that it never calls a host's evaluator back.
+    Handle(Geom_BSplineCurve) fit;
+    if (!data->geom.IsNull() && data->geom->DynamicType() == STANDARD_TYPE(external_engine_curve))
+        fit = static_cast<external_engine_curve const*>(data->geom.get())->fitted();
+    if (!fit.IsNull())
+        data->geom = fit;
+    else if (!data->geom.IsNull())
+        data->geom = Handle(Geom_Curve)(static_cast<Geom_Curve*>(data->geom->Copy().get()));
     data->cache_line();
     return make_kind(std::move(data), free_standing, source.type());
 }

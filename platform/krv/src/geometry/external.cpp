@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include <ElCLib.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <Standard_NoSuchObject.hxx>
@@ -114,6 +118,9 @@ private:
 
 }  // namespace
 
+// Tolerance of the B-spline a copy of external geometry is made of.
+constexpr double kCopyFit = 1e-6;
+
 // ---- curves -------------------------------------------------------------------------
 
 external_engine_curve::external_engine_curve(curve_evaluator_interface const* evaluator) : evaluator_(evaluator) {
@@ -143,6 +150,17 @@ int external_engine_curve::evaluate(double u, int nd, int side, gp_Pnt& p, gp_Ve
         d[i].Transform(trsf_);
     }
     return k;
+}
+
+Handle(Geom_BSplineCurve) external_engine_curve::fitted() const {
+    try {
+        Handle(Geom_Curve) self = Handle(Geom_Curve)::DownCast(Copy());
+        Handle(Geom_Curve) trimmed = new Geom_TrimmedCurve(self, FirstParameter(), LastParameter());
+        GeomConvert_ApproxCurve fit(trimmed, 0.1 * kCopyFit, broken_ ? GeomAbs_C0 : GeomAbs_C2, 200, 8);
+        if (fit.HasResult() && fit.MaxError() <= kCopyFit) return fit.Curve();
+    } catch (Standard_Failure const&) {
+    }
+    return {};
 }
 
 void external_engine_curve::exactly(double u, int nd, gp_Pnt& p, gp_Vec* d) const {
@@ -246,6 +264,20 @@ int external_engine_surface::evaluate(double U, double V, int levels, bool u_bel
     }
     for (int i = 0; i < (k >= 2 ? 5 : 2 * k); ++i) d[i].Transform(trsf_);
     return k;
+}
+
+Handle(Geom_BSplineSurface) external_engine_surface::fitted() const {
+    try {
+        double a, b, c, d;
+        Bounds(a, b, c, d);
+        Handle(Geom_Surface) trimmed =
+            new Geom_RectangularTrimmedSurface(Handle(Geom_Surface)::DownCast(Copy()), a, b, c, d);
+        GeomAbs_Shape const u = broken_u_ ? GeomAbs_C0 : GeomAbs_C1, v = broken_v_ ? GeomAbs_C0 : GeomAbs_C1;
+        GeomConvert_ApproxSurface fit(trimmed, 0.1 * kCopyFit, u, v, 9, 9, 100, 0);
+        if (fit.HasResult() && fit.MaxError() <= kCopyFit) return fit.Surface();
+    } catch (Standard_Failure const&) {
+    }
+    return {};
 }
 
 void external_engine_surface::exactly(double U, double V, int levels, gp_Pnt& p, gp_Vec* d) const {
