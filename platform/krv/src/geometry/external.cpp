@@ -45,6 +45,8 @@ bool any_discontinuity(Ask ask) {
     return false;
 }
 
+}  // namespace
+
 // An iso-parameter line of an engine surface: U fixed (along V) or V fixed (along U).
 class iso_curve : public Geom_Curve {
 public:
@@ -93,6 +95,9 @@ public:
         c->reversed_ = reversed_;
         return c;
     }
+    bool broken() const { return !s_->IsCNu(2) || !s_->IsCNv(2); }
+
+    DEFINE_STANDARD_RTTI_INLINE(iso_curve, Geom_Curve)
 
 private:
     double lo() const {
@@ -116,10 +121,12 @@ private:
     bool reversed_ = false;
 };
 
-}  // namespace
-
+namespace {
 // Tolerance of the B-spline a copy of external geometry is made of.
 constexpr double kCopyFit = 1e-6;
+// A B-spline of the curve over its whole range within kCopyFit, or null.
+Handle(Geom_BSplineCurve) fit_curve(Handle(Geom_Curve) const& g, bool broken);
+}  // namespace
 
 // ---- curves -------------------------------------------------------------------------
 
@@ -153,14 +160,7 @@ int external_engine_curve::evaluate(double u, int nd, int side, gp_Pnt& p, gp_Ve
 }
 
 Handle(Geom_BSplineCurve) external_engine_curve::fitted() const {
-    try {
-        Handle(Geom_Curve) self = Handle(Geom_Curve)::DownCast(Copy());
-        Handle(Geom_Curve) trimmed = new Geom_TrimmedCurve(self, FirstParameter(), LastParameter());
-        GeomConvert_ApproxCurve fit(trimmed, 0.1 * kCopyFit, broken_ ? GeomAbs_C0 : GeomAbs_C2, 200, 8);
-        if (fit.HasResult() && fit.MaxError() <= kCopyFit) return fit.Curve();
-    } catch (Standard_Failure const&) {
-    }
-    return {};
+    return fit_curve(Handle(Geom_Curve)::DownCast(Copy()), broken_);
 }
 
 void external_engine_curve::exactly(double u, int nd, gp_Pnt& p, gp_Vec* d) const {
@@ -368,6 +368,31 @@ gp_Vec external_engine_surface::DN(const Standard_Real u, const Standard_Real v,
 
 void external_engine_surface::Transform(const gp_Trsf& t) { trsf_.PreMultiply(t); }
 Handle(Geom_Geometry) external_engine_surface::Copy() const { return new external_engine_surface(*this); }
+
+namespace {
+Handle(Geom_BSplineCurve) fit_curve(Handle(Geom_Curve) const& g, bool broken) {
+    try {
+        Handle(Geom_Curve) trimmed = new Geom_TrimmedCurve(g, g->FirstParameter(), g->LastParameter());
+        GeomConvert_ApproxCurve fit(trimmed, 0.1 * kCopyFit, broken ? GeomAbs_C0 : GeomAbs_C2, 200, 8);
+        if (fit.HasResult() && fit.MaxError() <= kCopyFit) return fit.Curve();
+    } catch (Standard_Failure const&) {
+    }
+    return {};
+}
+}  // namespace
+
+Handle(Geom_BSplineCurve) fitted_copy(Handle(Geom_Curve) const& g) {
+    if (g.IsNull()) return {};
+    Handle(Standard_Type) const& type = g->DynamicType();
+    if (type == STANDARD_TYPE(external_engine_curve)) return static_cast<external_engine_curve const*>(g.get())->fitted();
+    if (type == STANDARD_TYPE(iso_curve)) return fit_curve(g, static_cast<iso_curve const*>(g.get())->broken());
+    return {};
+}
+
+Handle(Geom_BSplineSurface) fitted_copy(Handle(Geom_Surface) const& g) {
+    if (g.IsNull() || g->DynamicType() != STANDARD_TYPE(external_engine_surface)) return {};
+    return static_cast<external_engine_surface const*>(g.get())->fitted();
+}
 
 }  // namespace KRV::detail
 

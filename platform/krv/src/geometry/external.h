@@ -114,4 +114,11 @@ private:
     gp_Trsf trsf_;
 };
 
+// A B-spline within 1e-6 of engine geometry that calls a host's evaluator back (an
+// external curve or surface, or an iso line of an external surface), in the same
+// parameters, for copies that must outlive the evaluator; null for any other geometry
+// and when no fit is found.
+Handle(Geom_BSplineCurve) fitted_copy(Handle(Geom_Curve) const& g);
+Handle(Geom_BSplineSurface) fitted_copy(Handle(Geom_Surface) const& g);
+
 }  // namespace KRV::detail

@@ -169,9 +169,7 @@ surface* copy_surface(surface const& source, bool free_standing) {
     surface::impl_ptr data(new surface::impl(source.data()));
     // The copy of an engine surface is an engine surface of the same type; that of an
     // external surface a B-spline fitted now (as for curves).
-    Handle(Geom_BSplineSurface) fit;
-    if (!data->geom.IsNull() && data->geom->DynamicType() == STANDARD_TYPE(external_engine_surface))
-        fit = static_cast<external_engine_surface const*>(data->geom.get())->fitted();
+    Handle(Geom_BSplineSurface) fit = fitted_copy(data->geom);
     if (!fit.IsNull())
         data->geom = fit;
     else if (!data->geom.IsNull())
