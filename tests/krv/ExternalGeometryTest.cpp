@@ -302,3 +302,53 @@ TEST_F(KrvGeometry, ImporterTakesReadyGeometryAsItIs) {
     KRV::curve_xs::destroy(c);
     KRV::surface_xs::destroy(s);
 }
+
+// An intersection curve without model-space curve: its parameter-space curve, taken
+// unscaled, on its ready owning surface.
+TEST_F(KrvGeometry, IntersectionCurveFromItsParameterSpaceCurveOnASurface) {
+    cylinder_evaluator cyl;
+    surface* s = ZKI_MAKE_SURFACE::make_external_surface(&cyl);
+    ASSERT_NE(s, nullptr);
+    struct on_surface_di : IntCurveDataInterface {
+        on_surface_di(CurveDataInterface* p, SurfaceDataInterface* s) : IntCurveDataInterface(nullptr), p(p), s(s) {}
+        CurveDataInterface* p;
+        SurfaceDataInterface* s;
+        errCode ModelSpaceCurve(CurveDataInterface*& c) const override {
+            c = nullptr;
+            return success;
+        }
+        errCode ParameterSpaceCurves(CurveDataInterface*& a, CurveDataInterface*& b) const override {
+            a = p;
+            b = nullptr;
+            return success;
+        }
+        unsigned long getFirstOwningSurfaceId() const override { return 0; }
+        unsigned long getSecondOwningSurfaceId() const override { return 0; }
+        errCode getFirstOwningSurface(SurfaceDataInterface*& surface) const override {
+            surface = s;
+            return success;
+        }
+        errCode ParameterSpaceCurvesReversed(bool& a, bool& b) const override {
+            a = b = false;
+            return success;
+        }
+    };
+    line_di along_v;  // (u, v) = (1, t), t in [0, 1]: a generator of the cylinder
+    ready_surface_di ready(s);
+    on_surface_di ic(&along_v, &ready);
+    Import::ImportSettings settings;
+    settings.set_scale_factor(10.0);
+    KRV::krv_array<curve*> out;
+    ASSERT_TRUE(Import::make_curves_from_data_interface(&ic, out, &settings).ok());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(KRV::testing::is_alive(s));  // the ready surface stays the caller's
+    for (double t : {0.0, 0.5, 1.0}) {
+        position p;
+        KRV::curve_const_xs(out[0]).evaluate(t, p);
+        expect_near(p, position(3 * std::cos(1.0), 3 * std::sin(1.0), t), 1e-6);
+    }
+    KRV::curve_xs::destroy(out[0]);
+    on_surface_di without(nullptr, &ready);
+    EXPECT_EQ(Import::make_curves_from_data_interface(&without, out, &settings).error_number(), KRV::err::bad_geometry);
+    KRV::surface_xs::destroy(s);
+}
