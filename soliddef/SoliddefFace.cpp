@@ -165,13 +165,9 @@ void SoliddefFace::FitNurbsSurfaceToFaceBox(INurbsSurfaceData const* nurbs) {
     Interval const& v = box.VRange();
     if (!u.HasStart() || !u.HasEnd() || !v.HasStart() || !v.HasEnd()) return;
     ::surface* imported = surface_->geometry();
-    if (!imported) return;
-    KRV::par_box const range = KRV::surface_const_xs(imported).param_range();
-    if (SameParameter(range.u_range().start_pt(), u.StartPt()) && SameParameter(range.u_range().end_pt(), u.EndPt()) &&
-        SameParameter(range.v_range().start_pt(), v.StartPt()) && SameParameter(range.v_range().end_pt(), v.EndPt()))
-        return;
-
     KRV::par_box const faceBox(KRV::interval(u.StartPt(), u.EndPt()), KRV::interval(v.StartPt(), v.EndPt()));
+    if (!imported || !RangeDiffersFrom(faceBox)) return;
+
     std::unique_ptr<SoliddefSurface> made;
     ::surface* copy = KRV::surface_const_xs(imported).make_copy();
     KRV::surface_xs copyXs(copy);
@@ -204,11 +200,9 @@ KRV::soliddef::sbody* SoliddefFace::body() const { return body_; }
 
 void SoliddefFace::FixSingleLoopOrientation() {
     if (loops_.size() != 1 || !surface_ || !surface_->geometry()) return;
-    ISurfaceData* data = nullptr;
-    if (source_->Surface(data) != kDataSuccess || !data) return;
     auto& loop = *static_cast<SoliddefLoop*>(loops_[0]);
     bool wanted = false;
-    if (dynamic_cast<ISphereData const*>(data) || dynamic_cast<ITorusData const*>(data)) {
+    if (IsOnSphereOrTorus()) {
         bool outerFirst = false;
         wanted = source_->IsFirstLoopIsOuter(outerFirst) == kDataSuccess && outerFirst;
     } else {
@@ -217,6 +211,37 @@ void SoliddefFace::FixSingleLoopOrientation() {
     }
     bool external = true;
     if (wanted && KernelLoopIsExternal(surface_->geometry(), sense_, loop, external) && !external) loop.Reverse(false);
+}
+
+bool SoliddefFace::CoedgeStartsLieOnSurface() const {
+    ::surface const* s = surface_ ? surface_->geometry() : nullptr;
+    if (!s) return false;
+    KRV::surface_const_xs const xs(s);
+    for (KRV::soliddef::sloop const* l : loops_)
+        for (KRV::soliddef::scoedge const* sc : static_cast<SoliddefLoop const*>(l)->Coedges()) {
+            SoliddefVertex const* v = static_cast<SoliddefCoedge const*>(sc)->Start();
+            if (!v) return false;
+            KRV::position const p = v->Position();
+            KRV::par_pos uv;
+            KRV::position foot;
+            if (!xs.param(p, uv) || xs.evaluate(uv, foot) < 0 || !SamePosition(p, foot)) return false;
+        }
+    return true;
+}
+
+bool SoliddefFace::RangeDiffersFrom(KRV::par_box const& box) const {
+    if (!surface_ || !surface_->geometry()) return true;
+    KRV::par_box const range = KRV::surface_const_xs(surface_->geometry()).param_range();
+    return !(SameParameter(range.u_range().start_pt(), box.u_range().start_pt()) &&
+             SameParameter(range.u_range().end_pt(), box.u_range().end_pt()) &&
+             SameParameter(range.v_range().start_pt(), box.v_range().start_pt()) &&
+             SameParameter(range.v_range().end_pt(), box.v_range().end_pt()));
+}
+
+bool SoliddefFace::IsOnSphereOrTorus() const {
+    ISurfaceData* data = nullptr;
+    if (source_->Surface(data) != kDataSuccess || !data) return false;
+    return dynamic_cast<ISphereData const*>(data) || dynamic_cast<ITorusData const*>(data);
 }
 
 void SoliddefFace::Reverse() {

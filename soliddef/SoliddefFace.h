@@ -49,6 +49,12 @@ public:
 
     // Flips the sense and reverses every loop without flipping edges.
     void Reverse();
+    // Small tests: every coedge's start vertex lies on the surface (its foot within the
+    // kernel's resolution); the surface's range differs from `box` by more than the
+    // framework's parameter tolerance at an end; the source surface is a sphere or torus.
+    bool CoedgeStartsLieOnSurface() const;
+    bool RangeDiffersFrom(KRV::par_box const& box) const;
+    bool IsOnSphereOrTorus() const;
     // Not on the conversion path: orients a single loop by the kernel's external-loop test.
     void FixSingleLoopOrientation();
 

@@ -1,7 +1,8 @@
 #pragma once
 // Private: what the faceting callbacks keep while the kernel delivers a body's facets
-// (the per-face texture state of FaceTextures.cpp and the polygon bookkeeping of
-// FacetKRVBody.cpp).
+// (the per-face texture state and planar face boundaries of FaceTextures.cpp, for
+// kernel FACEs and for solid-definition faces; the callbacks themselves are in
+// IndexedMeshOutput.h).
 
 #include <gvx/MeshSegments.h>
 #include <gvx/PolygonMesh.h>
@@ -13,6 +14,12 @@
 #include <vector>
 
 class FACE;
+class COEDGE;
+
+namespace KRV::soliddef {
+class sface;
+class scoedge;
+}  // namespace KRV::soliddef
 
 namespace GVX {
 
@@ -35,15 +42,17 @@ private:
 };
 
 // Texture vertices of the face being delivered, flushed into the mesh face by face.
-struct FaceTextureState {
+// Face: a kernel FACE or a solid-definition face.
+template <class Face>
+struct FaceTextureStateOf {
     PolygonMesh* mesh = nullptr;
-    FACE* currentFace = nullptr;
+    Face* currentFace = nullptr;
     // Texture vertices made so far (the next one's index in the mesh's set).
     std::uint32_t textureCount = 0;
     FaceTextureIndices faceTextureIndices;
     // The face whose texture vertices are being made, and their raw (u, v) so far, in
     // the order of faceTextureIndices (none while empty).
-    FACE* pendingFace = nullptr;
+    Face* pendingFace = nullptr;
     std::vector<std::pair<double, double>> pendingFaceParameters;
     // Texture vertices the whole body will make at most (room for them in the mesh's set).
     std::uint32_t expectedTextureVertices = 0;
@@ -51,21 +60,32 @@ struct FaceTextureState {
     TextureVertexSet2D* meshTextureSet = nullptr;
 };
 
-// FaceTextures.cpp
-void AddFaceTextureCoordinates(FaceTextureState& state);
+using FaceTextureState = FaceTextureStateOf<FACE>;
+
+// FaceTextures.cpp (for FACE and KRV::soliddef::sface)
+template <class Face>
+void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state);
 // Flushes the texture vertices of the face before and starts the current face's.
-void StartFaceTextureParameters(FaceTextureState& state);
-inline void RecordFaceTextureParameter(FaceTextureState& state, double u, double v) {
+template <class Face>
+void StartFaceTextureParameters(FaceTextureStateOf<Face>& state);
+template <class Face>
+inline void RecordFaceTextureParameter(FaceTextureStateOf<Face>& state, double u, double v) {
     if (state.pendingFaceParameters.empty() || state.pendingFace != state.currentFace)
         StartFaceTextureParameters(state);
     state.pendingFaceParameters.emplace_back(u, v);
 }
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list);
 // Model length per unit of u and of v at (u, v); false when the parameterisation runs
-// against the outward normal or an evaluation fails.
+// against the outward normal or an evaluation fails. The surface is the FACE's, or the
+// solid-definition face's kernel surface (the normal negated when its sense is true).
 bool TextureScaleAt(FACE* face, std::pair<double, double> uv, double& su, double& sv);
+bool TextureScaleAt(KRV::soliddef::sface* face, std::pair<double, double> uv, double& su, double& sv);
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv);
 void FillPlanarFaceBoundaries(FACE* face, ZKI_FACET_ENTITY* facet, bool planarFaceBoundaries,
                               FaceSegmentBoundaryInfo& boundary);
+// Appends a coedge's facet vertices to boundary loop k, skipping one that equals the
+// loop's first or last index (the vertex shared by consecutive coedges, the closing one).
+void AppendBoundaryVertices(FaceSegmentBoundaryInfo& boundary, std::uint32_t k,
+                            KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> const& vertices);
 
 }  // namespace GVX

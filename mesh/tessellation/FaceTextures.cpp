@@ -1,5 +1,5 @@
-// Texture coordinates scaled to model lengths per face, and the boundary loops of
-// planar faces as mesh vertex indices.
+// Texture coordinates scaled to model lengths per face (kernel FACEs and solid-definition
+// faces), and the boundary loops of planar faces as mesh vertex indices.
 #include "mesh/tessellation/BodyMeshOutput.h"
 
 #include <gvx/NumericConverter.h>
@@ -8,6 +8,7 @@
 #include <krv/geometry.h>
 #include <krv/intersect.h>
 #include <krv/operations.h>
+#include <krv/soliddef.h>
 
 #include <algorithm>
 
@@ -18,20 +19,57 @@ constexpr double kStep = 1e-4;      // parameter step of the difference quotient
 constexpr double kMinScale = 1e-6;  // below this a scale is not usable
 }  // namespace
 
-void StartFaceTextureParameters(FaceTextureState& state) {
+namespace {
+
+// Whether the scales may be measured at the centre of the face's parameters: for a
+// torus only when the centre lies on the face.
+bool CentreUsable(FACE* face, std::pair<double, double> centre) {
+    bool toroidal = KRV::surface_const_xs(KRV::FACE_const_xs(face).geometry()).get_type() == KRV::surface_torus;
+    return !toroidal || FaceContainsParameter(face, centre);
+}
+
+// A solid-definition sphere or torus (kind 1 or 3) never uses the centre.
+bool CentreUsable(KRV::soliddef::sface* face, std::pair<double, double>) {
+    KRV::soliddef::ssurface const* s = face->surface();
+    int const kind = s ? s->kind() : 4;
+    return kind != 1 && kind != 3;
+}
+
+// Model length per parameter unit on the surface, and whether du x dv points outwards.
+bool TextureScaleOn(::surface const* geometry, bool reversed, std::pair<double, double> uv, double& su,
+                    double& sv) {
+    if (!geometry) return false;
+    KRV::surface_const_xs s(geometry);
+    KRV::position p0, pu, pv;
+    if (s.evaluate(KRV::par_pos(uv.first, uv.second), p0, nullptr, 0, 4) == -1) return false;
+    if (s.evaluate(KRV::par_pos(uv.first + kStep, uv.second), pu, nullptr, 0, 4) == -1) return false;
+    if (s.evaluate(KRV::par_pos(uv.first, uv.second + kStep), pv, nullptr, 0, 4) == -1) return false;
+    KRV::vector du = pu - p0, dv = pv - p0;
+    su = du.len() / kStep;
+    sv = dv.len() / kStep;
+    KRV::unit_vector n = s.eval_normal(KRV::par_pos(uv.first, uv.second));
+    if (n.is_zero()) return false;
+    KRV::vector outward = reversed ? -KRV::vector(n) : KRV::vector(n);
+    return KRV::dot(KRV::cross(du, dv), outward) >= 0;
+}
+
+}  // namespace
+
+template <class Face>
+void StartFaceTextureParameters(FaceTextureStateOf<Face>& state) {
     AddFaceTextureCoordinates(state);
     state.pendingFace = state.currentFace;
 }
 
-void AddFaceTextureCoordinates(FaceTextureState& state) {
+template <class Face>
+void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     if (state.pendingFaceParameters.empty()) return;
-    FACE* face = state.pendingFace;
+    Face* face = state.pendingFace;
     auto const& list = state.pendingFaceParameters;
-    bool toroidal = KRV::surface_const_xs(KRV::FACE_const_xs(face).geometry()).get_type() == KRV::surface_torus;
     auto centre = UvBoxCentre(list);
     double su = 0, sv = 0;
     bool agrees = false;
-    if (!toroidal || FaceContainsParameter(face, centre)) agrees = TextureScaleAt(face, centre, su, sv);
+    if (CentreUsable(face, centre)) agrees = TextureScaleAt(face, centre, su, sv);
     for (auto const& p : list) {
         if (su >= kMinScale && sv >= kMinScale) break;
         agrees = TextureScaleAt(face, p, su, sv);
@@ -57,6 +95,11 @@ void AddFaceTextureCoordinates(FaceTextureState& state) {
     state.faceTextureIndices.clear();
 }
 
+template void StartFaceTextureParameters<FACE>(FaceTextureStateOf<FACE>&);
+template void AddFaceTextureCoordinates<FACE>(FaceTextureStateOf<FACE>&);
+template void StartFaceTextureParameters<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
+template void AddFaceTextureCoordinates<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
+
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list) {
     if (list.empty()) return {0.0, 0.0};
     double u0 = list[0].first, u1 = u0, v0 = list[0].second, v1 = v0;
@@ -70,18 +113,13 @@ std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> con
 }
 
 bool TextureScaleAt(FACE* face, std::pair<double, double> uv, double& su, double& sv) {
-    KRV::surface_const_xs s(KRV::FACE_const_xs(face).geometry());
-    KRV::position p0, pu, pv;
-    if (s.evaluate(KRV::par_pos(uv.first, uv.second), p0, nullptr, 0, 4) == -1) return false;
-    if (s.evaluate(KRV::par_pos(uv.first + kStep, uv.second), pu, nullptr, 0, 4) == -1) return false;
-    if (s.evaluate(KRV::par_pos(uv.first, uv.second + kStep), pv, nullptr, 0, 4) == -1) return false;
-    KRV::vector du = pu - p0, dv = pv - p0;
-    su = du.len() / kStep;
-    sv = dv.len() / kStep;
-    KRV::unit_vector n = s.eval_normal(KRV::par_pos(uv.first, uv.second));
-    if (n.is_zero()) return false;
-    KRV::vector outward = KRV::FACE_const_xs(face).reversed() ? -KRV::vector(n) : KRV::vector(n);
-    return KRV::dot(KRV::cross(du, dv), outward) >= 0;
+    KRV::FACE_const_xs f(face);
+    return TextureScaleOn(f.geometry(), f.reversed(), uv, su, sv);
+}
+
+bool TextureScaleAt(KRV::soliddef::sface* face, std::pair<double, double> uv, double& su, double& sv) {
+    KRV::soliddef::ssurface const* s = face->surface();
+    return TextureScaleOn(s ? s->geometry() : nullptr, face->sense(), uv, su, sv);
 }
 
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {
@@ -104,18 +142,7 @@ void FillPlanarFaceBoundaries(FACE* face, ZKI_FACET_ENTITY* facet, bool planarFa
             KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vertices;
             facet->get_coedge_results(coedge, vertices);
             if (vertices.size() > 0) hasVertices = true;
-            for (std::size_t i = 0; i < vertices.size(); ++i) {
-                auto index = static_cast<std::uint32_t>(NumericConverter::IntToULong(vertices[i].index()));
-                std::uint32_t n = boundary.VertexCountAt(k);
-                if (n > 0) {
-                    std::uint32_t first = 0, last = 0;
-                    boundary.GlobalVertexIndexAt(k, 0, first);
-                    boundary.GlobalVertexIndexAt(k, n - 1, last);
-                    // Consecutive coedges share a vertex, and the last closes the loop.
-                    if (index == first || index == last) continue;
-                }
-                boundary.AddGlobalVertexIndex(k, index);
-            }
+            AppendBoundaryVertices(boundary, k, vertices);
         }
         if (hasVertices) {
             bool external = false;
@@ -123,6 +150,22 @@ void FillPlanarFaceBoundaries(FACE* face, ZKI_FACET_ENTITY* facet, bool planarFa
             boundary.AddLoopType(external ? kFaceSegmentLoopExternal : kFaceSegmentLoopInternal);
             ++k;
         }
+    }
+}
+
+void AppendBoundaryVertices(FaceSegmentBoundaryInfo& boundary, std::uint32_t k,
+                            KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> const& vertices) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        auto index = static_cast<std::uint32_t>(NumericConverter::IntToULong(vertices[i].index()));
+        std::uint32_t n = boundary.VertexCountAt(k);
+        if (n > 0) {
+            std::uint32_t first = 0, last = 0;
+            boundary.GlobalVertexIndexAt(k, 0, first);
+            boundary.GlobalVertexIndexAt(k, n - 1, last);
+            // Consecutive coedges share a vertex, and the last closes the loop.
+            if (index == first || index == last) continue;
+        }
+        boundary.AddGlobalVertexIndex(k, index);
     }
 }
 

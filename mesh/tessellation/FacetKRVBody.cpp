@@ -1,7 +1,7 @@
 // Kernel body faceting into polygon meshes: the faceter's callbacks write vertices,
 // shared normals, per-face texture vertices and polygons into the mesh; face segments
 // (with ids and planar boundaries) and edge segments follow.
-#include "mesh/tessellation/BodyMeshOutput.h"
+#include "mesh/tessellation/IndexedMeshOutput.h"
 #include "mesh/tessellation/TessellationContext.h"
 
 #include <gvxkrv/KRVErrorChecker.h>
@@ -30,8 +30,6 @@ namespace {
 
 constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting role 1
 
-constexpr std::uint32_t kNoIndex = 0xffffffffu;
-
 // Segment ids by number: the decimal digits "%lu" gives, written without parsing a format.
 UTF8String NumberId(unsigned long n) {
     char digits[24];
@@ -39,55 +37,7 @@ UTF8String NumberId(unsigned long n) {
     return UTF8String(digits, static_cast<std::size_t>(end - digits));
 }
 
-// The indices made for each vertex so far: the first inline, further ones chained in
-// one shared list (most vertices get one normal and one texture vertex).
-class VertexIndexLists {
-public:
-    void Resize(std::size_t vertices) { m_heads.resize(vertices); }
-    void Clear() {
-        m_heads.clear();
-        m_more.clear();
-    }
-    std::size_t Capacity() const { return m_heads.capacity(); }
-    void Reserve(std::size_t vertices) { m_heads.reserve(vertices); }
-    template <class F>
-    [[gnu::always_inline]] bool Any(std::size_t vertex, F&& f) const {
-        Head const& h = m_heads[vertex];
-        if (h.first == kNoIndex) return false;
-        if (f(h.first)) return true;
-        for (std::uint32_t at = h.more; at != kNoIndex; at = m_more[at].next)
-            if (f(m_more[at].index)) return true;
-        return false;
-    }
-    [[gnu::always_inline]] void Add(std::size_t vertex, std::uint32_t index) {
-        Head& h = m_heads[vertex];
-        if (h.first == kNoIndex) {
-            h.first = index;
-            return;
-        }
-        m_more.push_back({index, h.more});
-        h.more = static_cast<std::uint32_t>(m_more.size() - 1);
-    }
-
-private:
-    struct Head {
-        std::uint32_t first = kNoIndex;
-        std::uint32_t more = kNoIndex;
-    };
-    struct Link {
-        std::uint32_t index;
-        std::uint32_t next;
-    };
-    std::vector<Head> m_heads;
-    std::vector<Link> m_more;
-};
-
-// A face's polygons: always the consecutive run made while it was delivered.
-struct FaceSegmentRecord {
-    FACE* face = nullptr;
-    std::uint32_t firstPolygon = 0;
-    std::uint32_t endPolygon = 0;
-};
+using FaceSegmentRecord = FaceSegmentRecordOf<FACE>;
 
 // Face segment ids in kernel face order; the faces are delivered in that order, so a
 // record finds its id at its own position (a search is the fallback).
@@ -117,21 +67,10 @@ private:
     std::vector<UTF8String> m_ids;
 };
 
-// Per vertex of the face being delivered: the handle of its last resolved corner and
-// the indices it got.
-struct LastCorner {
-    ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
-    std::uint32_t normal = kNoIndex;
-    std::uint32_t texture = kNoIndex;
-};
-
 // The working arrays of one delivery, kept for the thread's next body: a large body's
 // arrays then need no fresh memory each time.
 struct DeliveryScratch {
-    VertexIndexLists vertexNormals;
-    VertexIndexLists vertexTextures;
-    std::vector<LastCorner> faceCorners;
-    std::vector<std::pair<double, double>> faceParameters;
+    DeliveryArrays arrays;
     std::vector<FaceSegmentRecord> faceRecords;
     FaceSegmentIds faceIds;
 };
@@ -154,43 +93,28 @@ DeliveryScratch TakeScratch() {
 
 void GiveBackScratch(DeliveryScratch&& scratch) {
     t_scratch.taken = false;
-    if (scratch.vertexNormals.Capacity() > kKeptScratchVertices) return;
-    scratch.vertexNormals.Clear();
-    scratch.vertexTextures.Clear();
-    scratch.faceCorners.clear();
-    scratch.faceParameters.clear();
+    if (scratch.arrays.vertexNormals.Capacity() > kKeptScratchVertices) return;
+    scratch.arrays.vertexNormals.Clear();
+    scratch.arrays.vertexTextures.Clear();
+    scratch.arrays.faceCorners.clear();
+    scratch.arrays.faceParameters.clear();
     scratch.faceRecords.clear();
     scratch.faceIds.Clear();
     t_scratch.scratch = std::move(scratch);
 }
 
 template <class M>
-class body_mesh_indexed_output : public ZKI_FACET_ENTITY::face_output {
+class body_mesh_indexed_output : public IndexedMeshOutput<M, FACE, ZKI_FACET_ENTITY::face_output> {
+    using Core = IndexedMeshOutput<M, FACE, ZKI_FACET_ENTITY::face_output>;
+
 public:
     body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment)
-        : m_mesh(mesh), m_brep(brep), m_faceMeshSegment(faceMeshSegment) {
-        DeliveryScratch scratch = TakeScratch();
-        m_ownsScratch = true;
-        m_vertexNormals = std::move(scratch.vertexNormals);
-        m_vertexTextures = std::move(scratch.vertexTextures);
-        m_faceCorners = std::move(scratch.faceCorners);
-        m_texture.pendingFaceParameters = std::move(scratch.faceParameters);
-        faceRecords = std::move(scratch.faceRecords);
-        faceIds = std::move(scratch.faceIds);
-        m_texture.mesh = mesh;
-        m_vertexCount = mesh->VertexCount();
-        m_polygonCount = mesh->PolygonCount();
-    }
+        : body_mesh_indexed_output(mesh, brep, faceMeshSegment, TakeScratch()) {}
     ~body_mesh_indexed_output() override {
-        if (!m_ownsScratch) return;
-        GiveBackScratch({std::move(m_vertexNormals), std::move(m_vertexTextures), std::move(m_faceCorners),
-                         std::move(m_texture.pendingFaceParameters), std::move(faceRecords), std::move(faceIds)});
+        GiveBackScratch({this->ReleaseArrays(), std::move(this->faceRecords), std::move(faceIds)});
     }
-    body_mesh_indexed_output(body_mesh_indexed_output const&) = delete;
-    body_mesh_indexed_output& operator=(body_mesh_indexed_output const&) = delete;
 
     ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
-        m_texture.currentFace = face;
         if (!m_stylesRead) {
             // The brep's styles do not change while its body is delivered: read once.
             m_stylesRead = true;
@@ -199,176 +123,26 @@ public:
         }
         if (m_styles) {
             m_faceStyles = m_styles->Styles(KRVUtil::EntityDxid(face));
-            m_faceStyleSet = &m_faceStyles;
+            this->BeginFace(face, &m_faceStyles);
         } else {
-            m_faceStyleSet = &m_brepStyles;
+            this->BeginFace(face, &m_brepStyles);
         }
-        // The style set and the shell record are taken at the face's first polygon.
-        m_faceHasPolygons = false;
-        if (m_faceMeshSegment) faceRecords.push_back({face, m_polygonCount, m_polygonCount});
         return ZKI_FACET_ENTITY::go_on;
     }
 
-    ZKI_FACET_ENTITY::callback_outcome output_facet_vertices(int n, ZKI_FACET_ENTITY::facet_vertex* const* vs) override {
-        std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
-        m_faceFirstVertex = m_vertexCount;
-        PolygonVertex* at = m_mesh->AppendVertices(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            KRV::position const& p = vs[i]->point();
-            at[i] = PolygonVertex(p.x(), p.y(), p.z());
-        }
-        m_vertexCount += count;
-        m_vertexNormals.Resize(m_vertexCount);
-        m_vertexTextures.Resize(m_vertexCount);
-        m_faceCorners.assign(m_vertexCount - m_faceFirstVertex, LastCorner());
-        return ZKI_FACET_ENTITY::go_on;
-    }
-
-    ZKI_FACET_ENTITY::callback_outcome output_facet(int n, ZKI_FACET_ENTITY::facet_vertex** corners) override {
-        if (n < 0) return ZKI_FACET_ENTITY::abort;
-        std::uint32_t const count = static_cast<std::uint32_t>(n);
-        if (count <= 4) {
-            std::uint32_t v[4], nn[4], t[4];
-            return OutputFacet(count, corners, v, nn, t);
-        }
-        for (auto& indices : m_largeFacet) indices.resize(count);
-        return OutputFacet(count, corners, m_largeFacet[0].data(), m_largeFacet[1].data(), m_largeFacet[2].data());
-    }
-
-    // Room for the faceter's whole result, counted after compute.
-    void Reserve(int vertices, int facets, int corners) {
-        auto const v = static_cast<std::uint32_t>(std::max(vertices, 0));
-        auto const c = static_cast<std::uint32_t>(std::max(corners, 0));
-        // Texture indices: none, as long as they equal the normal indices (the mesh then
-        // keeps none).
-        m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, 0);
-        m_vertexNormals.Reserve(v);
-        m_vertexTextures.Reserve(v);
-        m_texture.expectedTextureVertices = v;
-    }
-
-    FaceTextureState& texture() { return m_texture; }
-    std::vector<FaceSegmentRecord> faceRecords;
     FaceSegmentIds faceIds;  // filled after delivery (CollectFaceSegmentIds)
 
 private:
-    void StartFacePolygons() {
-        m_faceHasPolygons = true;
-        m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
-        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
-            SHELL* shell = m_texture.currentFace ? m_texture.currentFace->shell() : nullptr;
-            m_shellInfo = &m_mesh->PolygonsInfoFor(shell);
-            if (!m_shellInfo->externalSet) {
-                int type = 0;
-                ZKI_QUERY::is_shell_external(shell, type);
-                m_shellInfo->external = type == 1;
-                m_shellInfo->externalSet = true;
-            }
-        }
-    }
+    body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment, DeliveryScratch&& scratch)
+        : Core(mesh, faceMeshSegment, std::move(scratch.arrays), std::move(scratch.faceRecords)),
+          faceIds(std::move(scratch.faceIds)),
+          m_brep(brep) {}
 
-    [[gnu::always_inline]] ZKI_FACET_ENTITY::callback_outcome OutputFacet(std::uint32_t count,
-                                                                          ZKI_FACET_ENTITY::facet_vertex** corners,
-                                                                          std::uint32_t* vertexIdx,
-                                                                          std::uint32_t* normalIdx,
-                                                                          std::uint32_t* textureIdx) {
-        // The corners first: an abort then leaves no polygon behind.
-        for (std::uint32_t i = 0; i < count; ++i) {
-            ZKI_FACET_ENTITY::facet_vertex const& fv = *corners[i];
-            int const v = fv.index();
-            if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
-            vertexIdx[i] = static_cast<std::uint32_t>(v);
-            // The same vertex handle answers the same normal and (u, v): a corner of a
-            // vertex of this face met before takes that corner's indices.
-            std::size_t const local = static_cast<std::size_t>(v) - m_faceFirstVertex;
-            if (local < m_faceCorners.size() && m_faceCorners[local].handle == &fv) {
-                normalIdx[i] = m_faceCorners[local].normal;
-                textureIdx[i] = m_faceCorners[local].texture;
-                continue;
-            }
-            if (ResolveCornerIndices(fv, static_cast<std::size_t>(v), normalIdx[i], textureIdx[i]) ==
-                ZKI_FACET_ENTITY::abort)
-                return ZKI_FACET_ENTITY::abort;
-            if (local < m_faceCorners.size()) m_faceCorners[local] = {&fv, normalIdx[i], textureIdx[i]};
-        }
-        if (!m_faceHasPolygons) StartFacePolygons();
-        std::uint32_t const set = 0;
-        bool const textured = m_texture.textureCount > 0;
-        std::uint32_t const polygon = m_polygonCount;
-        if (!m_mesh->AddPolygon(count, vertexIdx, !m_mesh->Normals().empty() ? normalIdx : nullptr, textured ? 1u : 0u,
-                                &set, textureIdx, m_faceStyleIndex))
-            return ZKI_FACET_ENTITY::abort;
-        ++m_polygonCount;
-        if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
-        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
-        return ZKI_FACET_ENTITY::go_on;
-    }
-
-    // A corner's normal and texture vertex, found among those of its vertex or made.
-    ZKI_FACET_ENTITY::callback_outcome ResolveCornerIndices(ZKI_FACET_ENTITY::facet_vertex const& fv, std::size_t v,
-                                                            std::uint32_t& normalIdx, std::uint32_t& textureIdx) {
-        // Normals: shared by every corner of the vertex (any face) with the same normal.
-        double x = 0, y = 0, z = 0;
-        if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
-        std::span<Normal const> const normals = m_mesh->Normals();
-        bool found = m_vertexNormals.Any(v, [&](std::uint32_t k) {
-            Normal const& nk = normals[k];
-            if (!MathUtil::IsEqual(nk.X(), x, MathUtil::kZEROTOLERANCE) ||
-                !MathUtil::IsEqual(nk.Y(), y, MathUtil::kZEROTOLERANCE) ||
-                !MathUtil::IsEqual(nk.Z(), z, MathUtil::kZEROTOLERANCE))
-                return false;
-            normalIdx = k;
-            return true;
-        });
-        if (!found) {
-            normalIdx = m_mesh->AddNormal(Normal(x, y, z));
-            m_vertexNormals.Add(v, normalIdx);
-        }
-        // Texture vertices: shared only between corners of the same face.
-        double u = 0, w = 0;
-        if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
-        // The face's own texture vertices are the pending ones (raw (u, v), in order).
-        FaceTextureIndices const& mine = m_texture.faceTextureIndices;
-        found = m_vertexTextures.Any(v, [&](std::uint32_t t) {
-            if (!mine.count(t)) return false;
-            std::pair<double, double> const& tv = m_texture.pendingFaceParameters[t - mine.first()];
-            if (!MathUtil::IsEqual(tv.first, u, MathUtil::kPARAMTOLERANCE) ||
-                !MathUtil::IsEqual(tv.second, w, MathUtil::kPARAMTOLERANCE))
-                return false;
-            textureIdx = t;
-            return true;
-        });
-        if (!found) {
-            textureIdx = m_texture.textureCount++;
-            RecordFaceTextureParameter(m_texture, u, w);
-            m_texture.faceTextureIndices.insert(textureIdx);
-            m_vertexTextures.Add(v, textureIdx);
-        }
-        return ZKI_FACET_ENTITY::go_on;
-    }
-
-    M* m_mesh;
     IBrep const* m_brep;
-    bool m_faceMeshSegment;
     bool m_stylesRead = false;
     SubEntityToStylesMap const* m_styles = nullptr;
     IdSet m_brepStyles;
     IdSet m_faceStyles;
-    IdSet const* m_faceStyleSet = &m_brepStyles;
-    bool m_faceHasPolygons = false;
-    std::uint32_t m_faceStyleIndex = PolygonMesh::kNoPolygonStyle;
-    PolygonsInfo* m_shellInfo = nullptr;  // the face's shell (PolygonMeshWithSrcBrepInfo)
-    // The mesh's counts, kept here while only these callbacks add to it.
-    std::size_t m_vertexCount = 0;
-    std::size_t m_faceFirstVertex = 0;  // the face being delivered: its first vertex
-    std::uint32_t m_polygonCount = 0;
-    std::vector<std::uint32_t> m_largeFacet[3];  // corner indices of facets beyond four corners
-    // Per vertex index: the mesh normals and texture vertices made for it so far.
-    VertexIndexLists m_vertexNormals;
-    VertexIndexLists m_vertexTextures;
-    std::vector<LastCorner> m_faceCorners;  // per vertex of the face being delivered
-    bool m_ownsScratch = false;
-    FaceTextureState m_texture;
 };
 
 template <class M>

@@ -1,7 +1,8 @@
 #pragma once
 // Private: the request every tessellation path works on, and the paths' entries
 // (TessellationDispatch.cpp: DispatchTessellation, ReleaseTessellationResult;
-// FacetKRVBody.cpp: FacetKRVBody; TessellateLumps.cpp: TessellateLumps).
+// FacetKRVBody.cpp: FacetKRVBody; TessellateLumps.cpp: TessellateLumps;
+// TessellateSolidDefinition.cpp: TessellateSolidDefinition).
 
 #include <gvx/IBrep.h>
 #include <gvx/KRVTessellationSettings.h>
@@ -65,6 +66,12 @@ Curve* MakePolylineCurve(KRV::krv_array<curve*> const& curves, IGeometry const& 
 std::vector<GVXCurve*> ApproximateCurvesByPolylines(KRV::krv_array<curve*> const& curves,
                                                     KRVTessellationSettings const* settings);
 bool ApproximateCurveByPolyline(curve const* c, std::vector<KRV::position>& points, double tolerance, bool relative);
+
+// A brep without a kernel body faceted through a solid definition (settings non-null):
+// a new mesh in unit 13, owned by the caller; partial after a posted kernel failure,
+// without geometry when the solid definition cannot be made; null only for a null brep.
+PolygonMesh* TessellateSolidDefinition(TessellationContext const& context, IBrep const* brep,
+                                       KRVTessellationSettings const* settings, bool planarFaceBoundaries);
 
 std::vector<std::unique_ptr<IGeometry>> TessellateLumps(TessellationContext const& context,
                                                         bool planarFaceBoundaries);

@@ -60,8 +60,9 @@ IGeometry* DispatchTessellation(TessellationContext const& context, bool planarF
     if (IsWireBrep(brep)) return context.body ? TessellateWireBody(context.brep, context.body, context.settings) : nullptr;
     if (context.body)
         return FacetKRVBody<PolygonMesh>(context, context.brep, context.body, context.settings, planarFaceBoundaries);
-    // Breps without a kernel body are faceted through a solid definition only with
-    // UseGVXBrep; that path is not part of this build either.
+    // Breps without a kernel body are faceted through a solid definition only with UseGVXBrep.
+    if (context.settings && context.settings->UseGVXBrep())
+        return TessellateSolidDefinition(context, context.brep, context.settings, planarFaceBoundaries);
     return nullptr;
 }
 

@@ -174,6 +174,26 @@ TEST_F(KrvGeometry, BrepEdgeTakesItsCurveBeforeItsVerticesUnderTheAcceptingPolic
     EXPECT_EQ(brep.set_vertices(e, a, a).error_number(), KRV::err::bad_geometry) << "an empty edge";
     EXPECT_EQ(e->start(), b) << "a refused change keeps the vertices";
     KRV::curve_xs::destroy(axis).set_checked();
+
+    // A closed B-spline without period (a circle's fit) runs once round from its one vertex.
+    curve* circle = KRV::testing::make_circle_curve(position(0, 0, 0), KRV::unit_vector(0, 0, 1), KRV::vector(1, 0, 0));
+    bs3_curve_def* fit = nullptr;
+    double achieved = 0.0;
+    ASSERT_TRUE(ZKI_APPROX_CURVE(circle).get_approx(fit, achieved).ok());
+    intcurve* closed = KRV::intcurve_xs::make(fit);
+    KRV::bs3_curve_xs::destroy(fit);
+    ASSERT_TRUE(KRV::curve_const_xs(closed).closed());
+    ASSERT_FALSE(KRV::curve_const_xs(closed).periodic());
+    VERTEX* on = nullptr;
+    ASSERT_TRUE(brep.add_vertex(on).ok());
+    ASSERT_TRUE(brep.set_position(on, position(1, 0, 0)).ok());
+    EDGE* ring = nullptr;
+    ASSERT_TRUE(brep.add_edge(ring).ok());
+    ASSERT_EQ(brep.set_curve(ring, closed, false, illegal_geometry_policy::accept).error_number(), 0);
+    ASSERT_EQ(brep.set_vertices(ring, on, on).error_number(), 0);
+    EXPECT_TRUE(KRV::EDGE_const_xs(ring).is_intcurve());
+    EXPECT_EQ(ring->param_range(), KRV::curve_const_xs(closed).param_range());
+    KRV::curve_xs::destroy(closed).set_checked();
 }
 
 TEST_F(KrvGeometry, BrepPostProcessGivesEveryCoedgeItsParameterCurve) {

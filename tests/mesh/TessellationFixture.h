@@ -30,6 +30,7 @@ public:
     GVX::UnitTypeEnum unit = static_cast<GVX::UnitTypeEnum>(13);
     std::optional<GVX::Matrix3d> transform;
     GVX::SubEntityToStylesMap* stylesMap = nullptr;
+    GVX::IBodyData const* bodyData = nullptr;  // BodyDI
 
     GVX::UTF8String Id() const override { return id; }
     GVX::UTF16String Label() const override { return label; }
@@ -48,7 +49,7 @@ public:
     GVX::IdSet Materials() const override { return materials; }
     GVX::SubEntityToStylesMap* StylesMap() const override { return stylesMap; }
     GVX::DataIdToPersistentIdMap* PersistentIDsMap() const override { return nullptr; }
-    GVX::IBodyData const* BodyDI() const override { return nullptr; }
+    GVX::IBodyData const* BodyDI() const override { return bodyData; }
     ProducerGeometryTypeEnum SrcGeomType() const override { return srcType; }
     BrepTypeEnum BrepType_ex() const override { return brepType; }
 };

@@ -103,31 +103,13 @@ std::set<SoliddefEdge*> EdgesOf(SoliddefBody const& body) {
     return edges;
 }
 
-// Each coedge ends where the next one starts, all the way round, in list order.
-void ExpectClosedRing(SoliddefLoop const* loop) {
-    std::size_t const n = loop->Coedges().size();
-    for (std::size_t i = 0; i < n; ++i) {
-        SoliddefCoedge* c = CoedgeAt(loop, i);
-        EXPECT_EQ(c->Next(), CoedgeAt(loop, (i + 1) % n)) << i;
-        EXPECT_EQ(c->Next()->Previous(), c) << i;
-        EXPECT_EQ(c->End(), c->Next()->Start()) << i;
-    }
-}
-
-std::string BuildFailure(IBodyData const& source, SoliddefSettings const* settings = nullptr) {
-    try {
-        Build(source, settings);
-    } catch (GeneralException const& e) {
-        return e.Text().Value();
-    }
-    return "";
-}
+class SoliddefBodyBuild : public KernelGeometryTest {};
 
 }  // namespace
 
 // The unit cube: six faces in source order, one edge per source edge and one vertex per
 // source vertex; lumps and shells only as the settings ask.
-TEST(SoliddefBody, LumpsAndShellsFollowTheSettings) {
+TEST_F(SoliddefBodyBuild, LumpsAndShellsFollowTheSettings) {
     struct Case {
         char const* name;
         bool settings, lumps, shells;
@@ -181,7 +163,7 @@ TEST(SoliddefBody, LumpsAndShellsFollowTheSettings) {
 
 // A body of two lumps, the second with two shells: every source shell of every lump is
 // read, each lump holds its own shells.
-TEST(SoliddefBody, EveryLumpAndShellIsWalked) {
+TEST_F(SoliddefBodyBuild, EveryLumpAndShellIsWalked) {
     EditableBodyData src;
     AddUnitCube(src);
     EditableLumpData* second = src.AddLump();
@@ -206,7 +188,7 @@ TEST(SoliddefBody, EveryLumpAndShellIsWalked) {
 
 // Three faces on one source edge: one solid-definition edge; the first two coedges are
 // partners, the third has none.
-TEST(SoliddefBody, ThirdCoedgeOnOneEdgeStaysWithoutPartner) {
+TEST_F(SoliddefBodyBuild, ThirdCoedgeOnOneEdgeStaysWithoutPartner) {
     EditableBodyData src;
     EditableShellData* shell = FirstShell(src);
     EditableVertexData* a = src.AddVertex(Position(0, 0, 0));
@@ -237,7 +219,7 @@ TEST(SoliddefBody, ThirdCoedgeOnOneEdgeStaysWithoutPartner) {
 
 // A face its shell marks reversed: its sense is flipped and its loop runs the other way
 // (coedge senses flipped, next and previous exchanged), edges untouched.
-TEST(SoliddefBody, FaceReversedByItsShell) {
+TEST_F(SoliddefBodyBuild, FaceReversedByItsShell) {
     auto build = [](bool reversedInShell, EditableBodyData& src) {
         EditableShellData* shell = FirstShell(src);
         EditableFaceData* f = shell->AddFace(reversedInShell);
@@ -273,7 +255,7 @@ TEST(SoliddefBody, FaceReversedByItsShell) {
 
 // Faces whose surface getter fails are skipped without message, in both passes; a body of
 // such faces only is an empty solid definition, not a failure.
-TEST(SoliddefBody, FacesWithoutSurfaceAreDropped) {
+TEST_F(SoliddefBodyBuild, FacesWithoutSurfaceAreDropped) {
     EditableBodyData src;
     AddUnitCube(src);
     FirstShell(src)->Faces()[2]->SetStatus("Surface", kDataFailure);
@@ -293,7 +275,7 @@ TEST(SoliddefBody, FacesWithoutSurfaceAreDropped) {
 
 // An edge whose curve the importer answers in three pieces becomes three edges joined by
 // two new vertices; both loops on it gain two coedges, paired as partners.
-TEST(SoliddefBody, EdgeSplitAtItsCurvePieces) {
+TEST_F(SoliddefBodyBuild, EdgeSplitAtItsCurvePieces) {
     EditableBodyData src;
     EditableShellData* shell = FirstShell(src);
     // Two half discs on either side of the x axis share the diameter, given as a
@@ -349,7 +331,7 @@ TEST(SoliddefBody, EdgeSplitAtItsCurvePieces) {
 // Made edges and vertices are filed beyond every source id: a face without loops made
 // first (its natural loop makes four vertices and its side edges) does not capture the
 // cube's vertices or edges that come later with the same small ids.
-TEST(SoliddefBody, MadeObjectsTakeIdsBeyondSourceIds) {
+TEST_F(SoliddefBodyBuild, MadeObjectsTakeIdsBeyondSourceIds) {
     EditableBodyData src;
     EditableShellData* shell = FirstShell(src);
     EditableFaceData* sphere = shell->AddFace();
@@ -378,7 +360,7 @@ TEST(SoliddefBody, MadeObjectsTakeIdsBeyondSourceIds) {
 
 // The topology pass's own texts: the geometry walk read the same getters successfully
 // before (first call), the topology pass meets the failure.
-TEST(SoliddefBody, TopologyFailureTexts) {
+TEST_F(SoliddefBodyBuild, TopologyFailureTexts) {
     struct Case {
         char const* text;
         void (*arm)(CountdownBody&);
@@ -413,7 +395,7 @@ TEST(SoliddefBody, TopologyFailureTexts) {
 
 // A build that fails in the topology pass leaves curves and surfaces in the maps and
 // faces in the list; deleting the body releases every kernel curve and surface it made.
-TEST(SoliddefBody, DeletingAfterAFailedBuildReleasesEverything) {
+TEST_F(SoliddefBodyBuild, DeletingAfterAFailedBuildReleasesEverything) {
     std::size_t const before = KRV::testing::live_entity_count();
     {
         CountdownBody src;
@@ -438,7 +420,7 @@ TEST(SoliddefBody, DeletingAfterAFailedBuildReleasesEverything) {
 }
 
 // The loop fixers run when the body data asks for them, and only then.
-TEST(SoliddefBody, LoopFixersRunOnRequestOfTheSource) {
+TEST_F(SoliddefBodyBuild, LoopFixersRunOnRequestOfTheSource) {
     for (bool fix : {false, true}) {
         SCOPED_TRACE(fix ? "fix" : "no fix");
         EditableLoopFixBodyData src;
@@ -465,7 +447,7 @@ TEST(SoliddefBody, LoopFixersRunOnRequestOfTheSource) {
 
 // Reaching every face through partners: a face whose coedges run the same way as their
 // partners is turned round, then every face is reversed.
-TEST(SoliddefBody, PropagateFaceOrientationAgreesNeighbours) {
+TEST_F(SoliddefBodyBuild, PropagateFaceOrientationAgreesNeighbours) {
     EditableBodyData src;
     AddUnitCube(src);
     auto body = Build(src);

@@ -24,10 +24,7 @@ using namespace soliddef_test;
 
 namespace {
 
-class ConversionTest : public testing::Test {
-protected:
-    void TearDown() override { KRV::testing::reset(); }
-};
+class SoliddefConversionEntry : public KernelGeometryTest {};
 
 // A body whose lump count throws something that is not a framework exception.
 class ThrowingBody : public EditableBodyData {
@@ -53,7 +50,7 @@ public:
 
 // The unit cube converts end to end: six faces, each mapped back to its source face,
 // every edge to its source edge; a sphere's natural-loop edges map to nothing.
-TEST_F(ConversionTest, BoxEndToEndWithMapsBackToTheSource) {
+TEST_F(SoliddefConversionEntry, BoxEndToEndWithMapsBackToTheSource) {
     EditableBodyData src;
     AddUnitCube(src);
     EditableFaceData* sphere = FirstShell(src)->AddFace();
@@ -97,7 +94,7 @@ TEST_F(ConversionTest, BoxEndToEndWithMapsBackToTheSource) {
 
 // The scale factor multiplies every source position: the cube corner (1, 1, 1) lies at
 // (10, 10, 10) in the solid definition.
-TEST_F(ConversionTest, ScaleFactorReachesTheVertices) {
+TEST_F(SoliddefConversionEntry, ScaleFactorReachesTheVertices) {
     EditableBodyData src;
     AddUnitCube(src);
     SoliddefSettings settings;
@@ -118,7 +115,7 @@ TEST_F(ConversionTest, ScaleFactorReachesTheVertices) {
 // A builder failure is one exception event of type 2 with the builder's text and a null
 // result; without a manager nothing is posted; either way nothing escapes, and the
 // previous result is released before the new build starts.
-TEST_F(ConversionTest, FailureBecomesAnExceptionEvent) {
+TEST_F(SoliddefConversionEntry, FailureBecomesAnExceptionEvent) {
     EditableBodyData good;
     AddUnitCube(good);
     EditableBodyData bad;
@@ -149,7 +146,7 @@ TEST_F(ConversionTest, FailureBecomesAnExceptionEvent) {
 
 // A failure in a later pass leaves a partial solid definition current; it is released
 // by the converter's destructor.
-TEST_F(ConversionTest, PartialResultOfAFailedBuildIsReleased) {
+TEST_F(SoliddefConversionEntry, PartialResultOfAFailedBuildIsReleased) {
     std::size_t const before = KRV::testing::live_entity_count();
     EditableBodyData src;
     AddUnitCube(src);
@@ -167,7 +164,7 @@ TEST_F(ConversionTest, PartialResultOfAFailedBuildIsReleased) {
 
 // Anything but a framework exception runs the assertion hook and posts nothing; a manager
 // that throws when posting does not carry the failure out either.
-TEST_F(ConversionTest, OtherFailuresAreSwallowed) {
+TEST_F(SoliddefConversionEntry, OtherFailuresAreSwallowed) {
     ThrowingBody throwing;
     GVXTest::RecordingEventManager events;
     SoliddefConversion conversion(nullptr, &events);

@@ -8,12 +8,17 @@
 #include <gvx/EditableDerivedSurfaceData.h>
 #include <gvx/Exception.h>
 #include <gvx/Interval.h>
+#include <gvxkrv/SoliddefConversion.h>
+#include <gvxkrv/SoliddefSettings.h>
+#include <krv/ext_facet.h>
 #include <krv/geometry.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace GVX;
 using soliddef_test::FailureText;
@@ -200,5 +205,51 @@ TEST(SoliddefEvaluated, RangesMustBeGiven) {
         patch.SetRange(c.box);
         if (c.fails) patch.SetStatus("ParameterRange", kDataFailure);
         EXPECT_EQ(FailureText([&] { SoliddefEvaluatedSurface(&patch, 1.0); }), c.text);
+    }
+}
+
+// End to end: a face without loops on an evaluated surface becomes a solid definition
+// whose external surface the kernel's faceter meshes by calling the framework back; every
+// facet vertex lies on the scaled patch, inside its scaled box.
+TEST(SoliddefEvaluated, EvaluatedFaceConvertsAndFacetsThroughTheFramework) {
+    Paraboloid patch;
+    EditableBodyData src;
+    src.AddLump()->AddShell()->AddFace()->SetSurface(&patch);
+    SoliddefSettings settings;
+    settings.SetScaleFactor(2.0);
+    SoliddefConversion conversion(&settings);
+    KRV::soliddef::sbody const* body = conversion.ConvertIBrepBody(&src);
+    ASSERT_NE(body, nullptr);
+    int faces = 0;
+    KRV::soliddef::sface* const* first = nullptr;
+    body->faces(faces, first);
+    ASSERT_EQ(faces, 1);
+
+    struct Points : ZKI_EXT_FACET_ENTITY::ext_face_output {
+        std::vector<KRV::position> points;
+        int facets = 0;
+        ZKI_EXT_FACET_ENTITY::callback_outcome output_facet_vertices(int count,
+                                                                     ZKI_EXT_FACET_ENTITY::facet_vertex* const* v) override {
+            for (int i = 0; i < count; ++i) points.push_back(v[i]->point());
+            return ZKI_EXT_FACET_ENTITY::go_on;
+        }
+        ZKI_EXT_FACET_ENTITY::callback_outcome output_facet(int, ZKI_EXT_FACET_ENTITY::facet_vertex**) override {
+            ++facets;
+            return ZKI_EXT_FACET_ENTITY::go_on;
+        }
+    } out;
+    int const before = patch.calls;
+    ZKI_EXT_FACET_ENTITY facet(1, &body);
+    ASSERT_TRUE(facet.compute().ok());
+    ASSERT_TRUE(facet.get_face_results(nullptr, out).ok());
+    EXPECT_GT(patch.calls, before);
+    EXPECT_GT(out.facets, 1);
+    ASSERT_FALSE(out.points.empty());
+    for (KRV::position const& p : out.points) {
+        double const u = p.x() / 2, v = p.y() / 2;
+        EXPECT_NEAR(p.z() / 2, u * u + v * v, 1e-9);
+        EXPECT_GE(u, -1e-9);
+        EXPECT_LE(u, 1 + 1e-9);
+        EXPECT_LE(std::fabs(v), 1 + 1e-9);
     }
 }

@@ -29,25 +29,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-void ExpectClosedRing(SoliddefLoop const* loop) {
-    std::size_t const n = loop->Coedges().size();
-    for (std::size_t i = 0; i < n; ++i) {
-        SoliddefCoedge* c = CoedgeAt(loop, i);
-        EXPECT_EQ(c->Next(), CoedgeAt(loop, (i + 1) % n)) << i;
-        EXPECT_EQ(c->Next()->Previous(), c) << i;
-        EXPECT_EQ(c->End(), c->Next()->Start()) << i;
-    }
-}
-
-std::string BuildFailure(IBodyData const& source, SoliddefSettings const* settings = nullptr) {
-    try {
-        Build(source, settings);
-    } catch (GeneralException const& e) {
-        return e.Text().Value();
-    }
-    return "";
-}
-
 // The square [0, 2]^2 in z = 0 as four straight edges over the given vertices.
 struct Square {
     EditableVertexData* v[4];
@@ -85,10 +66,14 @@ EditableNurbsSurfaceData* PatchSurface(EditableFaceData* face) {
         std::vector<double>{});
 }
 
+class SoliddefFaceBuild : public KernelGeometryTest {};
+class SoliddefLoopBuild : public KernelGeometryTest {};
+class SoliddefNaturalLoopBuild : public KernelGeometryTest {};
+
 }  // namespace
 
 // Faces draw their ids from the largest surface id, one after the other.
-TEST(SoliddefFace, FaceIdsFollowTheLargestSurfaceId) {
+TEST_F(SoliddefFaceBuild, FaceIdsFollowTheLargestSurfaceId) {
     EditableBodyData src;
     AddUnitCube(src);  // surface ids 1 .. 6
     auto body = Build(src);
@@ -107,7 +92,7 @@ TEST(SoliddefFace, FaceIdsFollowTheLargestSurfaceId) {
 
 // A face without a surface, or whose surface the geometry pass could not make, is left
 // without surface, loops and id (the topology pass drops it).
-TEST(SoliddefFace, FaceWithoutSurfaceStaysEmpty) {
+TEST_F(SoliddefFaceBuild, FaceWithoutSurfaceStaysEmpty) {
     EditableBodyData src;
     EditableFaceData* face = PlaneFace(src);
     Square sq(src);
@@ -134,7 +119,7 @@ TEST(SoliddefFace, FaceWithoutSurfaceStaysEmpty) {
 }
 
 // The sense is the face's reversed flag, turned round for a cone parameterised left-handed.
-TEST(SoliddefFace, SenseFromReversedFlagAndConeHandedness) {
+TEST_F(SoliddefFaceBuild, SenseFromReversedFlagAndConeHandedness) {
     struct Case {
         bool reversed, cone, right, sense;
     } const cases[] = {
@@ -163,7 +148,7 @@ TEST(SoliddefFace, SenseFromReversedFlagAndConeHandedness) {
 // (its whole knot range). The second face keeps that surface when its own box matches,
 // else gets its own copy limited to its box, filed under the next surface id, which is
 // also the face's id; a face without range takes its box from the end knots.
-TEST(SoliddefFace, NurbsSurfaceFittedToTheFaceBox) {
+TEST_F(SoliddefFaceBuild, NurbsSurfaceFittedToTheFaceBox) {
     struct Case {
         char const* name;
         bool range;
@@ -213,7 +198,7 @@ TEST(SoliddefFace, NurbsSurfaceFittedToTheFaceBox) {
 }
 
 // A NURBS face that gives neither a range nor its knots: "No surface parameter range.".
-TEST(SoliddefFace, NurbsFaceWithoutAnyRange) {
+TEST_F(SoliddefFaceBuild, NurbsFaceWithoutAnyRange) {
     EditableBodyData src;
     EditableShellData* shell = FirstShell(src);
     Square whole(src, 4.0);
@@ -231,7 +216,7 @@ TEST(SoliddefFace, NurbsFaceWithoutAnyRange) {
 }
 
 // Loop-reversed flags turn loops round, unless the face says they are to be ignored.
-TEST(SoliddefFace, LoopReversedFlagUnlessIgnored) {
+TEST_F(SoliddefFaceBuild, LoopReversedFlagUnlessIgnored) {
     for (bool ignore : {false, true}) {
         SCOPED_TRACE(ignore ? "ignored" : "honoured");
         EditableBodyData src;
@@ -254,7 +239,7 @@ TEST(SoliddefFace, LoopReversedFlagUnlessIgnored) {
 
 // Source loops are not trusted to be ordered or connected: the table lists coedges by
 // square side (index into the edges) and whether each runs against its edge.
-TEST(SoliddefLoop, ChainingAndClosing) {
+TEST_F(SoliddefLoopBuild, ChainingAndClosing) {
     struct Case {
         char const* name;
         std::vector<int> sides;
@@ -285,7 +270,7 @@ TEST(SoliddefLoop, ChainingAndClosing) {
 // One coedge links to itself and closes its edge; coedges on edges without curve or with
 // a single-value interval are left out of a loop of several, and a loop left with none
 // is empty without error.
-TEST(SoliddefLoop, SingleAndDegenerateCoedges) {
+TEST_F(SoliddefLoopBuild, SingleAndDegenerateCoedges) {
     {
         EditableBodyData src;
         EditableFaceData* face = PlaneFace(src);
@@ -326,7 +311,7 @@ TEST(SoliddefLoop, SingleAndDegenerateCoedges) {
 
 // Two coedges that share no vertex are joined by merging the previous coedge's end
 // vertex into the new coedge's start vertex; the dropped vertex stays in the body.
-TEST(SoliddefLoop, DisconnectedCoedgesRepairedByVertexMerge) {
+TEST_F(SoliddefLoopBuild, DisconnectedCoedgesRepairedByVertexMerge) {
     EditableBodyData src;
     EditableFaceData* face = PlaneFace(src);
     Square sq(src);
@@ -352,7 +337,7 @@ TEST(SoliddefLoop, DisconnectedCoedgesRepairedByVertexMerge) {
 }
 
 // The loop's failure texts; the coedges made so far are released (the ASan run checks it).
-TEST(SoliddefLoop, FailureTexts) {
+TEST_F(SoliddefLoopBuild, FailureTexts) {
     {
         // Three edges meeting at one vertex cannot be closed into a ring.
         EditableBodyData src;
@@ -407,7 +392,7 @@ TEST(SoliddefLoop, FailureTexts) {
 // A face without loops on a sphere: the two degenerate sides at the poles are left out;
 // the two sides along the seam run pole to pole, each edge starting where the other ends;
 // all four corner vertices are made.
-TEST(SoliddefNaturalLoop, SphereHasTwoSidesBetweenThePoles) {
+TEST_F(SoliddefNaturalLoopBuild, SphereHasTwoSidesBetweenThePoles) {
     EditableBodyData src;
     EditableFaceData* face = FirstShell(src)->AddFace();
     face->MakeSurface<EditableSphereData>(Position(0, 0, 0), 2.0, Vector(1, 0, 0), Vector(0, 0, 1))->SetSurfaceId(1);
@@ -432,7 +417,7 @@ TEST(SoliddefNaturalLoop, SphereHasTwoSidesBetweenThePoles) {
 
 // A face without loops on a torus gets four sides; with source parameter-space curves
 // asked for, every coedge carries the straight parameter line of its side.
-TEST(SoliddefNaturalLoop, TorusHasFourSides) {
+TEST_F(SoliddefNaturalLoopBuild, TorusHasFourSides) {
     for (bool pcurves : {false, true}) {
         SCOPED_TRACE(pcurves ? "parameter lines" : "no parameter lines");
         EditableBodyData src;
@@ -466,7 +451,7 @@ TEST(SoliddefNaturalLoop, TorusHasFourSides) {
 }
 
 // A face without loops on an unbounded plane has no corners: "No natural boundary loop. ".
-TEST(SoliddefNaturalLoop, UnboundedSurfaceHasNoNaturalLoop) {
+TEST_F(SoliddefNaturalLoopBuild, UnboundedSurfaceHasNoNaturalLoop) {
     EditableBodyData src;
     PlaneFace(src);
     std::size_t const before = KRV::testing::live_entity_count();
@@ -477,7 +462,7 @@ TEST(SoliddefNaturalLoop, UnboundedSurfaceHasNoNaturalLoop) {
 // The single-loop fix asks the kernel whether the loop is external and turns it round
 // when not (a latitude circle goes round the sphere's period: never external); faces the
 // rule does not cover are left alone without asking.
-TEST(SoliddefFace, FixSingleLoopOrientationByTheKernel) {
+TEST_F(SoliddefFaceBuild, FixSingleLoopOrientationByTheKernel) {
     struct Case {
         char const* name;
         bool sphere, outerFirst, asked;
@@ -515,4 +500,31 @@ TEST(SoliddefFace, FixSingleLoopOrientationByTheKernel) {
         ExpectClosedRing(l);
         EXPECT_EQ(KRV::testing::live_entity_count(), live);  // the temporary face is gone
     }
+}
+
+// The face's small tests: starts on the surface, range against a box, sphere or torus.
+TEST_F(SoliddefFaceBuild, SmallTests) {
+    EditableBodyData src;
+    EditableShellData* shell = FirstShell(src);
+    EditableFaceData* flat = shell->AddFace();
+    PatchSurface(flat)->SetSurfaceId(1);
+    Square sq(src, 4.0);
+    EditableLoopData* loop = flat->AddLoop();
+    for (EditableEdgeData* e : sq.e) loop->AddCoEdge(e);
+    EditableFaceData* lifted = AddPlaneFace(shell, Position(0, 0, 1e-3), Vector(0, 0, 1), Vector(1, 0, 0), 2);
+    EditableLoopData* liftedLoop = lifted->AddLoop();
+    for (EditableEdgeData* e : sq.e) liftedLoop->AddCoEdge(e);
+    EditableFaceData* ball = shell->AddFace();
+    ball->MakeSurface<EditableSphereData>(Position(9, 0, 0), 1.0, Vector(1, 0, 0), Vector(0, 0, 1))->SetSurfaceId(3);
+    auto body = Build(src);
+    ASSERT_EQ(body->Faces().size(), 3u);
+    SoliddefFace* patch = FaceAt(*body, 0);
+    EXPECT_TRUE(patch->CoedgeStartsLieOnSurface());
+    EXPECT_FALSE(FaceAt(*body, 1)->CoedgeStartsLieOnSurface());  // the square lies 1e-3 below
+    KRV::interval const unit(0, 1);
+    EXPECT_FALSE(patch->RangeDiffersFrom(KRV::par_box(unit, unit)));
+    EXPECT_FALSE(patch->RangeDiffersFrom(KRV::par_box(unit, KRV::interval(0, 1 + 1e-10))));
+    EXPECT_TRUE(patch->RangeDiffersFrom(KRV::par_box(unit, KRV::interval(0, 1 + 1e-6))));
+    EXPECT_FALSE(patch->IsOnSphereOrTorus());
+    EXPECT_TRUE(FaceAt(*body, 2)->IsOnSphereOrTorus());
 }

@@ -92,6 +92,10 @@ std::string FailureText(std::function<void()> const& f) {
     return "";
 }
 
+std::string BuildFailure(IBodyData const& source, SoliddefSettings const* settings) {
+    return FailureText([&] { Build(source, settings); });
+}
+
 void KernelGeometryTest::SetUp() {
     KRV::testing::reset();
     live_ = KRV::testing::live_entity_count();
@@ -100,6 +104,16 @@ void KernelGeometryTest::SetUp() {
 void KernelGeometryTest::TearDown() {
     EXPECT_EQ(KRV::testing::live_entity_count(), live_) << "kernel geometry left behind or freed twice";
     KRV::testing::reset();
+}
+
+void ExpectClosedRing(SoliddefLoop const* loop) {
+    std::size_t const n = loop->Coedges().size();
+    for (std::size_t i = 0; i < n; ++i) {
+        SoliddefCoedge* c = CoedgeAt(loop, i);
+        EXPECT_EQ(c->Next(), CoedgeAt(loop, (i + 1) % n)) << i;
+        EXPECT_EQ(c->Next()->Previous(), c) << i;
+        EXPECT_EQ(c->End(), c->Next()->Start()) << i;
+    }
 }
 
 SoliddefFace* FaceAt(SoliddefBody const& body, std::size_t i) {

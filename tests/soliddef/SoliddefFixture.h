@@ -48,6 +48,8 @@ std::unique_ptr<GVX::SoliddefBody> Build(GVX::IBodyData const& source, GVX::Soli
 
 // The text of the GVX::GeneralException that `f` throws ("" when it throws none).
 std::string FailureText(std::function<void()> const& f);
+// The failure text of building the source's solid definition ("" when it builds).
+std::string BuildFailure(GVX::IBodyData const& source, GVX::SoliddefSettings const* settings = nullptr);
 
 // A test after which every kernel entity it made is gone again (neither left behind nor
 // freed twice), with the kernel's test controls reset around it.
@@ -59,6 +61,9 @@ protected:
 private:
     std::size_t live_ = 0;
 };
+
+// Each coedge of the loop ends where the next one starts, all the way round, in list order.
+void ExpectClosedRing(GVX::SoliddefLoop const* loop);
 
 GVX::SoliddefFace* FaceAt(GVX::SoliddefBody const& body, std::size_t i);
 GVX::SoliddefLoop* LoopAt(GVX::SoliddefFace const* face, std::size_t i);

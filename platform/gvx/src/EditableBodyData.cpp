@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace GVX {
 
@@ -18,6 +19,7 @@ DataReturnCodeEnum Pick(std::vector<T*> const& list, int index, Out*& out, DataR
 struct TopologyControl::Record {
     std::map<std::string, DataReturnCodeEnum> status;
     std::map<std::string, int> counts;
+    std::optional<std::pair<UTF8String, UTF16String>> dataId;
 };
 
 TopologyControl::TopologyControl(TopologyControl const& other)
@@ -39,6 +41,19 @@ void TopologyControl::SetStatus(std::string const& getter, DataReturnCodeEnum st
     m_record->status[getter] = status;
 }
 
+void TopologyControl::SetDataId(UTF8String const& id, UTF16String const& name) {
+    if (!m_record) m_record = new Record;
+    m_record->dataId = std::make_pair(id, name);
+}
+
+DataReturnCodeEnum TopologyControl::AnswerDataId(UTF8String& id, UTF16String& name) const {
+    DataReturnCodeEnum const status = Answer("DataId");
+    if (!m_record || !m_record->dataId) return status == kDataSuccess ? kDataNotProvided : status;
+    id = m_record->dataId->first;
+    name = m_record->dataId->second;
+    return status;
+}
+
 int TopologyControl::CallCount(std::string const& getter) const {
     if (!m_record) return 0;
     auto it = m_record->counts.find(getter);
@@ -57,7 +72,7 @@ DataReturnCodeEnum TopologyControl::Controlled(char const* getter) const {
 EditableVertexData::EditableVertexData(Position const& point, unsigned long id, IBaseData const* owner)
     : IVertexData(owner), m_point(point), m_id(id) {}
 EditableVertexData::~EditableVertexData() = default;
-DataReturnCodeEnum EditableVertexData::DataId(UTF8String&, UTF16String&) const { return kDataNotProvided; }
+DataReturnCodeEnum EditableVertexData::DataId(UTF8String& id, UTF16String& name) const { return AnswerDataId(id, name); }
 DataReturnCodeEnum EditableVertexData::Point(double& x, double& y, double& z) const {
     x = m_point.X();
     y = m_point.Y();
@@ -70,7 +85,7 @@ EditableEdgeData::EditableEdgeData(EditableVertexData* start, EditableVertexData
                                    IBaseData const* owner)
     : IEdgeData(owner), m_start(start), m_end(end), m_id(id) {}
 EditableEdgeData::~EditableEdgeData() = default;
-DataReturnCodeEnum EditableEdgeData::DataId(UTF8String&, UTF16String&) const { return kDataNotProvided; }
+DataReturnCodeEnum EditableEdgeData::DataId(UTF8String& id, UTF16String& name) const { return AnswerDataId(id, name); }
 DataReturnCodeEnum EditableEdgeData::StartVertex(IVertexData*& vertex) const {
     vertex = m_start;
     return Answer("StartVertex");
@@ -100,7 +115,7 @@ DataReturnCodeEnum EditableEdgeData::IsFree_ex(bool& isFree) const {
 EditableCoEdgeData::EditableCoEdgeData(EditableEdgeData* edge, bool reversed, IBaseData const* owner)
     : ICoEdgeData(owner), m_edge(edge), m_reversed(reversed) {}
 EditableCoEdgeData::~EditableCoEdgeData() = default;
-DataReturnCodeEnum EditableCoEdgeData::DataId(UTF8String&, UTF16String&) const { return kDataNotProvided; }
+DataReturnCodeEnum EditableCoEdgeData::DataId(UTF8String& id, UTF16String& name) const { return AnswerDataId(id, name); }
 DataReturnCodeEnum EditableCoEdgeData::Edge(IEdgeData*& edge) const {
     edge = m_edge;
     return Answer("Edge");
@@ -124,7 +139,7 @@ EditableWireData::~EditableWireData() = default;
 
 EditableFaceData::EditableFaceData(IBaseData const* owner) : IFaceData(owner) {}
 EditableFaceData::~EditableFaceData() = default;
-DataReturnCodeEnum EditableFaceData::DataId(UTF8String&, UTF16String&) const { return kDataNotProvided; }
+DataReturnCodeEnum EditableFaceData::DataId(UTF8String& id, UTF16String& name) const { return AnswerDataId(id, name); }
 DataReturnCodeEnum EditableFaceData::Loop(int index, ILoopData*& loop) const {
     return Pick(m_loops, index, loop, Answer("Loop"));
 }
@@ -184,7 +199,7 @@ void EditableFaceData::SetParBox(double u0, double u1, double v0, double v1) {
 
 EditableShellData::EditableShellData(IBaseData const* owner) : IShellData(owner) {}
 EditableShellData::~EditableShellData() = default;
-DataReturnCodeEnum EditableShellData::DataId(UTF8String&, UTF16String&) const { return kDataNotProvided; }
+DataReturnCodeEnum EditableShellData::DataId(UTF8String& id, UTF16String& name) const { return AnswerDataId(id, name); }
 DataReturnCodeEnum EditableShellData::NumberOfWires(int& count) const {
     count = static_cast<int>(m_wires.size());
     return Answer("NumberOfWires");
@@ -223,7 +238,7 @@ EditableWireData* EditableShellData::AddWire() {
 
 EditableLumpData::EditableLumpData(IBaseData const* owner) : ILumpData(owner) {}
 EditableLumpData::~EditableLumpData() = default;
-DataReturnCodeEnum EditableLumpData::DataId(UTF8String&, UTF16String&) const { return kDataNotProvided; }
+DataReturnCodeEnum EditableLumpData::DataId(UTF8String& id, UTF16String& name) const { return AnswerDataId(id, name); }
 DataReturnCodeEnum EditableLumpData::NumberOfShells(int& count) const {
     count = static_cast<int>(m_shells.size());
     return Answer("NumberOfShells");
@@ -239,7 +254,7 @@ EditableShellData* EditableLumpData::AddShell() {
 
 EditableBodyData::EditableBodyData() : IBodyData(nullptr) {}
 EditableBodyData::~EditableBodyData() = default;
-DataReturnCodeEnum EditableBodyData::DataId(UTF8String&, UTF16String&) const { return kDataNotProvided; }
+DataReturnCodeEnum EditableBodyData::DataId(UTF8String& id, UTF16String& name) const { return AnswerDataId(id, name); }
 DataReturnCodeEnum EditableBodyData::NumLumps(int& count) const {
     count = static_cast<int>(m_lumps.size());
     return Answer("NumLumps");

@@ -1,7 +1,9 @@
 #include "krv/attributes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "kernel_state.h"
 #include "krv/errors.h"
@@ -52,7 +54,7 @@ outcome zki_get_datax_id(ENTITY* entity, KRV::krv_array<DXID_DATA>& out) {
     lock guard(state().mutex);
     if (int e = check_entity(entity)) return outcome(e);
     KRV::krv_array<DXID_DATA> result;
-    for (DXID_DATA const& d : entity->attributes().dxids) result.push_back(d);
+    for (DXID_DATA const& d : std::as_const(*entity).attributes().dxids) result.push_back(d);
     out = std::move(result);
     return {};
 }
@@ -69,7 +71,7 @@ outcome zki_remove_datax_id(ENTITY* entity) {
     KRV_ENTRY("zki_remove_datax_id", entity);
     lock guard(state().mutex);
     if (int e = check_entity(entity)) return outcome(e);
-    entity->attributes().dxids.clear();
+    if (!std::as_const(*entity).attributes().dxids.empty()) entity->attributes().dxids.clear();
     return {};
 }
 
@@ -92,7 +94,7 @@ outcome find(ENTITY* entity, char const* name, KRV::krv_array<KRV::named_attribu
     if (int e = check_entity(entity)) return outcome(e);
     if (!name) return outcome(KRV::err::null_argument);
     KRV::krv_array<KRV::named_attribute> result;
-    for (KRV::named_attribute const& a : entity->attributes().named)
+    for (KRV::named_attribute const& a : std::as_const(*entity).attributes().named)
         if (a.name == name) result.push_back(a);
     out = std::move(result);
     return {};
@@ -103,6 +105,7 @@ outcome remove(ENTITY* entity, char const* name) {
     lock guard(state().mutex);
     if (int e = check_entity(entity)) return outcome(e);
     if (!name) return outcome(KRV::err::null_argument);
+    if (std::as_const(*entity).attributes().named.empty()) return {};
     std::erase_if(entity->attributes().named, [name](KRV::named_attribute const& a) { return a.name == name; });
     return {};
 }
@@ -150,7 +153,8 @@ bool has_name(std::vector<named_attribute> const& list, std::string const& name)
 }  // namespace
 
 void copy_attributes(ENTITY const& from, ENTITY& to, ZKI_ATTRIB::filter const& f) {
-    if (&from == &to) return;
+    // The target's set is made only when there is something to carry.
+    if (&from == &to || from.attributes().empty()) return;
     attribute_set& target = to.attributes();
     for (DXID_DATA const& d : from.attributes().dxids)
         if (f.pass(d)) target.dxids.push_back(d);
@@ -159,14 +163,14 @@ void copy_attributes(ENTITY const& from, ENTITY& to, ZKI_ATTRIB::filter const& f
 }
 
 void inherit_attributes(ENTITY const& from, ENTITY& to) {
-    if (&from == &to) return;
+    if (&from == &to || from.attributes().empty()) return;
     attribute_set& target = to.attributes();
     for (DXID_DATA const& d : from.attributes().dxids) target.dxids.push_back(d);
     for (named_attribute const& a : from.attributes().named) target.named.push_back(a);
 }
 
 void split_attributes(ENTITY const& from, ENTITY& part, bool first_part) {
-    if (&from == &part) return;
+    if (&from == &part || from.attributes().empty()) return;
     attribute_set& target = part.attributes();
     for (DXID_DATA const& d : from.attributes().dxids) target.dxids.push_back(d);
     for (named_attribute const& a : from.attributes().named) {
@@ -177,6 +181,9 @@ void split_attributes(ENTITY const& from, ENTITY& part, bool first_part) {
 }
 
 void merge_attributes(std::vector<ENTITY const*> const& sources, ENTITY& into) {
+    if (std::none_of(sources.begin(), sources.end(),
+                     [&into](ENTITY const* src) { return src && src != &into && !src->attributes().empty(); }))
+        return;
     attribute_set& target = into.attributes();
     // Names already taken by a keep_first attribute of an earlier source.
     std::vector<std::string> first_taken;
@@ -203,6 +210,7 @@ void merge_attributes(std::vector<ENTITY const*> const& sources, ENTITY& into) {
 }
 
 void transform_attributes(ENTITY& entity) {
+    if (std::as_const(entity).attributes().named.empty()) return;
     std::erase_if(entity.attributes().named, [](named_attribute const& a) { return a.trans == ga_trans_lose; });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "entity_pool.h"
@@ -162,6 +163,16 @@ using namespace KRV::detail;
 void* ENTITY::operator new(std::size_t size) { return allocate_entity(size); }
 
 void ENTITY::operator delete(void* p, std::size_t size) noexcept { free_entity(p, size); }
+
+KRV::attribute_set& ENTITY::attributes() {
+    if (!attributes_) attributes_ = std::make_unique<KRV::attribute_set>();
+    return *attributes_;
+}
+
+KRV::attribute_set const& ENTITY::no_attributes() {
+    static KRV::attribute_set const none;
+    return none;
+}
 
 ENTITY::ENTITY() {
     kernel_state& st = state();

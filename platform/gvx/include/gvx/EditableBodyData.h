@@ -50,11 +50,15 @@ public:
     void SetStatus(std::string const& getter, DataReturnCodeEnum status);
     void CountCalls(bool on) { m_counting = on; }
     int CallCount(std::string const& getter) const;
+    // The data id and name DataId answers (kDataNotProvided until set); a status set
+    // for "DataId" is answered instead of success.
+    void SetDataId(UTF8String const& id, UTF16String const& name = UTF16String());
 
 protected:
     DataReturnCodeEnum Answer(char const* getter) const {
         return !m_record && !m_counting ? kDataSuccess : Controlled(getter);
     }
+    DataReturnCodeEnum AnswerDataId(UTF8String& id, UTF16String& name) const;
 
 private:
     struct Record;  // the statuses and the counts

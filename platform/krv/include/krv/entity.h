@@ -29,6 +29,7 @@
 // - type_name() names the kind for logs ("BODY", "EDGE", ...).
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -81,8 +82,10 @@ public:
 
     unsigned long object_id() const { return object_id_; }
 
-    KRV::attribute_set& attributes() { return attributes_; }
-    KRV::attribute_set const& attributes() const { return attributes_; }
+    // The attributes: most entities carry none, so the set is made on the first
+    // request through a non-const entity; a const one without any answers an empty set.
+    KRV::attribute_set& attributes();
+    KRV::attribute_set const& attributes() const { return attributes_ ? *attributes_ : no_attributes(); }
 
 protected:
     ENTITY();                                  // registers with the default stream
@@ -96,7 +99,8 @@ private:
     unsigned long object_id_ = 0;
     mutable unsigned long walk_mark_ = 0;  // stamp of the last tree walk that listed it
     bool free_standing_ = false;
-    KRV::attribute_set attributes_;
+    std::unique_ptr<KRV::attribute_set> attributes_;
+    static KRV::attribute_set const& no_attributes();
 };
 
 namespace KRV {

@@ -339,13 +339,13 @@ private:
                 SHELL const* s = (*src)->shell();
                 if (s && std::find(shells.begin(), shells.end(), s) == shells.end()) shells.push_back(s);
             }
-            if (sh->attributes().empty() && !shells.empty()) inherit_attributes(*shells.front(), *sh);
+            if (std::as_const(*sh).attributes().empty() && !shells.empty()) inherit_attributes(*shells.front(), *sh);
             for (ENTITY const* s : shells)
                 if (LUMP const* l = static_cast<SHELL const*>(s)->lump();
                     l && std::find(lumps.begin(), lumps.end(), l) == lumps.end())
                     lumps.push_back(l);
         }
-        if (lump->attributes().empty() && !lumps.empty()) inherit_attributes(*lumps.front(), *lump);
+        if (std::as_const(*lump).attributes().empty() && !lumps.empty()) inherit_attributes(*lumps.front(), *lump);
     }
 
     // The kernel edge an engine edge came from, and whether it runs the same way.

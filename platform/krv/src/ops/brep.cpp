@@ -166,6 +166,9 @@ outcome fit_bounds(EDGE const* edge, curve const* geometry, bool reversed, bool 
     double hi = reversed ? ts : te;
     if (c.periodic())
         while (hi <= lo + KRV::get_resabs()) hi += c.param_period();
+    else if (edge->start() == edge->end() && c.closed() && c.param_range().finite())
+        // A closed curve without period (a closed B-spline) runs once round from its start.
+        return bounds = c.param_range(), outcome();
     if (!(hi > lo + KRV::get_resabs())) return outcome(KRV::err::bad_geometry);
     bounds = KRV::interval(lo, hi);
     return outcome();

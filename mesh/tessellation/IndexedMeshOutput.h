@@ -1,0 +1,288 @@
+#pragma once
+// Private: the faceting callbacks' common part, shared by the kernel body path
+// (FacetKRVBody.cpp, over FACEs) and the solid-definition path
+// (TessellateSolidDefinition.cpp, over solid-definition faces): vertices, normals shared
+// per vertex, texture vertices per face, polygons with the face's styles, and the
+// polygon run of each face. The paths add their own start_face.
+
+#include "mesh/tessellation/BodyMeshOutput.h"
+
+#include <gvx/IdSet.h>
+#include <gvx/MathUtil.h>
+#include <gvx/PolygonMeshWithSrcBrepInfo.h>
+
+#include <krv/facet.h>
+#include <krv/operations.h>
+#include <krv/topology.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace GVX {
+
+inline constexpr std::uint32_t kNoMeshIndex = 0xffffffffu;
+
+// The indices made for each vertex so far: the first inline, further ones chained in
+// one shared list (most vertices get one normal and one texture vertex).
+class VertexIndexLists {
+public:
+    void Resize(std::size_t vertices) { m_heads.resize(vertices); }
+    void Clear() {
+        m_heads.clear();
+        m_more.clear();
+    }
+    std::size_t Capacity() const { return m_heads.capacity(); }
+    void Reserve(std::size_t vertices) { m_heads.reserve(vertices); }
+    template <class F>
+    [[gnu::always_inline]] bool Any(std::size_t vertex, F&& f) const {
+        Head const& h = m_heads[vertex];
+        if (h.first == kNoMeshIndex) return false;
+        if (f(h.first)) return true;
+        for (std::uint32_t at = h.more; at != kNoMeshIndex; at = m_more[at].next)
+            if (f(m_more[at].index)) return true;
+        return false;
+    }
+    [[gnu::always_inline]] void Add(std::size_t vertex, std::uint32_t index) {
+        Head& h = m_heads[vertex];
+        if (h.first == kNoMeshIndex) {
+            h.first = index;
+            return;
+        }
+        m_more.push_back({index, h.more});
+        h.more = static_cast<std::uint32_t>(m_more.size() - 1);
+    }
+
+private:
+    struct Head {
+        std::uint32_t first = kNoMeshIndex;
+        std::uint32_t more = kNoMeshIndex;
+    };
+    struct Link {
+        std::uint32_t index;
+        std::uint32_t next;
+    };
+    std::vector<Head> m_heads;
+    std::vector<Link> m_more;
+};
+
+// A face's polygons: always the consecutive run made while it was delivered.
+template <class Face>
+struct FaceSegmentRecordOf {
+    Face* face = nullptr;
+    std::uint32_t firstPolygon = 0;
+    std::uint32_t endPolygon = 0;
+};
+
+// Per vertex of the face being delivered: the handle of its last resolved corner and
+// the indices it got.
+struct LastCorner {
+    ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
+    std::uint32_t normal = kNoMeshIndex;
+    std::uint32_t texture = kNoMeshIndex;
+};
+
+// The working arrays of one delivery (a path may keep them for its next body).
+struct DeliveryArrays {
+    VertexIndexLists vertexNormals;
+    VertexIndexLists vertexTextures;
+    std::vector<LastCorner> faceCorners;
+    std::vector<std::pair<double, double>> faceParameters;
+};
+
+// The callbacks' common part over faces of kind Face, on the callback base Base (whose
+// facet vertices are the body faceter's).
+template <class M, class Face, class Base>
+class IndexedMeshOutput : public Base {
+public:
+    using Outcome = ZKI_FACET_ENTITY::callback_outcome;
+    using Vertex = ZKI_FACET_ENTITY::facet_vertex;
+
+    IndexedMeshOutput(M* mesh, bool faceMeshSegment, DeliveryArrays&& arrays,
+                      std::vector<FaceSegmentRecordOf<Face>>&& records)
+        : faceRecords(std::move(records)),
+          m_mesh(mesh),
+          m_faceMeshSegment(faceMeshSegment),
+          m_vertexNormals(std::move(arrays.vertexNormals)),
+          m_vertexTextures(std::move(arrays.vertexTextures)),
+          m_faceCorners(std::move(arrays.faceCorners)) {
+        m_texture.pendingFaceParameters = std::move(arrays.faceParameters);
+        m_texture.mesh = mesh;
+        m_vertexCount = mesh->VertexCount();
+        m_polygonCount = mesh->PolygonCount();
+    }
+    IndexedMeshOutput(IndexedMeshOutput const&) = delete;
+    IndexedMeshOutput& operator=(IndexedMeshOutput const&) = delete;
+
+    Outcome output_facet_vertices(int n, Vertex* const* vs) override {
+        std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
+        m_faceFirstVertex = m_vertexCount;
+        PolygonVertex* at = m_mesh->AppendVertices(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            KRV::position const& p = vs[i]->point();
+            at[i] = PolygonVertex(p.x(), p.y(), p.z());
+        }
+        m_vertexCount += count;
+        m_vertexNormals.Resize(m_vertexCount);
+        m_vertexTextures.Resize(m_vertexCount);
+        m_faceCorners.assign(m_vertexCount - m_faceFirstVertex, LastCorner());
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+    Outcome output_facet(int n, Vertex** corners) override {
+        if (n < 0) return ZKI_FACET_ENTITY::abort;
+        std::uint32_t const count = static_cast<std::uint32_t>(n);
+        if (count <= 4) {
+            std::uint32_t v[4], nn[4], t[4];
+            return OutputFacet(count, corners, v, nn, t);
+        }
+        for (auto& indices : m_largeFacet) indices.resize(count);
+        return OutputFacet(count, corners, m_largeFacet[0].data(), m_largeFacet[1].data(), m_largeFacet[2].data());
+    }
+
+    // Room for the faceter's whole result, counted after compute.
+    void Reserve(int vertices, int facets, int corners) {
+        auto const v = static_cast<std::uint32_t>(std::max(vertices, 0));
+        auto const c = static_cast<std::uint32_t>(std::max(corners, 0));
+        // Texture indices: none, as long as they equal the normal indices (the mesh then
+        // keeps none).
+        m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, 0);
+        m_vertexNormals.Reserve(v);
+        m_vertexTextures.Reserve(v);
+        m_texture.expectedTextureVertices = v;
+    }
+
+    FaceTextureStateOf<Face>& texture() { return m_texture; }
+    std::vector<FaceSegmentRecordOf<Face>> faceRecords;
+
+protected:
+    // A face starts: its polygons take the given styles (kept by the caller until the
+    // next face starts).
+    void BeginFace(Face* face, IdSet const* styles) {
+        m_texture.currentFace = face;
+        m_faceStyleSet = styles;
+        // The style index and the shell record are taken at the face's first polygon.
+        m_faceHasPolygons = false;
+        if (m_faceMeshSegment) faceRecords.push_back({face, m_polygonCount, m_polygonCount});
+    }
+    // The working arrays, handed back when the delivery is over.
+    DeliveryArrays ReleaseArrays() {
+        return {std::move(m_vertexNormals), std::move(m_vertexTextures), std::move(m_faceCorners),
+                std::move(m_texture.pendingFaceParameters)};
+    }
+    M* Mesh() const { return m_mesh; }
+
+private:
+    void StartFacePolygons() {
+        m_faceHasPolygons = true;
+        m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
+        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
+            SHELL* shell = m_texture.currentFace ? m_texture.currentFace->shell() : nullptr;
+            m_shellInfo = &m_mesh->PolygonsInfoFor(shell);
+            if (!m_shellInfo->externalSet) {
+                int type = 0;
+                ZKI_QUERY::is_shell_external(shell, type);
+                m_shellInfo->external = type == 1;
+                m_shellInfo->externalSet = true;
+            }
+        }
+    }
+
+    [[gnu::always_inline]] Outcome OutputFacet(std::uint32_t count, Vertex** corners, std::uint32_t* vertexIdx,
+                                               std::uint32_t* normalIdx, std::uint32_t* textureIdx) {
+        // The corners first: an abort then leaves no polygon behind.
+        for (std::uint32_t i = 0; i < count; ++i) {
+            Vertex const& fv = *corners[i];
+            int const v = fv.index();
+            if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
+            vertexIdx[i] = static_cast<std::uint32_t>(v);
+            // The same vertex handle answers the same normal and (u, v): a corner of a
+            // vertex of this face met before takes that corner's indices.
+            std::size_t const local = static_cast<std::size_t>(v) - m_faceFirstVertex;
+            if (local < m_faceCorners.size() && m_faceCorners[local].handle == &fv) {
+                normalIdx[i] = m_faceCorners[local].normal;
+                textureIdx[i] = m_faceCorners[local].texture;
+                continue;
+            }
+            if (ResolveCornerIndices(fv, static_cast<std::size_t>(v), normalIdx[i], textureIdx[i]) ==
+                ZKI_FACET_ENTITY::abort)
+                return ZKI_FACET_ENTITY::abort;
+            if (local < m_faceCorners.size()) m_faceCorners[local] = {&fv, normalIdx[i], textureIdx[i]};
+        }
+        if (!m_faceHasPolygons) StartFacePolygons();
+        std::uint32_t const set = 0;
+        bool const textured = m_texture.textureCount > 0;
+        std::uint32_t const polygon = m_polygonCount;
+        if (!m_mesh->AddPolygon(count, vertexIdx, !m_mesh->Normals().empty() ? normalIdx : nullptr, textured ? 1u : 0u,
+                                &set, textureIdx, m_faceStyleIndex))
+            return ZKI_FACET_ENTITY::abort;
+        ++m_polygonCount;
+        if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
+        if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+    // A corner's normal and texture vertex, found among those of its vertex or made.
+    Outcome ResolveCornerIndices(Vertex const& fv, std::size_t v, std::uint32_t& normalIdx, std::uint32_t& textureIdx) {
+        // Normals: shared by every corner of the vertex (any face) with the same normal.
+        double x = 0, y = 0, z = 0;
+        if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
+        std::span<Normal const> const normals = m_mesh->Normals();
+        bool found = m_vertexNormals.Any(v, [&](std::uint32_t k) {
+            Normal const& nk = normals[k];
+            if (!MathUtil::IsEqual(nk.X(), x, MathUtil::kZEROTOLERANCE) ||
+                !MathUtil::IsEqual(nk.Y(), y, MathUtil::kZEROTOLERANCE) ||
+                !MathUtil::IsEqual(nk.Z(), z, MathUtil::kZEROTOLERANCE))
+                return false;
+            normalIdx = k;
+            return true;
+        });
+        if (!found) {
+            normalIdx = m_mesh->AddNormal(Normal(x, y, z));
+            m_vertexNormals.Add(v, normalIdx);
+        }
+        // Texture vertices: shared only between corners of the same face.
+        double u = 0, w = 0;
+        if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
+        // The face's own texture vertices are the pending ones (raw (u, v), in order).
+        FaceTextureIndices const& mine = m_texture.faceTextureIndices;
+        found = m_vertexTextures.Any(v, [&](std::uint32_t t) {
+            if (!mine.count(t)) return false;
+            std::pair<double, double> const& tv = m_texture.pendingFaceParameters[t - mine.first()];
+            if (!MathUtil::IsEqual(tv.first, u, MathUtil::kPARAMTOLERANCE) ||
+                !MathUtil::IsEqual(tv.second, w, MathUtil::kPARAMTOLERANCE))
+                return false;
+            textureIdx = t;
+            return true;
+        });
+        if (!found) {
+            textureIdx = m_texture.textureCount++;
+            RecordFaceTextureParameter(m_texture, u, w);
+            m_texture.faceTextureIndices.insert(textureIdx);
+            m_vertexTextures.Add(v, textureIdx);
+        }
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+    M* m_mesh;
+    bool m_faceMeshSegment;
+    IdSet const* m_faceStyleSet = nullptr;
+    bool m_faceHasPolygons = false;
+    std::uint32_t m_faceStyleIndex = PolygonMesh::kNoPolygonStyle;
+    PolygonsInfo* m_shellInfo = nullptr;  // the face's shell (PolygonMeshWithSrcBrepInfo)
+    // The mesh's counts, kept here while only these callbacks add to it.
+    std::size_t m_vertexCount = 0;
+    std::size_t m_faceFirstVertex = 0;  // the face being delivered: its first vertex
+    std::uint32_t m_polygonCount = 0;
+    std::vector<std::uint32_t> m_largeFacet[3];  // corner indices of facets beyond four corners
+    // Per vertex index: the mesh normals and texture vertices made for it so far.
+    VertexIndexLists m_vertexNormals;
+    VertexIndexLists m_vertexTextures;
+    std::vector<LastCorner> m_faceCorners;  // per vertex of the face being delivered
+    FaceTextureStateOf<Face> m_texture;
+};
+
+}  // namespace GVX
