@@ -4,6 +4,7 @@
 
 #include "soliddef/SoliddefEvaluated.h"
 #include "soliddef/SoliddefFailure.h"
+#include "soliddef/SoliddefIntCurveDataInterface.h"
 
 #include <gvxkrv/KRVConversionDataUtility.h>
 
@@ -42,40 +43,6 @@ int KindFromSurfaceType(int type) {
     }
     return a;
 }
-
-// An intersection curve whose owning surfaces are answered as ready kernel surfaces;
-// everything else is asked of the curve's own adapter.
-class ReadySurfacesIntCurveData : public IntCurveDataInterface {
-public:
-    ReadySurfacesIntCurveData(IntCurveDataInterface const* curve, SurfaceDataInterface* first,
-                              SurfaceDataInterface* second)
-        : IntCurveDataInterface(nullptr), curve_(curve), first_(first), second_(second) {}
-    errCode ParameterRange(double& start, double& end) const override { return curve_->ParameterRange(start, end); }
-    errCode IsClosed(bool& closed) const override { return curve_->IsClosed(closed); }
-    errCode IsPeriodic(bool& periodic) const override { return curve_->IsPeriodic(periodic); }
-    errCode ModelSpaceCurve(CurveDataInterface*& curve) const override { return curve_->ModelSpaceCurve(curve); }
-    errCode ParameterSpaceCurves(CurveDataInterface*& first, CurveDataInterface*& second) const override {
-        return curve_->ParameterSpaceCurves(first, second);
-    }
-    unsigned long getFirstOwningSurfaceId() const override { return curve_->getFirstOwningSurfaceId(); }
-    unsigned long getSecondOwningSurfaceId() const override { return curve_->getSecondOwningSurfaceId(); }
-    errCode getFirstOwningSurface(SurfaceDataInterface*& surface) const override {
-        surface = first_;
-        return success;
-    }
-    errCode getSecondOwningSurface(SurfaceDataInterface*& surface) const override {
-        surface = second_;
-        return success;
-    }
-    errCode ParameterSpaceCurvesReversed(bool& first, bool& second) const override {
-        return curve_->ParameterSpaceCurvesReversed(first, second);
-    }
-
-private:
-    IntCurveDataInterface const* curve_;
-    SurfaceDataInterface* first_;
-    SurfaceDataInterface* second_;
-};
 
 // A framework surface imported on its own (null when it cannot be).
 ::surface* ImportSurface(ISurfaceData* data, double scale, bool healingDisabled) {
@@ -122,27 +89,34 @@ SoliddefCurve::SoliddefCurve(ICurveData const* data, double scale, bool approxim
         evaluator_ = std::make_unique<SoliddefEvaluatedCurve>(evaluated, scale);
         if (::curve* c = ZKI_MAKE_CURVE::make_external_curve(evaluator_.get())) made.push_back(c);
     } else {
-        std::unique_ptr<CurveDataInterface> adapter(
-            KRVConversionDataUtility::CreateCurveDI(source, nullptr, std::shared_ptr<KRVConvertWorkData>()));
-        std::unique_ptr<SurfaceDataInterface> first, second;
+        std::unique_ptr<CurveDataInterface> adapter;
+        // An intersection curve: its parameter-space curves on its owning surfaces, made first.
+        std::unique_ptr<CurveDataInterface> pcurves[2];
+        std::unique_ptr<SurfaceDataInterface> owners[2];
         ::surface* surfaces[2] = {nullptr, nullptr};
-        std::unique_ptr<CurveDataInterface> withSurfaces;
         if (auto const* intCurve = dynamic_cast<IIntCurveData const*>(data)) {
-            // The owning surfaces go to the importer made already.
             ISurfaceData* owning[2] = {nullptr, nullptr};
+            ICurveData* onSurface[2] = {nullptr, nullptr};
             intCurve->FirstOwningSurface(owning[0]);
             intCurve->SecondOwningSurface(owning[1]);
-            for (int i = 0; i < 2; ++i) surfaces[i] = ImportSurface(owning[i], scale, true);
-            if (surfaces[0]) first = std::make_unique<GVXKRVSurfaceDataInterface>(surfaces[0]);
-            if (surfaces[1]) second = std::make_unique<GVXKRVSurfaceDataInterface>(surfaces[1]);
-            if (auto const* di = dynamic_cast<IntCurveDataInterface const*>(adapter.get()))
-                withSurfaces = std::make_unique<ReadySurfacesIntCurveData>(di, first.get(), second.get());
+            intCurve->ParameterSpaceCurves(onSurface[0], onSurface[1]);
+            for (int i = 0; i < 2; ++i) {
+                surfaces[i] = ImportSurface(owning[i], scale, true);
+                if (surfaces[i]) owners[i] = std::make_unique<GVXKRVSurfaceDataInterface>(surfaces[i]);
+                if (onSurface[i])
+                    pcurves[i].reset(KRVConversionDataUtility::CreateCurveDI(onSurface[i], nullptr,
+                                                                             std::shared_ptr<KRVConvertWorkData>()));
+            }
+            adapter = std::make_unique<SoliddefIntCurveDataInterface>(nullptr, pcurves[0].get(), pcurves[1].get(),
+                                                                      owners[0].get(), owners[1].get(), 0, 0);
+        } else {
+            adapter.reset(
+                KRVConversionDataUtility::CreateCurveDI(source, nullptr, std::shared_ptr<KRVConvertWorkData>()));
         }
         Import::ImportSettings settings;
         settings.set_healing_disabled(true);
         settings.set_scale_factor(scale);
-        outcome const result = Import::make_curves_from_data_interface(
-            withSurfaces ? withSurfaces.get() : adapter.get(), made, &settings);
+        outcome const result = Import::make_curves_from_data_interface(adapter.get(), made, &settings);
         for (::surface* s : surfaces)
             if (s) KRV::surface_xs::destroy(s).set_checked();
         if (!result.ok()) made.clear();

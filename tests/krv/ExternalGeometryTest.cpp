@@ -164,13 +164,26 @@ TEST_F(KrvGeometry, ExternalCurveEvaluatesThroughItsEvaluator) {
     ASSERT_TRUE(xs.point_perp(position(5, 5, 1), foot, &t));
     EXPECT_NEAR(t, kPi / 4, 1e-6);
     expect_near(foot, position(std::sqrt(2.0), std::sqrt(2.0), 0), 1e-6);
-    curve* copy = xs.make_copy();
-    ASSERT_NE(copy, nullptr);
-    KRV::curve_xs(copy).negate();
-    EXPECT_EQ(KRV::curve_xs(copy).evaluate(-kPi / 2, p, d, 1, 1), 1);
-    EXPECT_EQ(arc.last_side, -1);  // above -t on the reversed copy is below t on the evaluator
+    // Reversed, the kernel's side is turned for the evaluator.
+    KRV::curve_xs(c).negate();
+    EXPECT_EQ(xs.evaluate(-kPi / 2, p, d, 1, 1), 1);
+    EXPECT_EQ(arc.last_side, -1);  // above -t on the reversed curve is below t on the evaluator
     expect_near(p, position(0, 2, 0), 1e-12);
     expect_near(d[0], vector(2, 0, 0), 1e-12);
+    KRV::curve_xs(c).negate();
+
+    // A copy is fitted when it is made and outlives the evaluator.
+    auto scoped = std::make_unique<arc_evaluator>();
+    curve* external = ZKI_MAKE_CURVE::make_external_curve(scoped.get());
+    curve* copy = KRV::curve_const_xs(external).make_copy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(KRV::curve_const_xs(copy).get_type(), KRV::curve_intcurve);
+    EXPECT_TRUE(KRV::curve_xs::destroy(external).ok());
+    scoped.reset();
+    for (double t : {0.0, 1.0, 2.5}) {
+        KRV::curve_const_xs(copy).evaluate(t, p);
+        expect_near(p, position(2 * std::cos(t), 2 * std::sin(t), 0), 1e-6);
+    }
     EXPECT_TRUE(KRV::curve_xs::destroy(copy).ok());
     EXPECT_TRUE(KRV::curve_xs::destroy(c).ok());
 }
@@ -229,7 +242,15 @@ TEST_F(KrvGeometry, ExternalGeometryApproximatesFromItsEvaluator) {
         expect_near(approx, exact, ZKI_APPROX_SURFACE::kDefaultTolerance);
     }
     KRV::bs3_surface_xs::destroy(bss);
+    // Its copy too is fitted and calls nothing back.
+    surface* copy = sx.make_copy();
+    ASSERT_NE(copy, nullptr);
     KRV::surface_xs::destroy(s);
+    int const calls = cyl.calls;
+    KRV::surface_const_xs(copy).evaluate(par_pos(1.0, 0.5), p);
+    EXPECT_EQ(cyl.calls, calls);
+    expect_near(p, position(3 * std::cos(1.0), 3 * std::sin(1.0), 0.5), 1e-6);
+    KRV::surface_xs::destroy(copy);
 
     // No usable domain, no external geometry.
     EXPECT_EQ(ZKI_MAKE_CURVE::make_external_curve(nullptr), nullptr);
@@ -300,5 +321,55 @@ TEST_F(KrvGeometry, ImporterTakesReadyGeometryAsItIs) {
     KRV::krv_array<curve*> one;
     EXPECT_EQ(Import::make_curves_from_data_interface(&empty, one, nullptr).error_number(), KRV::err::bad_geometry);
     KRV::curve_xs::destroy(c);
+    KRV::surface_xs::destroy(s);
+}
+
+// An intersection curve without model-space curve: its parameter-space curve, taken
+// unscaled, on its ready owning surface.
+TEST_F(KrvGeometry, IntersectionCurveFromItsParameterSpaceCurveOnASurface) {
+    cylinder_evaluator cyl;
+    surface* s = ZKI_MAKE_SURFACE::make_external_surface(&cyl);
+    ASSERT_NE(s, nullptr);
+    struct on_surface_di : IntCurveDataInterface {
+        on_surface_di(CurveDataInterface* p, SurfaceDataInterface* s) : IntCurveDataInterface(nullptr), p(p), s(s) {}
+        CurveDataInterface* p;
+        SurfaceDataInterface* s;
+        errCode ModelSpaceCurve(CurveDataInterface*& c) const override {
+            c = nullptr;
+            return success;
+        }
+        errCode ParameterSpaceCurves(CurveDataInterface*& a, CurveDataInterface*& b) const override {
+            a = p;
+            b = nullptr;
+            return success;
+        }
+        unsigned long getFirstOwningSurfaceId() const override { return 0; }
+        unsigned long getSecondOwningSurfaceId() const override { return 0; }
+        errCode getFirstOwningSurface(SurfaceDataInterface*& surface) const override {
+            surface = s;
+            return success;
+        }
+        errCode ParameterSpaceCurvesReversed(bool& a, bool& b) const override {
+            a = b = false;
+            return success;
+        }
+    };
+    line_di along_v;  // (u, v) = (1, t), t in [0, 1]: a generator of the cylinder
+    ready_surface_di ready(s);
+    on_surface_di ic(&along_v, &ready);
+    Import::ImportSettings settings;
+    settings.set_scale_factor(10.0);
+    KRV::krv_array<curve*> out;
+    ASSERT_TRUE(Import::make_curves_from_data_interface(&ic, out, &settings).ok());
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_TRUE(KRV::testing::is_alive(s));  // the ready surface stays the caller's
+    for (double t : {0.0, 0.5, 1.0}) {
+        position p;
+        KRV::curve_const_xs(out[0]).evaluate(t, p);
+        expect_near(p, position(3 * std::cos(1.0), 3 * std::sin(1.0), t), 1e-6);
+    }
+    KRV::curve_xs::destroy(out[0]);
+    on_surface_di without(nullptr, &ready);
+    EXPECT_EQ(Import::make_curves_from_data_interface(&without, out, &settings).error_number(), KRV::err::bad_geometry);
     KRV::surface_xs::destroy(s);
 }

@@ -8,10 +8,13 @@
 #include <gvx/EditableDerivedSurfaceData.h>
 #include <gvx/Exception.h>
 #include <gvx/Interval.h>
+#include <gvxkrv/IBrepToLightweightKRVBody.h>
 #include <gvxkrv/SoliddefConversion.h>
 #include <gvxkrv/SoliddefSettings.h>
 #include <krv/ext_facet.h>
 #include <krv/geometry.h>
+#include <krv/history.h>
+#include <krv/testing_geometry.h>
 
 #include <gtest/gtest.h>
 
@@ -252,4 +255,36 @@ TEST(SoliddefEvaluated, EvaluatedFaceConvertsAndFacetsThroughTheFramework) {
         EXPECT_LE(u, 1 + 1e-9);
         EXPECT_LE(std::fabs(v), 1 + 1e-9);
     }
+}
+
+// The kernel body copied from that solid definition keeps a surface of its own: it is
+// still the patch once the conversion and its evaluators are gone.
+TEST(SoliddefEvaluated, LightweightBodyOutlivesTheEvaluators) {
+    HISTORY_STREAM* saved = nullptr;
+    HISTORY_STREAM* stream = nullptr;
+    ZKI_HISTORY::get_default(saved, false).set_checked();
+    ASSERT_TRUE(ZKI_HISTORY::create(stream).ok());
+    ASSERT_TRUE(ZKI_HISTORY::set_default(stream).ok());
+    Paraboloid patch;
+    EditableBodyData src;
+    src.AddLump()->AddShell()->AddFace()->SetSurface(&patch);
+    BODY* body = nullptr;
+    {
+        IBrepToLightweightKRVBody convert(&src, nullptr, nullptr);
+        body = convert;
+    }
+    ASSERT_NE(body, nullptr);
+    int const calls = patch.calls;
+    // The patch's area, sqrt(1 + 4u^2 + 4v^2) over [0, 1] x [-1, 1], by the midpoint rule.
+    double expected = 0.0;
+    int const n = 400;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            double const u = (i + 0.5) / n, v = -1.0 + 2.0 * (j + 0.5) / n;
+            expected += std::sqrt(1 + 4 * u * u + 4 * v * v) * (2.0 / (n * n));
+        }
+    EXPECT_NEAR(KRV::testing::area(body), expected, 1e-3 * expected);
+    EXPECT_EQ(patch.calls, calls);  // nothing calls the framework back any more
+    ZKI_HISTORY::set_default(saved).set_checked();
+    ZKI_HISTORY::clear(stream, true).set_checked();
 }

@@ -235,15 +235,25 @@ TEST_F(SoliddefGeometry, CurveMadeFromData) {
     EXPECT_EQ(calls, before + 1);
     EXPECT_NEAR((p - position(1.0, 0.5, 0)).len(), 0.0, 1e-12);
 
-    // An intersection curve comes in over its owning surfaces, from its model-space curve.
-    EditablePlaneData floor(Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0));
+    // An intersection curve comes in as its parameter-space curve on its first owning
+    // surface (both made first; the model-space curve is not asked for); without a
+    // parameter-space curve it cannot be made.
+    EditablePlaneData floor(Position(0, 0, 1), Vector(0, 0, 1), Vector(1, 0, 0));
     EditablePlaneData wall(Position(0, 0, 0), Vector(0, 1, 0), Vector(1, 0, 0));
-    EditableIntCurveData intersection(&line);
+    EditableStraightData across(Position(0, 0.5, 0), Vector(1, 0, 0));  // (u, v) = (t, 0.5)
+    across.SetRange(Interval(Interval::kIntervalFinite, 0.0, 2.0));
+    EditableIntCurveData intersection(nullptr);
     intersection.SetOwningSurfaces(&floor, 1, &wall, 2);
-    SoliddefCurve fromIntersection(&intersection, 1.0, false);
+    EXPECT_EQ(FailureText([&] { SoliddefCurve(&intersection, 1.0, false); }), "Curve creation fails.");
+    intersection.SetParameterSpaceCurves(&across, nullptr);
+    SoliddefCurve fromIntersection(&intersection, 3.0, false);
     EXPECT_EQ(fromIntersection.kind(), 2);
     ASSERT_NE(fromIntersection.geometry(), nullptr);
-    EXPECT_EQ(KRV::curve_const_xs(fromIntersection.geometry()).get_type(), KRV::curve_straight);
+    KRV::curve_const_xs const on(fromIntersection.geometry());
+    for (double t : {0.0, 0.5, 1.7}) {
+        on.evaluate(t, p);
+        EXPECT_NEAR((p - position(3 * t, 1.5, 3)).len(), 0.0, 1e-6);  // the surface scaled, not the parameters
+    }
 
     line.SetStatus("StartPoint", kDataFailure);
     EXPECT_EQ(FailureText([&] { SoliddefCurve(&line, 1.0, false); }), "Curve creation fails.");

@@ -7,9 +7,12 @@
 // An external curve is an intcurve (type 2), an external surface a spline (type 4),
 // both over the evaluator's parameter domain, in the evaluator's own parameters.
 // Every point, derivative, projection, approximation and facet of them is computed
-// from the evaluator's answers; nothing is sampled ahead. Copies (make_copy, copies
-// made by operations) call back the same evaluator: it must outlive every curve or
-// surface made over it. The kernel never deletes an evaluator.
+// from the evaluator's answers; nothing is sampled ahead. The evaluator must outlive
+// every curve or surface made over it; the kernel never deletes one. Copies (make_copy,
+// and the copies topology takes, such as ZKI_BREP::set_curve and set_surface) are
+// B-splines fitted to the evaluator within 1e-6 in the same parameters when the copy is
+// made, so that they may outlive it (a copy for which no such fit is found still calls
+// back).
 //
 // Evaluation: the kernel asks for at most three curve derivatives and two surface
 // levels; an evaluator answering fewer than asked makes the kernel evaluation answer

@@ -18,7 +18,8 @@
 //   when negated): several curves. Components answered null with success are skipped.
 // - offset, transformed, subsetted: the child imported, then offset, transformed
 //   (not_provided: the identity), limited and reversed.
-// - intersection curve: its model-space curve.
+// - intersection curve: its model-space curve; without one, its first parameter-space
+//   curve (unscaled) on its first owning surface, approximated within the point tolerance.
 // Every length (points, vectors of length, offset distances) is multiplied by the
 // scale factor; parameters are kept, except that a straight's parameter is its length
 // and a parabola's is multiplied by the scale factor (ranges, also of composite

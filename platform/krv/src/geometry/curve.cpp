@@ -124,8 +124,13 @@ curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) 
 
 curve* copy_curve(curve const& source, bool free_standing) {
     curve::impl_ptr data(new curve::impl(source.data()));
-    // The copy of an engine curve is an engine curve of the same type.
-    if (!data->geom.IsNull()) data->geom = Handle(Geom_Curve)(static_cast<Geom_Curve*>(data->geom->Copy().get()));
+    // The copy of an engine curve is an engine curve of the same type; that of a curve calling
+    // a host's evaluator back (external, or an iso line of such a surface) a B-spline fitted now, so that it never calls a host's evaluator back.
+    Handle(Geom_BSplineCurve) fit = fitted_copy(data->geom);
+    if (!fit.IsNull())
+        data->geom = fit;
+    else if (!data->geom.IsNull())
+        data->geom = Handle(Geom_Curve)(static_cast<Geom_Curve*>(data->geom->Copy().get()));
     data->cache_line();
     return make_kind(std::move(data), free_standing, source.type());
 }

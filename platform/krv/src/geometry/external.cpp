@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include <ElCLib.hxx>
+#include <GeomConvert_ApproxCurve.hxx>
+#include <GeomConvert_ApproxSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <Standard_NoSuchObject.hxx>
@@ -40,6 +44,8 @@ bool any_discontinuity(Ask ask) {
         if (ask(order)) return true;
     return false;
 }
+
+}  // namespace
 
 // An iso-parameter line of an engine surface: U fixed (along V) or V fixed (along U).
 class iso_curve : public Geom_Curve {
@@ -89,6 +95,9 @@ public:
         c->reversed_ = reversed_;
         return c;
     }
+    bool broken() const { return !s_->IsCNu(2) || !s_->IsCNv(2); }
+
+    DEFINE_STANDARD_RTTI_INLINE(iso_curve, Geom_Curve)
 
 private:
     double lo() const {
@@ -112,6 +121,11 @@ private:
     bool reversed_ = false;
 };
 
+namespace {
+// Tolerance of the B-spline a copy of external geometry is made of.
+constexpr double kCopyFit = 1e-6;
+// A B-spline of the curve over its whole range within kCopyFit, or null.
+Handle(Geom_BSplineCurve) fit_curve(Handle(Geom_Curve) const& g, bool broken);
 }  // namespace
 
 // ---- curves -------------------------------------------------------------------------
@@ -143,6 +157,10 @@ int external_engine_curve::evaluate(double u, int nd, int side, gp_Pnt& p, gp_Ve
         d[i].Transform(trsf_);
     }
     return k;
+}
+
+Handle(Geom_BSplineCurve) external_engine_curve::fitted() const {
+    return fit_curve(Handle(Geom_Curve)::DownCast(Copy()), broken_);
 }
 
 void external_engine_curve::exactly(double u, int nd, gp_Pnt& p, gp_Vec* d) const {
@@ -248,6 +266,20 @@ int external_engine_surface::evaluate(double U, double V, int levels, bool u_bel
     return k;
 }
 
+Handle(Geom_BSplineSurface) external_engine_surface::fitted() const {
+    try {
+        double a, b, c, d;
+        Bounds(a, b, c, d);
+        Handle(Geom_Surface) trimmed =
+            new Geom_RectangularTrimmedSurface(Handle(Geom_Surface)::DownCast(Copy()), a, b, c, d);
+        GeomAbs_Shape const u = broken_u_ ? GeomAbs_C0 : GeomAbs_C1, v = broken_v_ ? GeomAbs_C0 : GeomAbs_C1;
+        GeomConvert_ApproxSurface fit(trimmed, 0.1 * kCopyFit, u, v, 9, 9, 100, 0);
+        if (fit.HasResult() && fit.MaxError() <= kCopyFit) return fit.Surface();
+    } catch (Standard_Failure const&) {
+    }
+    return {};
+}
+
 void external_engine_surface::exactly(double U, double V, int levels, gp_Pnt& p, gp_Vec* d) const {
     if (evaluate(U, V, levels, false, false, false, p, d) < levels) evaluation_failed();
 }
@@ -336,6 +368,31 @@ gp_Vec external_engine_surface::DN(const Standard_Real u, const Standard_Real v,
 
 void external_engine_surface::Transform(const gp_Trsf& t) { trsf_.PreMultiply(t); }
 Handle(Geom_Geometry) external_engine_surface::Copy() const { return new external_engine_surface(*this); }
+
+namespace {
+Handle(Geom_BSplineCurve) fit_curve(Handle(Geom_Curve) const& g, bool broken) {
+    try {
+        Handle(Geom_Curve) trimmed = new Geom_TrimmedCurve(g, g->FirstParameter(), g->LastParameter());
+        GeomConvert_ApproxCurve fit(trimmed, 0.1 * kCopyFit, broken ? GeomAbs_C0 : GeomAbs_C2, 200, 8);
+        if (fit.HasResult() && fit.MaxError() <= kCopyFit) return fit.Curve();
+    } catch (Standard_Failure const&) {
+    }
+    return {};
+}
+}  // namespace
+
+Handle(Geom_BSplineCurve) fitted_copy(Handle(Geom_Curve) const& g) {
+    if (g.IsNull()) return {};
+    Handle(Standard_Type) const& type = g->DynamicType();
+    if (type == STANDARD_TYPE(external_engine_curve)) return static_cast<external_engine_curve const*>(g.get())->fitted();
+    if (type == STANDARD_TYPE(iso_curve)) return fit_curve(g, static_cast<iso_curve const*>(g.get())->broken());
+    return {};
+}
+
+Handle(Geom_BSplineSurface) fitted_copy(Handle(Geom_Surface) const& g) {
+    if (g.IsNull() || g->DynamicType() != STANDARD_TYPE(external_engine_surface)) return {};
+    return static_cast<external_engine_surface const*>(g.get())->fitted();
+}
 
 }  // namespace KRV::detail
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <gp_Trsf.hxx>
@@ -22,6 +24,9 @@ public:
     // 0 either. Answers the derivatives the evaluator gave; throws Standard_Failure
     // when it failed.
     int evaluate(double u, int nd, int side, gp_Pnt& p, gp_Vec* d) const;
+    // A B-spline over the whole domain within 1e-6, in the same parameters, for copies
+    // that must not call the evaluator back; null when none is found.
+    Handle(Geom_BSplineCurve) fitted() const;
 
     void Reverse() override;
     Standard_Real ReversedParameter(const Standard_Real u) const override { return -u; }
@@ -63,6 +68,8 @@ public:
     // the sides asked; answers the levels the evaluator gave, throws when it failed.
     int evaluate(double U, double V, int levels, bool u_below, bool v_below, bool sided, gp_Pnt& p,
                  gp_Vec* d) const;
+    // As external_engine_curve::fitted.
+    Handle(Geom_BSplineSurface) fitted() const;
 
     void UReverse() override { reversed_u_ = !reversed_u_; }
     Standard_Real UReversedParameter(const Standard_Real u) const override { return -u; }
@@ -106,5 +113,12 @@ private:
     bool reversed_v_ = false;
     gp_Trsf trsf_;
 };
+
+// A B-spline within 1e-6 of engine geometry that calls a host's evaluator back (an
+// external curve or surface, or an iso line of an external surface), in the same
+// parameters, for copies that must outlive the evaluator; null for any other geometry
+// and when no fit is found.
+Handle(Geom_BSplineCurve) fitted_copy(Handle(Geom_Curve) const& g);
+Handle(Geom_BSplineSurface) fitted_copy(Handle(Geom_Surface) const& g);
 
 }  // namespace KRV::detail

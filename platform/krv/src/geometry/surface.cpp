@@ -167,8 +167,12 @@ surface* new_surface(Handle(Geom_Surface) const& g, bool left_handed, bool free_
 
 surface* copy_surface(surface const& source, bool free_standing) {
     surface::impl_ptr data(new surface::impl(source.data()));
-    // The copy of an engine surface is an engine surface of the same type.
-    if (!data->geom.IsNull())
+    // The copy of an engine surface is an engine surface of the same type; that of an
+    // external surface a B-spline fitted now (as for curves).
+    Handle(Geom_BSplineSurface) fit = fitted_copy(data->geom);
+    if (!fit.IsNull())
+        data->geom = fit;
+    else if (!data->geom.IsNull())
         data->geom = Handle(Geom_Surface)(static_cast<Geom_Surface*>(data->geom->Copy().get()));
     return make_kind(std::move(data), free_standing, source.type());
 }

@@ -566,7 +566,17 @@ private:
     }
 
     pieces int_curve(IntCurveDataInterface const& di, int depth) {
-        pieces part = child([&](CurveDataInterface*& c) { return di.ModelSpaceCurve(c); }, depth);
+        // Without a model-space curve: the parameter-space curve on its surface.
+        CurveDataInterface* model = nullptr;
+        if (di.ModelSpaceCurve(model) != ok || !model) {
+            Handle(Geom_BSplineCurve) g = curve_on_surface(di, s_);
+            if (g.IsNull()) fail();
+            return {piece{g, false, std::nullopt}};
+        }
+        pieces part = child([&](CurveDataInterface*& c) {
+            c = model;
+            return ok;
+        }, depth);
         if (part.size() == 1)
             if (auto r = range_of(di)) limit(part.front(), *r);
         return part;
