@@ -480,7 +480,7 @@ private:
     // A loop through two poles that came out bounding the wrong side: go round the
     // other way at the first pole (and so back the other way at the second).
     static void turn_round_poles(uv_loop& l, Handle(Geom_Surface) const& g) {
-        double pu = g->IsUPeriodic() ? g->UPeriod() : 0.0;
+        double pu = closing_period(g, 0);
         if (pu <= 0) return;
         std::size_t from = l.poles[0], to = l.poles[1];
         if (from == 0 || to == 0) {
@@ -557,7 +557,7 @@ private:
 
     static bool closed_without_boundary(Handle(Geom_Surface) const& g) {
         int kind = surface_kind(g);
-        return g->IsUPeriodic() && (g->IsVPeriodic() || kind == surface_sphere);
+        return closing_period(g, 0) > 0 && (closing_period(g, 1) > 0 || kind == surface_sphere);
     }
 
     // The natural boundary of the surface, as the engine makes it, added to the face.
@@ -646,13 +646,13 @@ private:
         return out;
     }
 
-    // Two loops that wind round a period (a band's two circles) become one wire with
-    // a seam along an iso-line between a vertex of each.
+    // Two loops that wind round a period or a closed direction (a band's two circles)
+    // become one wire with a seam along an iso-line between a vertex of each.
     std::vector<wire_item> seamed(uv_loop const& a0, uv_loop const& b0, Handle(Geom_Surface) const& g) {
         int dir = std::fabs(a0.winding.X()) > 0 ? 0 : 1;  // the direction wound round
         auto coord = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.X() : p.Y(); };
         auto across = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.Y() : p.X(); };
-        double per = dir == 0 ? g->UPeriod() : g->VPeriod();
+        double per = closing_period(g, dir);
         // The vertex pair closest to one iso-line.
         std::size_t ia = 0, ib = 0;
         double best = 1e300;
