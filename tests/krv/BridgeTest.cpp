@@ -5,6 +5,8 @@
 
 #include "geometry_fixture.h"
 #include "krv/boolean.h"
+#include "krv/brep.h"
+#include "krv/bspline.h"
 #include "krv/transform.h"
 
 using KRV::position;
@@ -276,6 +278,54 @@ TEST_F(KrvGeometry, LoopsAreClassifiedByTheirWindingInParameterSpace) {
         std::sort(sorted.begin(), sorted.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(sorted, expected);
+    }
+}
+
+// A B-spline fitted to a cylinder band is closed round the axis without being periodic:
+// the band's face needs its seam all the same (two p-curves, one at each end of the
+// spline's u range), whichever way the spline's u runs, and its circles go round.
+TEST_F(KrvGeometry, FacesOnClosedSplinesGetTheirSeams) {
+    double const r = 1.5, h = 2.0, tol = 1e-6;
+    for (bool u_back : {false, true}) {
+        SCOPED_TRACE(u_back ? "spline u against the circles" : "spline u along the circles");
+        BODY* b = cylinder(position(0, 0, 0), position(0, 0, h), r);
+        FACE* side = nullptr;
+        for (FACE* f : all<FACE>(b))
+            if (KRV::surface_const_xs(f->geometry()).get_type() == KRV::surface_cone) side = f;
+        ASSERT_NE(side, nullptr);
+        KRV::par_box range;
+        ASSERT_TRUE(ZKI_QUERY::param_range(side, range).ok());
+        surface* band = KRV::surface_const_xs(side->geometry()).make_copy();
+        ASSERT_TRUE(KRV::surface_xs(band).limit(range).ok());
+        ZKI_APPROX_SURFACE approx(band);
+        approx.set_tolerance(tol);
+        bs3_surf_def* fit = nullptr;
+        double achieved = 0.0;
+        ASSERT_TRUE(approx.get_approx(fit, achieved).ok());
+        KRV::surface_xs::destroy(band).set_checked();
+        ASSERT_NE(fit, nullptr);
+        KRV::bs3_surface_xs xs(fit);
+        EXPECT_TRUE(xs.closed_u() != xs.closed_v() && !xs.periodic_u() && !xs.periodic_v())
+            << "the case: closed round the axis, not periodic";
+        // The spline's normal is du x dv: turn the face round where it points in.
+        if (u_back) xs.reverse_u();
+        bool inward = u_back != KRV::surface_const_xs(side->geometry()).left_handed_uv();
+        spline* s = KRV::spline_xs::make(fit);
+        KRV::bs3_surface_xs::destroy(fit);
+        ZKI_BREP brep;
+        ASSERT_TRUE(
+            brep.set_surface(side, s, side->reversed() != inward, KRV::illegal_geometry_policy::accept).ok());
+        KRV::surface_xs::destroy(s).set_checked();
+
+        EXPECT_TRUE(KRV::testing::is_valid(b));
+        EXPECT_TRUE(KRV::BODY_const_xs(b).is_closed_solid());
+        EXPECT_NEAR(KRV::testing::area(side), 2 * kPi * r * h, 1e-5);
+        EXPECT_NEAR(KRV::testing::volume(b), kPi * r * r * h, 1e-5);
+        for (LOOP* l : side->loops()) {
+            bool external = true;
+            ASSERT_TRUE(ZKI_QUERY::is_loop_external(l, external).ok());
+            EXPECT_FALSE(external) << "a circle round the closed direction";
+        }
     }
 }
 

@@ -13,11 +13,13 @@
 #include <gvx/KRVTessellationSettings.h>
 #include <gvx/Polygon.h>
 #include <gvx/SubEntityMaps.h>
+#include <gvx/TextureVertexSet.h>
 #include <gvx/Transf.h>
 #include <gvx/TransformUtil.h>
 
 #include <krv/testing.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -374,6 +376,40 @@ TEST_F(SolidDefinitionTessellation, FaceStylesAndIdsComeFromTheSourceFacesDataId
     EXPECT_EQ(stylesOf(2), red);
     EXPECT_TRUE(stylesOf(0).IsEmpty());
     EXPECT_EQ(stylesOf(1), brep.styles);
+}
+
+TEST_F(SolidDefinitionTessellation, TextureCoordinatesAreModelLengthsOnEveryFaceUpToTheLast) {
+    std::unique_ptr<SourceBody> source = Box(4, 3, 2);
+    GVX::EditableKRVTessellationSettings settings = ThroughData(0.01);
+    MeshPtr mesh = Tessellate(*source, settings);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->TextureVertexSetCount(), 1u);
+    auto const* set = dynamic_cast<GVX::TextureVertexSet2D const*>(mesh->TextureVertexSetAt(0u));
+    ASSERT_NE(set, nullptr);
+    // Each face's texture vertices span its sides' lengths, the last face's too (they
+    // reach the mesh when the callbacks are done).
+    double const sides[6][2] = {{4, 3}, {4, 3}, {4, 2}, {4, 2}, {3, 2}, {3, 2}};
+    for (std::size_t f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (std::uint32_t p : mesh->FaceSegments()[f].Polygons().Indices()) {
+            GVX::IPolygon const* poly = nullptr;
+            ASSERT_TRUE(mesh->Polygon(p, poly));
+            ASSERT_NE(poly->TextureIndices(), nullptr);
+            for (std::uint32_t k = 0; k < poly->CornerCount(); ++k) {
+                GVX::MeshTextureVertex2D tv;
+                ASSERT_TRUE(set->VertexAt(poly->TextureIndices()[k], tv));
+                double const uv[2] = {tv.U(), tv.V()};
+                for (int i = 0; i < 2; ++i) {
+                    lo[i] = std::min(lo[i], uv[i]);
+                    hi[i] = std::max(hi[i], uv[i]);
+                }
+            }
+        }
+        double const span[2] = {hi[0] - lo[0], hi[1] - lo[1]};
+        EXPECT_NEAR(std::max(span[0], span[1]), sides[f][0], 1e-6);
+        EXPECT_NEAR(std::min(span[0], span[1]), sides[f][1], 1e-6);
+    }
 }
 
 // A square plate with a square hole, the hole's loop given first.

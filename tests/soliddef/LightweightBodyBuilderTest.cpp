@@ -11,6 +11,7 @@
 #include <gvxkrv/IBrepToLightweightKRVBody.h>
 #include <gvxkrv/SoliddefConversion.h>
 #include <krv/accessors.h>
+#include <krv/bspline.h>
 #include <krv/history.h>
 #include <krv/operations.h>
 #include <krv/testing.h>
@@ -370,6 +371,25 @@ TEST_F(LightweightBodyBuilderTest, FacesWhoseApproximationFailsAreLeftOut) {
             EXPECT_NEAR(KRV::testing::volume(body), 1.0, 1e-6);
         }
     }
+}
+
+// An approximated capped cylinder: the side's B-spline closes round the axis, so its face
+// needs a seam between its two circles; the body stays a closed solid whose volume and
+// area are the cylinder's within what the approximation may move the side.
+TEST_F(LightweightBodyBuilderTest, ApproximatedCappedCylinderStaysAClosedSolid) {
+    double const r = 1.5, h = 2.0;
+    NamedBody source;
+    AddCappedCylinder(source, r, h);
+    SoliddefSettings settings;
+    settings.SetWantApproximation(true);
+    BODY* body = Convert(source, &settings);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(CountsOf(body), (Counts{1, 1, 3, 2, 2}));
+    for (FACE* f : KRV::entity_iterator<BODY, FACE>(body)) EXPECT_TRUE(KRV::FACE_const_xs(f).is_spline());
+    EXPECT_TRUE(KRV::BODY_const_xs(body).is_closed_solid());
+    double const slack = 2.0 * kPi * r * h * ZKI_APPROX_SURFACE::kDefaultTolerance;
+    EXPECT_NEAR(KRV::testing::volume(body), kPi * r * r * h, slack);
+    EXPECT_NEAR(KRV::testing::area(body), 2.0 * kPi * r * (r + h), slack);
 }
 
 // Failures answer null: a solid definition that cannot be made (nothing posted, the

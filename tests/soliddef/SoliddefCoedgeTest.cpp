@@ -126,6 +126,33 @@ TEST_F(SoliddefCoedges, SplitEdgeCoedgeStandsWhereItsPieceIsMet) {
     }
 }
 
+// A coedge made for a closed new edge runs with it, whatever the split coedge's sense: a
+// closed edge has no other end to start from.
+TEST_F(SoliddefCoedges, CoedgeOnAClosedNewEdgeRunsWithIt) {
+    for (bool clockwise : {false, true}) {
+        SCOPED_TRACE(clockwise ? "reversed coedge" : "forward coedge");
+        EditableBodyData src;
+        EditableFaceData* f = AddPlaneFace(FirstShell(src), Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
+        EditableVertexData* v = src.AddVertex(Position(2, 0, 0));
+        f->AddLoop()->AddCoEdge(AddCircleEdge(src, v, v, Position(0, 0, 0), Vector(0, 0, 1), Vector(2, 0, 0)),
+                                clockwise);
+        auto body = Build(src);
+        SoliddefLoop* l = LoopAt(FaceAt(*body, 0), 0);
+        SoliddefCoedge* c = CoedgeAt(l, 0);
+        ASSERT_EQ(c->sense(), clockwise);
+        SoliddefVertex* at = c->Start();
+        SoliddefEdge* closed = body->NewEdge(at, at, KRV::curve_const_xs(c->Edge()->Curve()->geometry()).make_copy());
+        SoliddefCoedge* inserted = SoliddefCoedge::InsertForSplitEdge(c, closed);
+        EXPECT_FALSE(inserted->sense());
+        EXPECT_EQ(closed->Coedge(), inserted);
+        ASSERT_EQ(l->Coedges().size(), 2u);
+        // The loop of one coedge now runs through both.
+        EXPECT_EQ(c->Next(), inserted);
+        EXPECT_EQ(c->Previous(), inserted);
+        EXPECT_EQ(CoedgeAt(l, 1), inserted);
+    }
+}
+
 // Framework NURBS data as a kernel 2-D B-spline: weights only for rational data; any
 // failing getter gives no curve.
 TEST_F(SoliddefCoedges, NurbsDataBecomeParameterSpaceCurves) {

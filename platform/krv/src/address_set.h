@@ -190,6 +190,11 @@ public:
         return {entries_.end() - 1, true};
     }
     Value& operator[](Key const& key) { return emplace(key, Value()).first->second; }
+    // Asks for the index slot of a key ahead of looking it up or adding it (a large map's
+    // index is far out of the caches).
+    void prefetch(Key const& key) const {
+        if (!index_.empty()) __builtin_prefetch(&index_[home(mixed(key))]);
+    }
     // Room for n entries without growing.
     void reserve(std::size_t n) {
         if (n * 2 > index_.size()) rehash(n * 2);

@@ -96,6 +96,69 @@ Handle(Geom2d_Curve) shifted(Handle(Geom2d_Curve) const& c, gp_Vec2d const& by) 
     return copy;
 }
 
+// Asks for the memory of an object ahead of its use (every cache line of it).
+template <class T>
+void fetch(T const* p) {
+    if (!p) return;
+    auto const* bytes = reinterpret_cast<char const*>(p);
+    for (std::size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// A long wire outgrows the caches, and each coedge leads through a chain of entities
+// (its edge, the edge's curve and the curve's data, its vertices, the engine curve)
+// that would each be waited for in turn, as would the slots where the listing of shapes
+// keeps them. Walking a few coedges ahead, each step asks for the next link of that
+// chain for a coedge further on, so that all of it has arrived when its coedge comes.
+// It reads only what earlier steps asked for.
+class wire_lookahead {
+public:
+    wire_lookahead(WIRE const* w, address_map<ENTITY const*, TopoDS_Shape> const& listing)
+        : listing_(listing), start_(w->start()), left_(w->coedge_count()) {
+        COEDGE const* c = start_;
+        for (COEDGE const*& q : ahead_) {
+            q = c;
+            c = after(c);
+        }
+        next_ = c;
+    }
+    // Moves on to the next coedge; ahead_[i] is then the (i + 1)-th after the one at hand.
+    void step() {
+        for (std::size_t i = 0; i + 1 < kDepth; ++i) ahead_[i] = ahead_[i + 1];
+        ahead_[kDepth - 1] = next_;
+        next_ = after(next_);
+        fetch(next_);
+        if (COEDGE const* c = ahead_[kDepth - 1]) fetch(c->edge());
+        if (EDGE const* e = edge_of(ahead_[kDepth - 2])) {
+            fetch(e->geometry());
+            fetch(e->start());
+            fetch(e->end());
+            for (ENTITY const* listed : {static_cast<ENTITY const*>(ahead_[kDepth - 2]), static_cast<ENTITY const*>(e),
+                                         static_cast<ENTITY const*>(e->start()), static_cast<ENTITY const*>(e->end())})
+                if (listed) listing_.prefetch(listed);
+        }
+        if (curve const* c = curve_of(ahead_[kDepth - 3])) fetch(&c->data());
+        if (curve const* c = curve_of(ahead_[kDepth - 4])) fetch(c->data().geom.get());
+    }
+
+private:
+    static constexpr std::size_t kDepth = 4;
+    COEDGE const* after(COEDGE const* c) {
+        if (!c || left_ == 0) return nullptr;
+        --left_;
+        return c->next() == start_ ? nullptr : c->next();
+    }
+    static EDGE const* edge_of(COEDGE const* c) { return c ? c->edge() : nullptr; }
+    static curve const* curve_of(COEDGE const* c) {
+        EDGE const* e = edge_of(c);
+        return e ? e->geometry() : nullptr;
+    }
+    address_map<ENTITY const*, TopoDS_Shape> const& listing_;
+    COEDGE const* start_;
+    std::size_t left_;
+    COEDGE const* ahead_[kDepth] = {};
+    COEDGE const* next_ = nullptr;
+};
+
 // One piece of a wire being built for a fresh face.
 struct wire_item {
     TopoDS_Edge edge;  // oriented as the wire runs
@@ -417,7 +480,7 @@ private:
     // A loop through two poles that came out bounding the wrong side: go round the
     // other way at the first pole (and so back the other way at the second).
     static void turn_round_poles(uv_loop& l, Handle(Geom_Surface) const& g) {
-        double pu = g->IsUPeriodic() ? g->UPeriod() : 0.0;
+        double pu = closing_period(g, 0);
         if (pu <= 0) return;
         std::size_t from = l.poles[0], to = l.poles[1];
         if (from == 0 || to == 0) {
@@ -494,7 +557,7 @@ private:
 
     static bool closed_without_boundary(Handle(Geom_Surface) const& g) {
         int kind = surface_kind(g);
-        return g->IsUPeriodic() && (g->IsVPeriodic() || kind == surface_sphere);
+        return closing_period(g, 0) > 0 && (closing_period(g, 1) > 0 || kind == surface_sphere);
     }
 
     // The natural boundary of the surface, as the engine makes it, added to the face.
@@ -583,13 +646,13 @@ private:
         return out;
     }
 
-    // Two loops that wind round a period (a band's two circles) become one wire with
-    // a seam along an iso-line between a vertex of each.
+    // Two loops that wind round a period or a closed direction (a band's two circles)
+    // become one wire with a seam along an iso-line between a vertex of each.
     std::vector<wire_item> seamed(uv_loop const& a0, uv_loop const& b0, Handle(Geom_Surface) const& g) {
         int dir = std::fabs(a0.winding.X()) > 0 ? 0 : 1;  // the direction wound round
         auto coord = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.X() : p.Y(); };
         auto across = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.Y() : p.X(); };
-        double per = dir == 0 ? g->UPeriod() : g->VPeriod();
+        double per = closing_period(g, dir);
         // The vertex pair closest to one iso-line.
         std::size_t ia = 0, ib = 0;
         double best = 1e300;
@@ -633,7 +696,9 @@ private:
         bool chained = true;
         std::size_t const first_origin = out_.chain_origins.size();
         COEDGE const* c = w->start();
+        wire_lookahead lookahead(w, out_.shape_of);
         for (std::size_t k = 0; c && k < count; ++k, c = c->next() == w->start() ? nullptr : c->next()) {
+            lookahead.step();
             if (!c->edge()) return outcome(err::bad_topology);
             edge_shape es;
             outcome o = edge(c->edge(), es);

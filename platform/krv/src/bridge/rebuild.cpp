@@ -6,6 +6,8 @@
 #include <utility>
 
 #include <BRepTools_WireExplorer.hxx>
+#include <BRep_CurveRepresentation.hxx>
+#include <BRep_TEdge.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
@@ -245,6 +247,66 @@ std::vector<std::vector<use>> kernel_loops(std::vector<use> const& loop, TopoDS_
         if (!p.front().first.IsSame(p.back().last)) return {kept};  // the seam is needed: keep it
     return pieces;
 }
+
+// Asks for the memory of an object ahead of its use (every cache line of it).
+template <class T>
+void fetch(T const* p, std::size_t bytes = sizeof(T)) {
+    if (!p) return;
+    auto const* at = reinterpret_cast<char const*>(p);
+    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(at + k);
+}
+
+// A long chained wire outgrows the caches, and each use leads through engine data (the
+// edge, its curve representation and its vertices) that would each be waited for in
+// turn. The kernel edges the uses were made from lead to the same engine shapes (their
+// hidden data) without copying one (a copy writes to a shape before it has arrived):
+// a few uses ahead, each step asks for the next link of those chains for a use further
+// on, reading only what earlier steps asked for.
+class chain_lookahead {
+public:
+    chain_lookahead(edge_origin const* origins, std::size_t count) : origins_(origins), count_(count) {
+        for (std::size_t i = 0; i + 1 < kDepth; ++i) take();
+    }
+    // Moves on by one use (called before each): uses_[i] is then the i-th use from the
+    // one at hand.
+    void step() {
+        take();
+        if (upcoming& u = uses_[kDepth - 2]; u.source) {
+            if (engine_shape const* h = u.source->engine())
+                if (TopoDS_TShape const* t = h->shape.TShape().get(); t->DynamicType() == STANDARD_TYPE(BRep_TEdge))
+                    u.edge = static_cast<BRep_TEdge const*>(t);
+            fetch(u.edge);
+            fetch(u.source->start());
+            fetch(u.source->end());
+        }
+        if (upcoming const& u = uses_[kDepth - 3]; u.source) {
+            if (u.edge) fetch(BRep_ListOfCurveRepresentation::Iterator(u.edge->Curves()).myCurrent, 64);
+            for (VERTEX const* v : {u.source->start(), u.source->end()})
+                if (engine_shape const* h = v ? v->engine() : nullptr) fetch(h->shape.TShape().get(), 128);
+        }
+        if (upcoming const& u = uses_[kDepth - 4]; u.edge && !u.edge->Curves().IsEmpty())
+            fetch(u.edge->Curves().First().get(), 64);
+    }
+
+private:
+    static constexpr std::size_t kDepth = 5;
+    struct upcoming {
+        EDGE const* source = nullptr;
+        BRep_TEdge const* edge = nullptr;  // the source's engine edge, once it is at hand
+    };
+    // Shifts the uses on by one and asks for the next one's source (when it still exists).
+    void take() {
+        for (std::size_t i = 0; i + 1 < kDepth; ++i) uses_[i] = uses_[i + 1];
+        EDGE const* e = next_ < count_ ? origins_[next_].edge : nullptr;
+        ++next_;
+        uses_[kDepth - 1] = {e && is_alive(e) ? e : nullptr, nullptr};
+        fetch(uses_[kDepth - 1].source);
+    }
+    edge_origin const* origins_;
+    std::size_t count_;
+    std::size_t next_ = 0;
+    upcoming uses_[kDepth] = {};
+};
 
 class rebuilder {
 public:
@@ -582,7 +644,9 @@ private:
             }
             TopoDS_Vertex start, end;
             std::size_t index = 0;
+            chain_lookahead lookahead(origin, count);
             for (TopoDS_Iterator it(tw); it.More(); it.Next()) {
+                lookahead.step();
                 use u;
                 u.edge = TopoDS::Edge(it.Value());
                 set_ends(u);

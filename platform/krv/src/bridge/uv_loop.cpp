@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include <GeomProjLib.hxx>
+#include <Precision.hxx>
+#include <TColStd_HArray1OfReal.hxx>  // before the projector, whose header needs it
+#include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <Geom_Surface.hxx>
 
 #include "bridge/uv_loop.h"
@@ -15,23 +18,40 @@ constexpr double uv_tol = 1e-6;
 constexpr double pole_tol = 1e-6;
 constexpr int samples = 8;  // per use, for the area
 
-double period(Handle(Geom_Surface) const& s, int dir) {
-    if (dir == 0) return s->IsUPeriodic() ? s->UPeriod() : 0.0;
-    return s->IsVPeriodic() ? s->VPeriod() : 0.0;
-}
-
 // Whole periods that bring `from` nearest to `to`.
 gp_Vec2d period_shift(gp_Pnt2d const& from, gp_Pnt2d const& to, Handle(Geom_Surface) const& s) {
-    double pu = period(s, 0), pv = period(s, 1);
+    double pu = closing_period(s, 0), pv = closing_period(s, 1);
     double ku = pu > 0 ? std::round((to.X() - from.X()) / pu) : 0.0;
     double kv = pv > 0 ? std::round((to.Y() - from.Y()) / pv) : 0.0;
     return gp_Vec2d(ku * pu, kv * pv);
+}
+
+// The p-curve of a 3-D curve over [f, l]. The plain projection gives up on some curves
+// along the end of a closed spline's range (a fitted circle on a fitted cylinder);
+// the point-by-point projection then finds it.
+Handle(Geom2d_Curve) projected(Handle(Geom_Curve) const& c, double f, double l, Handle(Geom_Surface) const& s) {
+    Handle(Geom2d_Curve) c2d = GeomProjLib::Curve2d(c, f, l, s);
+    if (!c2d.IsNull()) return c2d;
+    ShapeConstruct_ProjectCurveOnSurface by_points;
+    by_points.Init(s, Precision::Confusion());
+    Handle(Geom_Curve) c3d = c;
+    if (!by_points.Perform(c3d, f, l, c2d) || c2d.IsNull()) return {};
+    return c2d;
 }
 
 bool same_3d(Handle(Geom_Surface) const& s, gp_Pnt2d const& a, gp_Pnt2d const& b) {
     return s->Value(a.X(), a.Y()).Distance(s->Value(b.X(), b.Y())) <= pole_tol;
 }
 }  // namespace
+
+double closing_period(Handle(Geom_Surface) const& s, int dir) {
+    if (dir == 0 ? s->IsUPeriodic() : s->IsVPeriodic()) return dir == 0 ? s->UPeriod() : s->VPeriod();
+    if (!(dir == 0 ? s->IsUClosed() : s->IsVClosed())) return 0.0;
+    double u0, u1, v0, v1;
+    s->Bounds(u0, u1, v0, v1);
+    double length = dir == 0 ? u1 - u0 : v1 - v0;
+    return std::isfinite(length) && length > 0 ? length : 0.0;
+}
 
 gp_Pnt2d uv_use::start() const { return c2d->Value(along ? first : last).Translated(shift); }
 gp_Pnt2d uv_use::end() const { return c2d->Value(along ? last : first).Translated(shift); }
@@ -63,7 +83,7 @@ std::vector<uv_use> uv_uses(LOOP const* loop, Handle(Geom_Surface) const& s) {
             u.first = p->first;
             u.last = p->last;
         } else if (has_curve) {
-            u.c2d = GeomProjLib::Curve2d(e->geometry()->data().geom, f, l, s);
+            u.c2d = projected(e->geometry()->data().geom, f, l, s);
             u.first = f;
             u.last = l;
         }

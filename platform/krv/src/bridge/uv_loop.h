@@ -2,9 +2,10 @@
 // Private: a loop of a face laid out in the surface's parameter space (uv_loop.cpp).
 // Each coedge gets its p-curve (the stored one, else the projection of its edge's
 // curve) shifted by whole periods so that the loop runs on without jumps; what is
-// left at the end is the loop's winding around a periodic direction. Jumps between
-// uv points on one 3-D point are poles (sphere poles, cone apexes). Used by the
-// materialiser to build seams and poles explicitly, and by the loop classification.
+// left at the end is the loop's winding around a periodic or closed direction.
+// Jumps between uv points on one 3-D point are poles (sphere poles, cone apexes).
+// Used by the materialiser to build seams and poles explicitly, and by the loop
+// classification.
 
 #include <vector>
 
@@ -35,6 +36,11 @@ struct uv_loop {
     bool complete = true;            // every use has a curve and the uses join up
     bool wraps() const { return winding.Magnitude() > 1e-9; }
 };
+
+// How far a direction (0: u, 1: v) runs before the surface meets itself again: its
+// period, or its whole range where it is closed without being periodic (a B-spline
+// closed round an axis); 0 where it stays open. Loops wind round either kind alike.
+double closing_period(Handle(Geom_Surface) const& s, int dir);
 
 // The engine parameters of an edge and whether it runs against its engine curve.
 bool engine_range(EDGE const* e, double& first, double& last, bool& flipped);
