@@ -99,8 +99,9 @@ SoliddefCoedge* SoliddefCoedge::InsertForSplitEdge(SoliddefCoedge* c, SoliddefEd
     // a coedge on a closed edge starts at its start vertex.
     bool const reversed = c->sense_ && n->Start() != n->End();
     auto* inserted = new SoliddefCoedge(reversed ? n->End() : n->Start(), n, c->loop_);
-    // The pieces run in the curve's direction: a reversed coedge meets the later piece first.
-    if (!c->sense_) {
+    // The pieces run in the curve's direction (and the new edge the split edge's way): a
+    // coedge against the curve meets the later piece first.
+    if (c->sense_ == n->sense()) {
         SoliddefCoedge* const next = c->next_;
         LinkCoedges(c, inserted);
         LinkCoedges(inserted, next);

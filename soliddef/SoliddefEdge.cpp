@@ -255,9 +255,19 @@ SoliddefEdge* SoliddefEdge::SplitAtNextPiece() {
     CurvePoint(first, KRV::curve_const_xs(first).param_range().end_pt(), a);
     CurvePoint(second, KRV::curve_const_xs(second).param_range().start_pt(), b);
     SoliddefVertex* const v = body_->NewVertex(KRV::interpolate(0.5, a, b));
-    SoliddefVertex* const old = end_;
-    end_ = v;
-    SoliddefEdge* const n = body_->NewEdge(v, old, second);
+    // The pieces run the curve's way: an edge against its curve keeps its end on the
+    // first piece and gives its start to the rest, which runs against its pieces too.
+    SoliddefEdge* n = nullptr;
+    if (sense_) {
+        SoliddefVertex* const old = start_;
+        start_ = v;
+        n = body_->NewEdge(old, v, second);
+        n->SetSense(true);
+    } else {
+        SoliddefVertex* const old = end_;
+        end_ = v;
+        n = body_->NewEdge(v, old, second);
+    }
     std::vector<::curve*> rest = curve_->TakePieces();
     rest.erase(rest.begin());
     if (rest.size() >= 2) n->Curve()->SetPieces(std::move(rest));

@@ -10,6 +10,7 @@
 #include <gvx/EditableMixInData.h>
 #include <gvx/EditableSurfaceData.h>
 #include <gvx/Exception.h>
+#include <krv/geometry.h>
 #include <krv/testing.h>
 
 #include <gtest/gtest.h>
@@ -273,16 +274,16 @@ TEST_F(SoliddefBodyBuild, FacesWithoutSurfaceAreDropped) {
     EXPECT_TRUE(empty->CurveList().empty());
 }
 
-// An edge whose curve the importer answers in three pieces becomes three edges joined by
-// two new vertices; both loops on it gain two coedges, paired as partners.
-TEST_F(SoliddefBodyBuild, EdgeSplitAtItsCurvePieces) {
-    EditableBodyData src;
+namespace {
+
+// Two half discs on either side of the x axis sharing the diameter, given as a composite
+// of three straight pieces; against its curve the diameter runs from right to left.
+void AddHalfDiscsOnCompositeDiameter(EditableBodyData& src, bool againstCurve) {
     EditableShellData* shell = FirstShell(src);
-    // Two half discs on either side of the x axis share the diameter, given as a
-    // composite of three straight pieces.
     EditableVertexData* left = src.AddVertex(Position(-3, 0, 0));
     EditableVertexData* right = src.AddVertex(Position(3, 0, 0));
-    EditableEdgeData* diameter = src.AddEdge(left, right);
+    EditableEdgeData* diameter = againstCurve ? src.AddEdge(right, left) : src.AddEdge(left, right);
+    diameter->SetReversed(againstCurve);
     auto* line = new EditableStraightData(Position(-3, 0, 0), Vector(1, 0, 0), diameter);
     diameter->MakeCurve<EditableCompositeCurveData>(std::vector<EditableCompositeCurveData::Component>{
         {line, false, 0.0, 2.0, 0}, {line, false, 2.0, 4.0, 0}, {line, false, 4.0, 6.0, 0}});
@@ -290,12 +291,21 @@ TEST_F(SoliddefBodyBuild, EdgeSplitAtItsCurvePieces) {
     EditableEdgeData* lower = AddCircleEdge(src, left, right, Position(0, 0, 0), Vector(0, 0, 1), Vector(-3, 0, 0));
     EditableFaceData* top = AddPlaneFace(shell, Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 1);
     EditableLoopData* topLoop = top->AddLoop();
-    topLoop->AddCoEdge(diameter);
+    topLoop->AddCoEdge(diameter, againstCurve);
     topLoop->AddCoEdge(upper);
     EditableFaceData* bottom = AddPlaneFace(shell, Position(0, 0, 0), Vector(0, 0, 1), Vector(1, 0, 0), 2);
     EditableLoopData* bottomLoop = bottom->AddLoop();
     bottomLoop->AddCoEdge(lower);
-    bottomLoop->AddCoEdge(diameter, true);
+    bottomLoop->AddCoEdge(diameter, !againstCurve);
+}
+
+}  // namespace
+
+// An edge whose curve the importer answers in three pieces becomes three edges joined by
+// two new vertices; both loops on it gain two coedges, paired as partners.
+TEST_F(SoliddefBodyBuild, EdgeSplitAtItsCurvePieces) {
+    EditableBodyData src;
+    AddHalfDiscsOnCompositeDiameter(src, false);
 
     auto body = Build(src);
     ASSERT_EQ(body->Faces().size(), 2u);
@@ -326,6 +336,40 @@ TEST_F(SoliddefBodyBuild, EdgeSplitAtItsCurvePieces) {
     for (SoliddefEdge* e : EdgesOf(*body)) sources.insert(e->Source());
     EXPECT_EQ(sources.count(nullptr), 1u);
     EXPECT_EQ(sources.size(), 4u);
+}
+
+// The same diameter given the other way round (from right to left, against its
+// composite curve): each piece still becomes an edge two units long between its own
+// ends, and the loops stay closed rings.
+TEST_F(SoliddefBodyBuild, EdgeAgainstItsCurveSplitAtItsCurvePieces) {
+    EditableBodyData src;
+    AddHalfDiscsOnCompositeDiameter(src, true);
+
+    auto body = Build(src);
+    ASSERT_EQ(body->Faces().size(), 2u);
+    EXPECT_EQ(EdgesOf(*body).size(), 5u);
+    SoliddefLoop* a = LoopAt(FaceAt(*body, 0), 0);
+    SoliddefLoop* b = LoopAt(FaceAt(*body, 1), 0);
+    ASSERT_EQ(a->Coedges().size(), 4u);
+    ASSERT_EQ(b->Coedges().size(), 4u);
+    ExpectClosedRing(a);
+    ExpectClosedRing(b);
+    for (SoliddefLoop* l : {a, b})
+        for (std::size_t i = 0; i < 4; ++i) {
+            SoliddefCoedge* c = CoedgeAt(l, i);
+            // Each coedge starts where the one before it ends.
+            EXPECT_EQ(c->Start(), c->Previous()->End());
+            SoliddefEdge* e = c->Edge();
+            if (e->Curve()->kind() != 0) continue;
+            EXPECT_NEAR(KRV::distance(e->Start()->Position(), e->End()->Position()), 2.0, 1e-9);
+            // The edge's interval runs between its own vertices on its curve.
+            KRV::interval const range = e->sense() ? -e->interval() : e->interval();
+            KRV::position s, t;
+            KRV::curve_const_xs(e->Curve()->geometry()).evaluate(range.start_pt(), s);
+            KRV::curve_const_xs(e->Curve()->geometry()).evaluate(range.end_pt(), t);
+            EXPECT_NEAR(KRV::distance(e->sense() ? t : s, e->Start()->Position()), 0.0, 1e-9);
+            EXPECT_NEAR(KRV::distance(e->sense() ? s : t, e->End()->Position()), 0.0, 1e-9);
+        }
 }
 
 // Made edges and vertices are filed beyond every source id: a face without loops made
