@@ -21,6 +21,12 @@ void ReportWarning(UTF8String const& message, EventManager const* manager, Compo
     manager->PostWarningEvent(event.get());
 }
 
+void ReportExceptionEvent(Exception const& exception, EventManager const* manager) {
+    if (!manager) return;
+    auto const event = std::make_unique<ExceptionEvent>(ExceptionEvent::kExceptionAborted, exception);
+    manager->PostExceptionEvent(event.get());
+}
+
 void ReportOutcomeWarning(UTF8String const& message, EventManager const* manager, outcome const& result,
                           ComponentRoleEnum role) {
     result.set_checked();

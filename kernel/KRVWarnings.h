@@ -14,6 +14,7 @@ class outcome;
 namespace GVX {
 
 class EventManager;
+class Exception;
 class IBaseData;
 class KRVException;
 
@@ -33,5 +34,9 @@ void ReportKRVExceptionWarning(UTF8String const& message, EventManager const* ma
 // Posts `message` + " : (id=" + the data's id + ")"; without data, `message` alone.
 void ReportWarningWithId(UTF8String const& message, IBaseData const* data, EventManager const* manager,
                          ComponentRoleEnum role);
+
+// Posts the exception as a GVX::ExceptionEvent of type 2 (an aborted operation), under
+// the same rules as the warnings.
+void ReportExceptionEvent(Exception const& exception, EventManager const* manager);
 
 }  // namespace GVX

@@ -1,5 +1,6 @@
 #include <gvxkrv/RIvidavUtil.h>
 
+#include "kernel/KRVWarnings.h"
 #include "mesh/RIvidavUtilConversion.h"
 #include "mesh/gridform/ClientUnitObjects.h"
 
@@ -15,8 +16,7 @@ namespace {
 char const kUnexpectedExceptionText[] = "Exceptions caught in MeshConverterImpl::ToRIvidav.";
 
 void PostAbortedConversion(EventManager const& eventManager, Exception const& exception) {
-    auto const event = std::make_unique<ExceptionEvent>(ExceptionEvent::kExceptionAborted, exception);
-    eventManager.PostExceptionEvent(event.get());
+    ReportExceptionEvent(exception, &eventManager);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gvxkrv/IBrepToLightweightKRVBody.h>
 
 #include "kernel/KRVAssertionHook.h"
+#include "kernel/KRVWarnings.h"
 #include "soliddef/LightweightBodyBuilder.h"
 
 #include <gvx/Events.h>
@@ -48,13 +49,11 @@ BODY* IBrepToLightweightKRVBody::ConvertIBrepBody() const {
         impl_->last = body;
         return body;
     } catch (GeneralException const& e) {
-        if (impl_->events) {
-            try {
-                auto const event = std::make_unique<ExceptionEvent>(ExceptionEvent::kExceptionAborted, e);
-                impl_->events->PostExceptionEvent(event.get());
-            } catch (...) {
-                RunAssertionHook("IBrepToLightweightKRVBody: posting the exception event failed");
-            }
+        // A manager that throws in turn must not carry the failure to the host.
+        try {
+            ReportExceptionEvent(e, impl_->events);
+        } catch (...) {
+            RunAssertionHook("IBrepToLightweightKRVBody: posting the exception event failed");
         }
     } catch (...) {
         RunAssertionHook("IBrepToLightweightKRVBody: conversion failed");

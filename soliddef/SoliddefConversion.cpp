@@ -3,6 +3,7 @@
 #include <gvxkrv/SoliddefConversion.h>
 
 #include "kernel/KRVAssertionHook.h"
+#include "kernel/KRVWarnings.h"
 #include "soliddef/SoliddefBody.h"
 #include "soliddef/SoliddefEdge.h"
 #include "soliddef/SoliddefFace.h"
@@ -39,14 +40,11 @@ KRV::soliddef::sbody const* SoliddefConversion::ConvertIBrepBody(IBodyData const
         impl_->current->BuildSolidDefinition();
         return impl_->current;
     } catch (GeneralException const& e) {
-        if (impl_->events) {
-            // A manager that throws in turn must not carry the failure to the host.
-            try {
-                auto const event = std::make_unique<ExceptionEvent>(ExceptionEvent::kExceptionAborted, e);
-                impl_->events->PostExceptionEvent(event.get());
-            } catch (...) {
-                RunAssertionHook("SoliddefConversion: posting the exception event failed");
-            }
+        // A manager that throws in turn must not carry the failure to the host.
+        try {
+            ReportExceptionEvent(e, impl_->events);
+        } catch (...) {
+            RunAssertionHook("SoliddefConversion: posting the exception event failed");
         }
     } catch (...) {
         RunAssertionHook(nullptr);

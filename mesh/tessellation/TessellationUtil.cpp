@@ -3,6 +3,7 @@
 #include <gvxkrv/TessellationUtil.h>
 
 #include "kernel/KRVAssertionHook.h"
+#include "kernel/KRVWarnings.h"
 #include "mesh/tessellation/TessellationContext.h"
 
 #include <gvx/Events.h>
@@ -67,10 +68,7 @@ IGeometry* DispatchTessellation(TessellationContext const& context, bool planarF
 }
 
 void PostTessellationFailure(EventManager const* eventManager, KRVException const& failure) {
-    if (!eventManager) return;
-    ExceptionEvent* event = new ExceptionEvent(ExceptionEvent::kExceptionAborted, failure);
-    eventManager->PostExceptionEvent(event);
-    delete event;
+    ReportExceptionEvent(failure, eventManager);
 }
 
 void ReleaseTessellationResult(IGeometry* result) {
