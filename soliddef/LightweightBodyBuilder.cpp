@@ -8,6 +8,7 @@
 #include "soliddef/SoliddefBody.h"
 #include "soliddef/SoliddefEdge.h"
 #include "soliddef/SoliddefFace.h"
+#include "soliddef/SoliddefGeometry.h"
 
 #include <gvx/ITopologyData.h>
 #include <gvx/MathUtil.h>
@@ -299,17 +300,12 @@ bool LightweightBodyBuilder::ApproximateEdge(EDGE* edge) {
         KRV::curve_xs::destroy(copy).set_checked();
         return false;
     }
-    bs3_curve_def* bspline = nullptr;
-    double achieved = 0.0;
-    bool const made = !Failed(ZKI_APPROX_CURVE(copy).get_approx(bspline, achieved)) && bspline;
-    KRV::curve_xs::destroy(copy).set_checked();
-    if (!made) {
-        KRV::bs3_curve_xs::destroy(bspline);
+    // The solid definition's own approximation; it takes the copy when it succeeds.
+    ::curve* approximation = SoliddefCurve::ApproximateCurve(copy);
+    if (!approximation) {
+        KRV::curve_xs::destroy(copy).set_checked();
         return false;
     }
-    intcurve* approximation = KRV::intcurve_xs::make(bspline);
-    KRV::bs3_curve_xs::destroy(bspline);
-    if (!approximation) return false;
     bool const set = !Failed(brep_.set_curve(edge, approximation, xs.reversed(), kPolicy));
     KRV::curve_xs::destroy(approximation).set_checked();
     return set;
@@ -343,19 +339,13 @@ bool LightweightBodyBuilder::ApproximateFace(FACE* face) {
         KRV::surface_xs::destroy(copy).set_checked();
         return false;
     }
-    bs3_surf_def* bspline = nullptr;
-    double achieved = 0.0;
-    bool const made = !Failed(ZKI_APPROX_SURFACE(copy).get_approx(bspline, achieved)) && bspline;
-    KRV::surface_xs::destroy(copy).set_checked();
-    if (!made) {
-        KRV::bs3_surface_xs::destroy(bspline);
+    // The solid definition's own approximation (u run back on a left-handed surface); it
+    // takes the copy when it succeeds.
+    ::surface* approximation = SoliddefSurface::ApproximateSurface(copy);
+    if (!approximation) {
+        KRV::surface_xs::destroy(copy).set_checked();
         return false;
     }
-    // The spline's normal is du x dv: a left-handed surface keeps its normal by running u back.
-    if (KRV::surface_const_xs(read.geometry()).left_handed_uv()) KRV::bs3_surface_xs(bspline).reverse_u();
-    spline* approximation = KRV::spline_xs::make(bspline);
-    KRV::bs3_surface_xs::destroy(bspline);
-    if (!approximation) return false;
     bool const set = !Failed(brep_.set_surface(face, approximation, read.reversed(), kPolicy));
     KRV::surface_xs::destroy(approximation).set_checked();
     return set;
