@@ -1,6 +1,7 @@
 // The importer's answer for interfaces over ready kernel geometry, and the import of
 // many curves (each in its pieces) and surfaces in one call.
 #include "import/import_internal.h"
+#include "import/kind_cache.h"
 
 #include "kernel_state.h"
 #include "krv/geometry.h"
@@ -17,6 +18,17 @@ bool KRVSurfaceDataInterface::DoesSurfaceSelfIntersect() const { return false; }
 namespace Import::detail {
 
 namespace {
+// The ready kind of an interface, found once per dynamic type: a failed cross cast walks
+// the whole class graph, and every face and edge of a body import asks.
+template <class Ready, class Base>
+Ready const* ready_of(Base const* di) {
+    if (!di) return nullptr;
+    using cache = kind_cache<Base, 1>;
+    static constexpr typename cache::cast casts[] = {&kind_cast<Ready, Base>};
+    static cache kinds;
+    return static_cast<Ready const*>(kinds.find(di, casts).at);
+}
+
 template <class Geometry>
 std::optional<outcome> take_ready(Geometry* g, bool free_standing, Geometry*& out) {
     if (!g || !testing::is_alive(g) || !testing::is_free_standing(g)) return outcome(err::bad_geometry);
@@ -30,7 +42,7 @@ std::optional<outcome> take_ready(Geometry* g, bool free_standing, Geometry*& ou
 }  // namespace
 
 std::optional<outcome> import_ready_curve(CurveDataInterface const* di, krv_array<curve*>& out, bool free_standing) {
-    auto const* ready = dynamic_cast<KRVCurveDataInterface const*>(di);
+    auto const* ready = ready_of<KRVCurveDataInterface>(di);
     if (!ready) return std::nullopt;
     curve* c = nullptr;
     outcome r = *take_ready(ready->get_curve(), free_standing, c);
@@ -39,7 +51,7 @@ std::optional<outcome> import_ready_curve(CurveDataInterface const* di, krv_arra
 }
 
 std::optional<outcome> import_ready_surface(SurfaceDataInterface const* di, surface*& out, bool free_standing) {
-    auto const* ready = dynamic_cast<KRVSurfaceDataInterface const*>(di);
+    auto const* ready = ready_of<KRVSurfaceDataInterface>(di);
     if (!ready) return std::nullopt;
     return take_ready(ready->get_surface(), free_standing, out);
 }
@@ -49,8 +61,8 @@ std::optional<outcome> import_ready_surface(SurfaceDataInterface const* di, surf
 namespace Import {
 
 namespace {
-bool is_ready(CurveDataInterface const* di) { return dynamic_cast<KRVCurveDataInterface const*>(di) != nullptr; }
-bool is_ready(SurfaceDataInterface const* di) { return dynamic_cast<KRVSurfaceDataInterface const*>(di) != nullptr; }
+bool is_ready(CurveDataInterface const* di) { return detail::ready_of<KRVCurveDataInterface>(di) != nullptr; }
+bool is_ready(SurfaceDataInterface const* di) { return detail::ready_of<KRVSurfaceDataInterface>(di) != nullptr; }
 }  // namespace
 
 outcome make_curves_surfaces_from_data_interfaces(KRV::krv_array<CurveDataInterface const*> const& curves,
