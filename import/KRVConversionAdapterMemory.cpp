@@ -1,8 +1,9 @@
-// The memory of the import adapters and their implementation objects: freed blocks wait
-// on a per-thread stack by size for the next adapters, so that the tens of adapters a face
-// needs cost no heap call each once a first body has been imported.
+// The memory of the import adapters and their implementation objects: a per-thread arena
+// handed out in order and started over once every block of it is back, so that the tens
+// of adapters a face needs lie side by side and cost no heap call each.
 #include <gvxkrv/KRVConversionData.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,60 +23,152 @@ namespace {
 
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kSizes = 32;                         // stacks for blocks up to 512 bytes
-constexpr std::size_t kKeptBytes = std::size_t(32) << 20;  // kept at the most, per thread
-constexpr std::uint32_t kAhead = 4;                        // blocks fetched before they are handed out
+constexpr std::size_t kSizes = 32;                         // blocks up to 496 bytes; larger ones use the heap
+constexpr std::size_t kChunk = std::size_t(256) << 10;     // aligned, so a block finds its arena
+constexpr std::size_t kHeader = 64;                        // the chunk's owner, on a line of its own
+constexpr std::size_t kKeptChunks = (std::size_t(32) << 20) / kChunk;  // kept at the most, per thread
+constexpr std::uint32_t kAhead = 4;                        // freed blocks fetched before they are handed out
 
-// The free blocks of one size as an array of addresses rather than a list threaded
-// through the blocks: taking one reads the array, not the (cold) block, so a run of
-// adapters does not wait on one cache miss after another, and the next blocks are
-// fetched while the current adapter is filled.
+struct Arena;
+
+struct ChunkHeader {
+    Arena* owner;
+};
+
+// Blocks freed while others of the arena are still out, by size, as an array of
+// addresses: taking one reads the array, not the (cold) block.
 struct Stack {
     void** slots = nullptr;
     std::uint32_t count = 0;
     std::uint32_t capacity = 0;
 };
 
-struct Stacks {
-    Stack of[kSizes];
-    std::size_t kept = 0;
-    ~Stacks() {
-        for (Stack& s : of) {
-            for (std::uint32_t i = 0; i < s.count; ++i) ::operator delete(s.slots[i]);
-            std::free(static_cast<void*>(s.slots));
+// A thread's adapter memory. Blocks are handed out in order through the chunks, so a tree
+// of adapters made together lies together (and is walked in that order when released);
+// when the last block handed out comes back, the arena starts over at its first chunk.
+// Memory stays bounded when some adapters outlive many others: past the kept chunks,
+// freed blocks are reused by size.
+// A block freed on another thread is only counted: it is never handed out again before
+// the arena starts over, which waits for it.
+struct Arena {
+    Stack free[kSizes];
+    char** chunks = nullptr;
+    std::size_t chunkCount = 0;
+    std::size_t chunkCapacity = 0;
+    std::size_t current = 0;  // the chunk being handed out
+    char* next = nullptr;
+    char* end = nullptr;
+    std::size_t out = 0;                  // handed out and not freed on this thread
+    std::atomic<std::size_t> remote{0};   // freed on other threads since the last start
+
+    ~Arena() {
+        for (Stack& s : free) std::free(static_cast<void*>(s.slots));
+        for (std::size_t i = 0; i < chunkCount; ++i) std::free(chunks[i]);
+        std::free(static_cast<void*>(chunks));
+    }
+
+    bool Empty() const { return out == remote.load(std::memory_order_acquire); }
+
+    // Every block is back: hand the first chunk out again, keeping a bounded number.
+    void StartOver() {
+        for (Stack& s : free) s.count = 0;
+        while (chunkCount > kKeptChunks) std::free(chunks[--chunkCount]);
+        out = 0;
+        remote.store(0, std::memory_order_relaxed);
+        current = 0;
+        next = chunkCount ? chunks[0] + kHeader : nullptr;
+        end = chunkCount ? chunks[0] + kChunk : nullptr;
+    }
+
+    // The chunk after the current one (made when there is none yet); false when none can
+    // be had.
+    bool NextChunk() {
+        std::size_t const wanted = next ? current + 1 : 0;
+        if (wanted == chunkCount) {
+            if (chunkCount == chunkCapacity) {
+                std::size_t const capacity = chunkCapacity ? chunkCapacity * 2 : 16;
+                void* grown = std::realloc(static_cast<void*>(chunks), capacity * sizeof(char*));
+                if (!grown) return false;
+                chunks = static_cast<char**>(grown);
+                chunkCapacity = capacity;
+            }
+            auto* chunk = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
+            if (!chunk) return false;
+            reinterpret_cast<ChunkHeader*>(chunk)->owner = this;
+            chunks[chunkCount++] = chunk;
         }
+        current = wanted;
+        next = chunks[current] + kHeader;
+        end = chunks[current] + kChunk;
+        return true;
+    }
+
+    void* Take(std::size_t size) {
+        Stack& s = free[size];
+        void* block = nullptr;
+        if (s.count > 0) {
+            block = s.slots[--s.count];
+            if (s.count >= kAhead) __builtin_prefetch(s.slots[s.count - kAhead], 1);
+        } else {
+            std::size_t const bytes = size * kGrain;
+            if (!next || static_cast<std::size_t>(end - next) < bytes) {
+                if (!NextChunk()) throw std::bad_alloc();
+            }
+            block = next;
+            next += bytes;
+        }
+        ++out;
+        return block;
+    }
+
+    // A block of this arena freed on its own thread. While the arena is within what it
+    // keeps, a freed block only waits for the arena to start over (a tree of adapters is
+    // released as a whole); past that, it is handed out again first.
+    void Give(void* block, std::size_t size) noexcept {
+        --out;
+        if (Empty()) {
+            StartOver();
+            return;
+        }
+        if (chunkCount <= kKeptChunks) return;
+        Stack& s = free[size];
+        if (s.count == s.capacity) {
+            std::uint32_t const capacity = s.capacity ? s.capacity * 2 : 256;
+            void* grown = std::realloc(static_cast<void*>(s.slots), capacity * sizeof(void*));
+            if (!grown) return;  // stays unused until the arena starts over
+            s.slots = static_cast<void**>(grown);
+            s.capacity = capacity;
+        }
+        s.slots[s.count++] = block;
     }
 };
 
-// The calling thread's stacks, reached in one instruction (a pointer in the initial
-// thread-local block); made on the first free, given back when the thread ends.
-__attribute__((tls_model("initial-exec"))) thread_local Stacks* t_stacks = nullptr;
+// The calling thread's arena, reached in one instruction (a pointer in the initial
+// thread-local block); made on the first request.
+__attribute__((tls_model("initial-exec"))) thread_local Arena* t_arena = nullptr;
 __attribute__((tls_model("initial-exec"))) thread_local bool t_ended = false;
 
+// When the thread ends, its arena goes if nothing of it is out; otherwise it stays for the
+// blocks still out (their frees only count).
 struct Reaper {
     ~Reaper() {
-        delete t_stacks;
-        t_stacks = nullptr;
         t_ended = true;
+        if (t_arena && t_arena->Empty()) delete t_arena;
+        t_arena = nullptr;
     }
 };
 thread_local Reaper t_reaper;
 
-Stacks* MakeStacks() {
-    if (t_ended) return nullptr;
-    static_cast<void>(&t_reaper);  // registers the thread's reaper
-    t_stacks = new (std::nothrow) Stacks;
-    return t_stacks;
+Arena* ThisThreadArena() {
+    if (Arena* arena = t_arena) return arena;
+    // A thread past its end gets an arena that is never given back (a few blocks at most).
+    if (!t_ended) static_cast<void>(&t_reaper);  // registers the thread's reaper
+    return t_arena = new Arena;
 }
 
-// Room for one more address; false when there is none to be had.
-bool Grow(Stack& s) {
-    std::uint32_t const capacity = s.capacity ? s.capacity * 2 : 256;
-    void* grown = std::realloc(static_cast<void*>(s.slots), capacity * sizeof(void*));
-    if (!grown) return false;
-    s.slots = static_cast<void**>(grown);
-    s.capacity = capacity;
-    return true;
+Arena* OwnerOf(void* block) {
+    auto const chunk = reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t(kChunk) - 1);
+    return reinterpret_cast<ChunkHeader const*>(chunk)->owner;
 }
 #endif
 
@@ -84,18 +177,7 @@ bool Grow(Stack& s) {
 void* AllocateAdapterMemory(std::size_t bytes) {
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
     std::size_t const size = (bytes + kGrain - 1) / kGrain;
-    if (size < kSizes) {
-        if (Stacks* const stacks = t_stacks) {
-            Stack& s = stacks->of[size];
-            if (s.count > 0) {
-                void* block = s.slots[--s.count];
-                if (s.count >= kAhead) __builtin_prefetch(s.slots[s.count - kAhead], 1);
-                stacks->kept -= size * kGrain;
-                return block;
-            }
-        }
-        return ::operator new(size * kGrain);
-    }
+    if (size < kSizes) return ThisThreadArena()->Take(size ? size : 1);
 #endif
     return ::operator new(bytes);
 }
@@ -104,14 +186,14 @@ void FreeAdapterMemory(void* memory, std::size_t bytes) noexcept {
     if (!memory) return;
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
     std::size_t const size = (bytes + kGrain - 1) / kGrain;
-    Stacks* stacks = t_stacks;
-    if (size < kSizes && (stacks || (stacks = MakeStacks())) && stacks->kept + size * kGrain <= kKeptBytes) {
-        Stack& s = stacks->of[size];
-        if (s.count < s.capacity || Grow(s)) {
-            s.slots[s.count++] = memory;
-            stacks->kept += size * kGrain;
-            return;
+    if (size < kSizes) {
+        Arena* const owner = OwnerOf(memory);
+        if (owner == t_arena) {
+            owner->Give(memory, size ? size : 1);
+        } else {
+            owner->remote.fetch_add(1, std::memory_order_release);
         }
+        return;
     }
 #else
     static_cast<void>(bytes);

@@ -7,8 +7,10 @@
 #include <krv/testing_geometry.h>
 #include <krv/topology.h>
 
+#include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "support/BodyDataBuilders.h"
 
@@ -184,6 +186,54 @@ TEST_F(BodyImport, EachImportSharesEdgesWithinItsOwnBodyOnly) {
         EXPECT_TRUE(KRV::testing::is_valid(b));
         EXPECT_NEAR(KRV::testing::volume(b), 1000 - kPiD * 4 * 10, 1e-2);
     }
+}
+
+// Adapter trees need not go in the order they came, nor on the thread that made them: a
+// tree kept while others come and go still answers from its children, and a tree made on
+// one thread and released on another leaves both importing as before.
+TEST_F(BodyImport, AdapterTreesOutliveOneAnotherAndTheirThread) {
+    GVX::EditableBodyData grid;
+    BodyBuilders::BoxGrid(grid, 20);
+    GVX::EditableBodyData holed;
+    BodyBuilders::BoxWithHole(holed, 10, 2);
+    double const holedVolume = 1000 - kPiD * 4 * 10;
+    auto importThrough = [&](GVX::KRVConversionBodyData& adapter, double volume) {
+        BODY* body = nullptr;
+        ASSERT_TRUE(Import::make_body_from_data_interface(&adapter, body, nullptr).ok());
+        m_bodies.push_back(body);
+        EXPECT_TRUE(KRV::testing::is_valid(body));
+        EXPECT_NEAR(KRV::testing::volume(body), volume, 1e-2);
+    };
+
+    auto kept = std::make_unique<GVX::KRVConversionBodyData>(&holed, nullptr);
+    importThrough(*kept, holedVolume);
+    for (int round = 0; round < 3; ++round) {
+        GVX::KRVConversionBodyData passing(&grid, nullptr);
+        importThrough(passing, 20.0);
+    }
+    importThrough(*kept, holedVolume);  // the kept tree's own children answer again
+    kept.reset();
+
+    std::unique_ptr<GVX::KRVConversionBodyData> made;
+    std::thread([&] {
+        made = std::make_unique<GVX::KRVConversionBodyData>(&grid, nullptr);
+        importThrough(*made, 20.0);
+    }).join();
+    auto here = std::make_unique<GVX::KRVConversionBodyData>(&holed, nullptr);
+    importThrough(*here, holedVolume);
+    made.reset();  // made on the worker, released here
+    {
+        GVX::KRVConversionBodyData meanwhile(&grid, nullptr);
+        importThrough(meanwhile, 20.0);
+    }
+    importThrough(*here, holedVolume);
+    std::thread([&] {
+        here.reset();  // made here, released on a worker
+        GVX::KRVConversionBodyData again(&holed, nullptr);
+        importThrough(again, holedVolume);
+    }).join();
+    GVX::KRVConversionBodyData last(&grid, nullptr);
+    importThrough(last, 20.0);
 }
 
 TEST_F(BodyImport, ScaleFactorScalesTheWholeBody) {
