@@ -1,7 +1,9 @@
 // The bridge between the graph and the engine: shapes the engine made stay valid
 // through rebuilds, copies and further materialisations; senses, attributes and
 // transforms survive; the body's materialisation is cached until the graph changes.
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "geometry_fixture.h"
 #include "krv/boolean.h"
@@ -283,12 +285,29 @@ TEST_F(KrvGeometry, LoopsAreClassifiedByTheirWindingInParameterSpace) {
 
 // A B-spline fitted to a cylinder band is closed round the axis without being periodic:
 // the band's face needs its seam all the same (two p-curves, one at each end of the
-// spline's u range), whichever way the spline's u runs, and its circles go round.
+// spline's u range), whichever way the spline's u runs, and its circles go round. Fitted
+// coarsely, with the circles fitted as well, the two fits stand apart by up to their
+// tolerance: the edges' tolerances must cover the gap for the body to stay valid.
 TEST_F(KrvGeometry, FacesOnClosedSplinesGetTheirSeams) {
-    double const r = 1.5, h = 2.0, tol = 1e-6;
-    for (bool u_back : {false, true}) {
+    double const r = 1.5, h = 2.0;
+    for (auto [u_back, tol] : {std::pair{false, 1e-6}, std::pair{true, 1e-6}, std::pair{false, 1e-3}}) {
         SCOPED_TRACE(u_back ? "spline u against the circles" : "spline u along the circles");
+        SCOPED_TRACE(tol > 1e-4 ? "coarse fits of band and circles" : "fine fit of the band");
         BODY* b = cylinder(position(0, 0, 0), position(0, 0, h), r);
+        if (tol > 1e-4) {
+            for (EDGE* e : all<EDGE>(b)) {
+                ZKI_APPROX_CURVE fit_circle(e->geometry());
+                fit_circle.set_tolerance(tol);
+                bs3_curve_def* circle = nullptr;
+                double reached = 0.0;
+                ASSERT_TRUE(fit_circle.get_approx(circle, reached).ok());
+                intcurve* fitted = KRV::intcurve_xs::make(circle);
+                KRV::bs3_curve_xs::destroy(circle);
+                ASSERT_TRUE(ZKI_BREP().set_curve(e, fitted, e->reversed(), KRV::illegal_geometry_policy::accept).ok());
+                KRV::curve_xs::destroy(fitted).set_checked();
+                EXPECT_EQ(KRV::curve_const_xs(e->geometry()).get_type(), KRV::curve_intcurve);
+            }
+        }
         FACE* side = nullptr;
         for (FACE* f : all<FACE>(b))
             if (KRV::surface_const_xs(f->geometry()).get_type() == KRV::surface_cone) side = f;
@@ -319,8 +338,9 @@ TEST_F(KrvGeometry, FacesOnClosedSplinesGetTheirSeams) {
 
         EXPECT_TRUE(KRV::testing::is_valid(b));
         EXPECT_TRUE(KRV::BODY_const_xs(b).is_closed_solid());
-        EXPECT_NEAR(KRV::testing::area(side), 2 * kPi * r * h, 1e-5);
-        EXPECT_NEAR(KRV::testing::volume(b), kPi * r * r * h, 1e-5);
+        double const slack = std::max(1e-5, 2 * kPi * r * h * tol);  // what the fit may move the side
+        EXPECT_NEAR(KRV::testing::area(side), 2 * kPi * r * h, slack);
+        EXPECT_NEAR(KRV::testing::volume(b), kPi * r * r * h, slack);
         for (LOOP* l : side->loops()) {
             bool external = true;
             ASSERT_TRUE(ZKI_QUERY::is_loop_external(l, external).ok());

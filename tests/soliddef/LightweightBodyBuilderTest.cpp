@@ -93,21 +93,26 @@ void AddBox(EditableBodyData& body, EditableShellData* shell, Position const& lo
     }
 }
 
-// A cylinder of radius r about the z axis from z = 0 to z = h with its two caps: two
-// circle edges of one vertex each, used by the side and by one cap each.
-void AddCappedCylinder(EditableBodyData& body, double r, double h) {
+// A cone frustum about the z axis, radius r0 at z = 0 and r1 at z = h, with its two
+// caps: two circle edges of one vertex each, used by the side and by one cap each.
+void AddCappedFrustum(EditableBodyData& body, double r0, double r1, double h) {
     EditableShellData* shell = FirstShell(body);
-    EditableVertexData* bottom = body.AddVertex(Position(r, 0, 0));
-    EditableVertexData* top = body.AddVertex(Position(r, 0, h));
-    EditableEdgeData* low = AddCircleEdge(body, bottom, bottom, Position(0, 0, 0), Vector(0, 0, 1), Vector(r, 0, 0));
-    EditableEdgeData* high = AddCircleEdge(body, top, top, Position(0, 0, h), Vector(0, 0, 1), Vector(r, 0, 0));
+    EditableVertexData* bottom = body.AddVertex(Position(r0, 0, 0));
+    EditableVertexData* top = body.AddVertex(Position(r1, 0, h));
+    EditableEdgeData* low = AddCircleEdge(body, bottom, bottom, Position(0, 0, 0), Vector(0, 0, 1), Vector(r0, 0, 0));
+    EditableEdgeData* high = AddCircleEdge(body, top, top, Position(0, 0, h), Vector(0, 0, 1), Vector(r1, 0, 0));
     EditableFaceData* side = shell->AddFace();
-    side->MakeSurface<EditableConeData>(Position(0, 0, 0), Vector(0, 0, 1), Vector(r, 0, 0), 1.0, 0.0)->SetSurfaceId(1);
+    side->MakeSurface<EditableConeData>(Position(0, 0, 0), Vector(0, 0, 1), Vector(r0, 0, 0), 1.0,
+                                        std::atan((r1 - r0) / h))
+        ->SetSurfaceId(1);
     side->AddLoop()->AddCoEdge(low);
     side->AddLoop()->AddCoEdge(high, true);
     AddPlaneFace(shell, Position(0, 0, 0), Vector(0, 0, -1), Vector(1, 0, 0), 2)->AddLoop()->AddCoEdge(low, true);
     AddPlaneFace(shell, Position(0, 0, h), Vector(0, 0, 1), Vector(1, 0, 0), 3)->AddLoop()->AddCoEdge(high);
 }
+
+// A cylinder of radius r about the z axis from z = 0 to z = h with its two caps.
+void AddCappedCylinder(EditableBodyData& body, double r, double h) { AddCappedFrustum(body, r, r, h); }
 
 struct Counts {
     std::size_t lumps, shells, faces, edges, vertices, coedges = 0;
@@ -373,23 +378,37 @@ TEST_F(LightweightBodyBuilderTest, FacesWhoseApproximationFailsAreLeftOut) {
     }
 }
 
-// An approximated capped cylinder: the side's B-spline closes round the axis, so its face
-// needs a seam between its two circles; the body stays a closed solid whose volume and
-// area are the cylinder's within what the approximation may move the side.
-TEST_F(LightweightBodyBuilderTest, ApproximatedCappedCylinderStaysAClosedSolid) {
-    double const r = 1.5, h = 2.0;
-    NamedBody source;
-    AddCappedCylinder(source, r, h);
-    SoliddefSettings settings;
-    settings.SetWantApproximation(true);
-    BODY* body = Convert(source, &settings);
-    ASSERT_NE(body, nullptr);
-    EXPECT_EQ(CountsOf(body), (Counts{1, 1, 3, 2, 2}));
-    for (FACE* f : KRV::entity_iterator<BODY, FACE>(body)) EXPECT_TRUE(KRV::FACE_const_xs(f).is_spline());
-    EXPECT_TRUE(KRV::BODY_const_xs(body).is_closed_solid());
-    double const slack = 2.0 * kPi * r * h * ZKI_APPROX_SURFACE::kDefaultTolerance;
-    EXPECT_NEAR(KRV::testing::volume(body), kPi * r * r * h, slack);
-    EXPECT_NEAR(KRV::testing::area(body), 2.0 * kPi * r * (r + h), slack);
+// Approximated solids of revolution: the side's B-spline closes round the axis, so its
+// face needs a seam between its two circles, and the fitted circles stand off the fitted
+// side by what the fits allow. The body stays a valid closed solid whose volume and area
+// are the exact solid's within what the approximation may move the side.
+TEST_F(LightweightBodyBuilderTest, ApproximatedSolidsOfRevolutionStayValidClosedSolids) {
+    struct Case {
+        char const* name;
+        double r0, r1, h;
+    } const cases[] = {
+        {"capped cylinder", 1.5, 1.5, 2.0},
+        {"capped cone frustum", 2.0, 1.0, 1.5},
+        {"frustum widening upwards", 0.5, 1.25, 3.0},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        NamedBody source;
+        AddCappedFrustum(source, c.r0, c.r1, c.h);
+        SoliddefSettings settings;
+        settings.SetWantApproximation(true);
+        BODY* body = Convert(source, &settings);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(CountsOf(body), (Counts{1, 1, 3, 2, 2}));
+        for (FACE* f : KRV::entity_iterator<BODY, FACE>(body)) EXPECT_TRUE(KRV::FACE_const_xs(f).is_spline());
+        EXPECT_TRUE(KRV::BODY_const_xs(body).is_closed_solid());
+        EXPECT_TRUE(KRV::testing::is_valid(body));
+        double const slant = std::hypot(c.h, c.r1 - c.r0);
+        double const side = kPi * (c.r0 + c.r1) * slant;
+        double const slack = side * ZKI_APPROX_SURFACE::kDefaultTolerance;
+        EXPECT_NEAR(KRV::testing::volume(body), kPi * c.h * (c.r0 * c.r0 + c.r0 * c.r1 + c.r1 * c.r1) / 3.0, slack);
+        EXPECT_NEAR(KRV::testing::area(body), side + kPi * (c.r0 * c.r0 + c.r1 * c.r1), slack);
+    }
 }
 
 // Failures answer null: a solid definition that cannot be made (nothing posted, the

@@ -458,6 +458,7 @@ private:
 
         // P-curves: one per use, two on a seam (by the use's orientation in the face's
         // own shape, which a reversed face flips).
+        bool const spline_face = f->geometry()->type() == surface_spline;
         for (auto const& [edge, use] : uses) {
             auto const& items = use.items;
             TopoDS_Edge const& e = TopoDS::Edge(edge);
@@ -471,7 +472,11 @@ private:
                 bb_.UpdateEdge(e, a->c2d, tf, tol);
             }
             bb_.Range(e, tf, a->first, a->last);
-            fresh_edges_.push_back(e);
+            // A fitted curve or surface may stand off the other by what the fits allow
+            // (a fitted circle on a fitted cylinder): such an edge is measured when it
+            // is settled. Seams made here run along the surface's own iso-lines.
+            curve const* c3d = a->coedge ? a->coedge->edge()->geometry() : nullptr;
+            fresh_edges_.push_back({e, c3d && (spline_face || c3d->type() == curve_intcurve)});
         }
         tf.Orientation(engine_reversed ? TopAbs_REVERSED : TopAbs_FORWARD);
         return {};
@@ -772,8 +777,14 @@ private:
     void finish(TopoDS_Shape const& shape) {
         // Only edges given p-curves here need their parameters settled: a fresh edge
         // without one lies on its curve exactly, and shapes kept from the engine are
-        // settled already. Tolerances change only where fresh faces came in.
-        for (TopoDS_Edge const& e : fresh_edges_) BRepLib::SameParameter(e, Precision::Confusion());
+        // settled already. The engine skips an edge that claims to be settled, as every
+        // edge made here does: one that may stand off its surface drops the claim, so
+        // that its tolerance is widened to the gap measured. Tolerances change only
+        // where fresh faces came in.
+        for (auto const& [e, measured] : fresh_edges_) {
+            if (measured) bb_.SameParameter(e, Standard_False);
+            BRepLib::SameParameter(e, Precision::Confusion());
+        }
         if (fresh_faces_) BRepLib::UpdateTolerances(shape);
         out_.shape = shape;
     }
@@ -848,7 +859,8 @@ private:
     VERTEX const* last_vertex_ = nullptr;
     TopoDS_Shape const* last_vertex_shape_ = nullptr;
     bool fresh_faces_ = false;
-    std::vector<TopoDS_Edge> fresh_edges_;
+    // Edges given p-curves here, and whether each is measured when settled.
+    std::vector<std::pair<TopoDS_Edge, bool>> fresh_edges_;
 };
 
 }  // namespace
