@@ -130,7 +130,7 @@ public:
         return ZKI_FACET_ENTITY::go_on;
     }
 
-    FaceSegmentIds faceIds;  // filled after delivery (CollectFaceSegmentIds)
+    FaceSegmentIds faceIds;  // filled after delivery when needed (CollectFaceSegmentIds)
 
 private:
     body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment, DeliveryScratch&& scratch)
@@ -219,30 +219,30 @@ public:
 
     ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count,
                                                    int const* indices) override {
-        unsigned long const n = m_number++;
+        unsigned long const number = m_number++;
         if (!coedge) return ZKI_FACET_ENTITY::go_on;
-        if (n == 0) {
+        if (number == 0) {
             m_decided = true;
             m_dataIds = !KRVUtil::EntityDxid(edge).IsEmpty();
         }
         // The faceter gives the edge's first coedge, or its partner when the first runs
         // against the edge; a reversed coedge without one is read backwards.
         bool const reverse = KRV::COEDGE_const_xs(coedge).reversed() && !KRV::COEDGE_const_xs(coedge).partner();
+        std::size_t const n = count > 0 ? static_cast<std::size_t>(count) : 0u;
         VertexIndexSet set;
-        set.Reserve(count > 0 ? static_cast<std::size_t>(count) : 0u);
+        std::uint32_t* at = set.AppendRoom(n);
         if (reverse)
-            for (int i = count - 1; i >= 0; --i) set.Append(static_cast<std::uint32_t>(indices[i]));
+            for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[n - 1 - i]);
         else
-            for (int i = 0; i < count; ++i) set.Append(static_cast<std::uint32_t>(indices[i]));
-        EdgeSegmentInfo info;
+            for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[i]);
+        EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
         info.SetVertexIndexSet(std::move(set));
         if (m_decided && m_dataIds) {
             UTF8String id = KRVUtil::EntityDxid(edge);
-            if (!id.IsEmpty()) info.SetEdgeSegmentId(id);
+            if (!id.IsEmpty()) info.SetEdgeSegmentId(std::move(id));
         } else {
-            info.SetEdgeSegmentId(NumberId(n));
+            info.SetEdgeSegmentId(NumberId(number));
         }
-        m_mesh->AddEdgeSegment(std::move(info));
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -260,8 +260,7 @@ void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh) {
     checker = facet.get_edge_results(output);
 }
 
-// Ids are data ids when the first face has one, else numbers ("%lu"); edges follow the
-// same rule (edge_segment_output).
+// Every face's segment id in kernel face order (AddFaceSegments' rule).
 void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
     KRV::entity_iterator<BODY, FACE> faces(body);
     bool const dataIds = faces.count() > 0 && faces[0] && !KRVUtil::EntityDxid(faces[0]).IsEmpty();
@@ -271,6 +270,67 @@ void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
         if (dataIds) ids.Add(face, KRVUtil::EntityDxid(face));
         else ids.Add(face, NumberId(number));
         ++number;
+    }
+}
+
+template <class M>
+void AddFaceSegment(M* mesh, FaceSegmentRecord const& record, UTF8String&& id, ZKI_FACET_ENTITY& facet,
+                    bool planarFaceBoundaries) {
+    PolygonIndexSet polygons;
+    polygons.Reserve(record.endPolygon - record.firstPolygon);
+    for (std::uint32_t p = record.firstPolygon; p < record.endPolygon; ++p) polygons.Add(p);
+    FaceSegmentInfo info;
+    info.SetPolygonIndexSet(std::move(polygons));
+    info.SetVisible(true);
+    if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
+    mesh->AddFaceSegment(std::move(info));
+    FaceSegmentBoundaryInfo boundary;
+    FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
+    mesh->AddFaceSegmentBoundaryInfo(std::move(boundary));
+}
+
+// Face segments in delivery order. Ids are data ids when the body's first face has one,
+// else numbers ("%lu") in kernel face order; edges follow the same rule
+// (edge_segment_output).
+template <class M>
+void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& records, FaceSegmentIds& ids,
+                     ZKI_FACET_ENTITY& facet, bool planarFaceBoundaries) {
+    mesh->ReserveSegments(records.size(), 0);
+    if (records.empty()) return;
+    FACE* first = nullptr;
+    for (LUMP* lump : body->lumps()) {
+        for (SHELL* shell : lump->shells())
+            if (!shell->faces().empty()) {
+                first = shell->faces().front();
+                break;
+            }
+        if (first) break;
+    }
+    bool const dataIds = first && !KRVUtil::EntityDxid(first).IsEmpty();
+    auto idOf = [dataIds](FACE* face, unsigned long number) {
+        return dataIds ? KRVUtil::EntityDxid(face) : NumberId(number);
+    };
+    // The faces are delivered in kernel order, so one walk over the body's faces meets
+    // the records in turn.
+    std::size_t r = 0;
+    unsigned long number = 0;
+    for (LUMP* lump : body->lumps())
+        for (SHELL* shell : lump->shells())
+            for (FACE* face : shell->faces()) {
+                if (r < records.size() && records[r].face == face) {
+                    AddFaceSegment(mesh, records[r], idOf(face, number), facet, planarFaceBoundaries);
+                    ++r;
+                }
+                ++number;
+            }
+    if (r == records.size()) return;
+    // A record out of that order (or of a face the walk did not meet) finds its face's
+    // number among all of them.
+    ids.Clear();
+    CollectFaceSegmentIds(body, ids);
+    for (; r < records.size(); ++r) {
+        UTF8String* id = ids.Find(records[r].face, r);
+        AddFaceSegment(mesh, records[r], id ? std::move(*id) : UTF8String(), facet, planarFaceBoundaries);
     }
 }
 
@@ -304,24 +364,7 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
             checker = facet.get_face_results(nullptr, output);
             if (edgeSegment) AddEdgeSegments(facet, mesh);
             AddFaceTextureCoordinates(output.texture());
-            FaceSegmentIds& ids = output.faceIds;
-            CollectFaceSegmentIds(body, ids);
-            mesh->ReserveSegments(output.faceRecords.size(), 0);
-            for (std::size_t k = 0; k < output.faceRecords.size(); ++k) {
-                FaceSegmentRecord& record = output.faceRecords[k];
-                PolygonIndexSet polygons;
-                polygons.Reserve(record.endPolygon - record.firstPolygon);
-                for (std::uint32_t p = record.firstPolygon; p < record.endPolygon; ++p) polygons.Add(p);
-                FaceSegmentInfo info;
-                info.SetPolygonIndexSet(std::move(polygons));
-                info.SetVisible(true);
-                UTF8String* id = ids.Find(record.face, k);
-                if (id && !id->IsEmpty()) info.SetFaceSegmentId(std::move(*id));
-                mesh->AddFaceSegment(std::move(info));
-                FaceSegmentBoundaryInfo boundary;
-                FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
-                mesh->AddFaceSegmentBoundaryInfo(std::move(boundary));
-            }
+            AddFaceSegments(mesh, body, output.faceRecords, output.faceIds, facet, planarFaceBoundaries);
         }
         return mesh;
     } catch (KRVException const& failure) {

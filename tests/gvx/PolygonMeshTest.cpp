@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -284,11 +285,13 @@ TEST(PolygonMesh, KeepsTextureSetsAndSegments) {
     mesh->AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo());
 
     ASSERT_EQ(mesh->FaceSegments().size(), 1u);
-    EXPECT_EQ(mesh->FaceSegments()[0].Polygons().Indices(), (std::vector<std::uint32_t>{0, 1}));
+    auto const polygonsRead = mesh->FaceSegments()[0].Polygons().Indices();
+    EXPECT_EQ(std::vector<std::uint32_t>(polygonsRead.begin(), polygonsRead.end()), (std::vector<std::uint32_t>{0, 1}));
     EXPECT_EQ(mesh->FaceSegments()[0].FaceSegmentId(), "Face0");
     EXPECT_TRUE(mesh->FaceSegments()[0].IsVisible());
     ASSERT_EQ(mesh->EdgeSegments().size(), 1u);
-    EXPECT_EQ(mesh->EdgeSegments()[0].Vertices().Indices(), (std::vector<std::uint32_t>{5, 4, 3}));
+    auto const verticesRead = mesh->EdgeSegments()[0].Vertices().Indices();
+    EXPECT_EQ(std::vector<std::uint32_t>(verticesRead.begin(), verticesRead.end()), (std::vector<std::uint32_t>{5, 4, 3}));
     EXPECT_TRUE(mesh->EdgeSegments()[0].EdgeSegmentId().IsEmpty());
     ASSERT_EQ(mesh->FaceSegmentBoundaryInfos().size(), 2u);
     FaceSegmentBoundaryInfo const& b = mesh->FaceSegmentBoundaryInfos()[0];
@@ -306,6 +309,52 @@ TEST(PolygonMesh, KeepsTextureSetsAndSegments) {
 }
 
 }  // namespace
+
+// Index sets keep a few indices in place and more on the heap: copies, moves, reversal
+// and growth past the inline room must keep every index, whichever storage holds them.
+TEST(PolygonMesh, SegmentIndexSetsKeepEveryIndexAcrossCopiesAndMoves) {
+    for (std::uint32_t n : {0u, 3u, VertexIndexSet::kInline, VertexIndexSet::kInline + 1, PolygonIndexSet::kInline,
+                           PolygonIndexSet::kInline + 1, 100u}) {
+        SCOPED_TRACE(n);
+        std::vector<std::uint32_t> expected;
+        VertexIndexSet set;
+        if (n % 2 == 1) set.Reserve(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            set.Append(7 * i + 1);
+            expected.push_back(7 * i + 1);
+        }
+        auto read = [](VertexIndexSet const& s) { return std::vector<std::uint32_t>(s.Indices().begin(), s.Indices().end()); };
+        VertexIndexSet copy(set);
+        EXPECT_EQ(read(copy), expected);
+        EXPECT_TRUE(copy == set);
+        VertexIndexSet assigned;
+        assigned.Append(99);
+        assigned = set;
+        EXPECT_EQ(read(assigned), expected);
+        VertexIndexSet moved(std::move(copy));
+        EXPECT_EQ(read(moved), expected);
+        assigned = std::move(moved);
+        EXPECT_EQ(read(assigned), expected);
+        assigned.Reverse();
+        std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(read(assigned), expected);
+        EXPECT_EQ(assigned[n], 0u);  // outside the set
+
+        PolygonIndexSet polygons;
+        for (std::uint32_t i = 0; i < n; ++i) polygons.Add(i + 5);
+        PolygonIndexSet other = polygons;
+        other.Add(1);
+        EXPECT_EQ(other.Size(), n + 1);
+        EXPECT_EQ(other.At(n), 1u);
+        EXPECT_FALSE(other == polygons);
+        FaceSegmentInfo face;
+        face.SetPolygonIndexSet(std::move(other));
+        std::vector<FaceSegmentInfo> grown;
+        for (int k = 0; k < 20; ++k) grown.push_back(face);  // moved as the vector grows
+        EXPECT_EQ(grown.back().Polygons().Size(), n + 1);
+        EXPECT_EQ(grown.front().Polygons().At(0), n > 0 ? 5u : 1u);
+    }
+}
 
 TEST(PolygonMeshWithSrcBrepInfo, KeepsOneRecordPerShellAndDiesThroughIGeometry) {
     std::unique_ptr<GVX::IGeometry> owner(GVX::PolygonMeshWithSrcBrepInfo::Create("m", u"mesh"));

@@ -1,10 +1,11 @@
+// Vertex index set reversal and face segment boundary loops.
 #include <gvx/MeshSegments.h>
 
 #include <algorithm>
 
 namespace GVX {
 
-void VertexIndexSet::Reverse() { std::reverse(m_indices.begin(), m_indices.end()); }
+void VertexIndexSet::Reverse() { std::reverse(m_indices.data(), m_indices.data() + m_indices.size()); }
 
 void FaceSegmentBoundaryInfo::AddGlobalVertexIndex(std::uint32_t loop, std::uint32_t index) {
     if (loop >= m_loops.size()) m_loops.resize(std::size_t(loop) + 1);

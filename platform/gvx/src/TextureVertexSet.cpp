@@ -20,7 +20,7 @@ std::uint32_t TextureVertexSet2D::AddOrReuseVertex(MeshTextureVertex2D const& ve
     return static_cast<std::uint32_t>(m_vertices.size() - 1);
 }
 
-void TextureVertexSet2D::Reserve(std::uint32_t more) { GrowFor(m_vertices, more); }
+void TextureVertexSet2D::Grow(std::uint32_t more) { GrowFor(m_vertices, more); }
 
 bool TextureVertexSet2D::VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const {
     if (index >= m_vertices.size()) return false;

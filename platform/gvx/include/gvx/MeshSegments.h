@@ -4,12 +4,100 @@
 #include <gvx/Export.h>
 #include <gvx/String.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace GVX {
+
+// The ordered indices of a segment: up to N of them in the object itself (a faceted
+// edge or a small face needs no heap block), more in one heap block.
+template <std::uint32_t N>
+class SegmentIndexList {
+public:
+    static constexpr std::uint32_t kInline = N;
+
+    SegmentIndexList() = default;
+    SegmentIndexList(SegmentIndexList const& other) { Assign(other); }
+    SegmentIndexList(SegmentIndexList&& other) noexcept { Take(other); }
+    SegmentIndexList& operator=(SegmentIndexList const& other) {
+        if (this != &other) {
+            m_size = 0;
+            Assign(other);
+        }
+        return *this;
+    }
+    SegmentIndexList& operator=(SegmentIndexList&& other) noexcept {
+        if (this != &other) {
+            Release();
+            Take(other);
+        }
+        return *this;
+    }
+    ~SegmentIndexList() { Release(); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    std::uint32_t const* data() const { return m_capacity > kInline ? m_heap : m_inline; }
+    std::uint32_t* data() { return m_capacity > kInline ? m_heap : m_inline; }
+    std::uint32_t operator[](std::size_t i) const { return data()[i]; }
+    void push_back(std::uint32_t index) {
+        if (m_size == m_capacity) Grow(std::size_t(m_size) * 2);
+        data()[m_size++] = index;
+    }
+    void reserve(std::size_t n) {
+        if (n > m_capacity) Grow(n);
+    }
+    // `n` further entries, to be written by the caller.
+    std::uint32_t* extend(std::size_t n) {
+        if (m_capacity - m_size < n) Grow(std::max<std::size_t>(std::size_t(m_size) + n, std::size_t(m_size) * 2));
+        std::uint32_t* at = data() + m_size;
+        m_size += static_cast<std::uint32_t>(n);
+        return at;
+    }
+    void clear() { m_size = 0; }
+    friend bool operator==(SegmentIndexList const& a, SegmentIndexList const& b) {
+        return a.m_size == b.m_size && std::equal(a.data(), a.data() + a.m_size, b.data());
+    }
+
+private:
+    [[gnu::noinline]] void Grow(std::size_t n) {
+        n = std::max<std::size_t>(n, kInline + 1);
+        auto* fresh = new std::uint32_t[n];
+        std::copy_n(data(), m_size, fresh);
+        Release();
+        m_heap = fresh;
+        m_capacity = static_cast<std::uint32_t>(n);
+    }
+    void Assign(SegmentIndexList const& other) {
+        reserve(other.m_size);
+        std::copy_n(other.data(), other.m_size, data());
+        m_size = other.m_size;
+    }
+    void Take(SegmentIndexList& other) noexcept {
+        m_size = other.m_size;
+        m_capacity = other.m_capacity;
+        // The whole room: the inline indices, or the heap block's address.
+        std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+        other.m_size = 0;
+        other.m_capacity = kInline;
+    }
+    void Release() {
+        if (m_capacity > kInline) delete[] m_heap;
+        m_capacity = kInline;
+    }
+
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = kInline;  // beyond kInline: the indices are in m_heap
+    union {
+        std::uint32_t m_inline[kInline];
+        std::uint32_t* m_heap;
+    };
+};
 
 // An ordered list of polygon indices of a mesh.
 class GVX_API PolygonIndexSet {
@@ -19,31 +107,40 @@ public:
     bool IsEmpty() const { return m_indices.empty(); }
     // The index at `i`; outside the set 0.
     std::uint32_t At(std::size_t i) const { return i < m_indices.size() ? m_indices[i] : 0u; }
-    std::vector<std::uint32_t> const& Indices() const { return m_indices; }
+    std::span<std::uint32_t const> Indices() const { return {m_indices.data(), m_indices.size()}; }
     void Clear() { m_indices.clear(); }
     void Reserve(std::size_t count) { m_indices.reserve(count); }
     friend bool operator==(PolygonIndexSet const& a, PolygonIndexSet const& b) { return a.m_indices == b.m_indices; }
 
+    // Polygons kept in place.
+    static constexpr std::uint32_t kInline = 16;
+
 private:
-    std::vector<std::uint32_t> m_indices;
+    SegmentIndexList<kInline> m_indices;
 };
 
 // An ordered list of vertex indices (of a mesh, or positions in a vertex list).
 class GVX_API VertexIndexSet {
 public:
     void Append(std::uint32_t index) { m_indices.push_back(index); }
+    // `count` further indices, written by the caller through the answer (valid until the
+    // set changes again); for builders that have a run of indices at hand.
+    std::uint32_t* AppendRoom(std::size_t count) { return m_indices.extend(count); }
     std::size_t Size() const { return m_indices.size(); }
     bool IsEmpty() const { return m_indices.empty(); }
     // The index at `i`; outside the set 0.
     std::uint32_t operator[](std::size_t i) const { return i < m_indices.size() ? m_indices[i] : 0u; }
-    std::vector<std::uint32_t> const& Indices() const { return m_indices; }
+    std::span<std::uint32_t const> Indices() const { return {m_indices.data(), m_indices.size()}; }
     void Reverse();
     void Clear() { m_indices.clear(); }
     void Reserve(std::size_t count) { m_indices.reserve(count); }
     friend bool operator==(VertexIndexSet const& a, VertexIndexSet const& b) { return a.m_indices == b.m_indices; }
 
+    // Indices kept in place.
+    static constexpr std::uint32_t kInline = 8;
+
 private:
-    std::vector<std::uint32_t> m_indices;
+    SegmentIndexList<kInline> m_indices;
 };
 
 // The polygons of a mesh that stand for one face of the source.

@@ -161,6 +161,8 @@ public:
     void AddFaceSegment(FaceSegmentInfo&& segment) { m_faceSegments.push_back(std::move(segment)); }
     void AddEdgeSegment(EdgeSegmentInfo const& segment) { m_edgeSegments.push_back(segment); }
     void AddEdgeSegment(EdgeSegmentInfo&& segment) { m_edgeSegments.push_back(std::move(segment)); }
+    // A new empty edge segment, filled by the caller in place (valid until the next one).
+    EdgeSegmentInfo& AddEdgeSegment() { return m_edgeSegments.emplace_back(); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& info) { m_faceBoundaries.push_back(info); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo&& info) { m_faceBoundaries.push_back(std::move(info)); }
     // Room for that many more face segments (with their boundary infos) and edge segments.

@@ -49,12 +49,15 @@ public:
         return static_cast<std::uint32_t>(m_vertices.size() - 1);
     }
     // Room for `more` further vertices (a hint; repeated hints grow geometrically).
-    void Reserve(std::uint32_t more);
+    void Reserve(std::uint32_t more) {
+        if (m_vertices.capacity() - m_vertices.size() < more) Grow(more);
+    }
     // False (and `vertex` left alone) outside the set.
     bool VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const;
 
 private:
     std::uint32_t AddOrReuseVertex(MeshTextureVertex2D const& vertex);
+    void Grow(std::uint32_t more);
     std::vector<MeshTextureVertex2D> m_vertices;
 };
 
