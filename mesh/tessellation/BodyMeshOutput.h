@@ -62,6 +62,20 @@ struct FaceTextureStateOf {
 
 using FaceTextureState = FaceTextureStateOf<FACE>;
 
+// The face segment of a face's polygons (the run from `firstPolygon` to before
+// `endPolygon`), visible, with `id` unless it is empty.
+inline void AddFaceSegmentOfPolygons(PolygonMesh* mesh, std::uint32_t firstPolygon, std::uint32_t endPolygon,
+                                     UTF8String&& id) {
+    PolygonIndexSet polygons;
+    polygons.Reserve(endPolygon - firstPolygon);
+    for (std::uint32_t p = firstPolygon; p < endPolygon; ++p) polygons.Add(p);
+    FaceSegmentInfo info;
+    info.SetPolygonIndexSet(std::move(polygons));
+    info.SetVisible(true);
+    if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
+    mesh->AddFaceSegment(std::move(info));
+}
+
 // FaceTextures.cpp (for FACE and KRV::soliddef::sface)
 template <class Face>
 void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state);

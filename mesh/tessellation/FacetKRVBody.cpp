@@ -276,14 +276,7 @@ void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
 template <class M>
 void AddFaceSegment(M* mesh, FaceSegmentRecord const& record, UTF8String&& id, ZKI_FACET_ENTITY& facet,
                     bool planarFaceBoundaries) {
-    PolygonIndexSet polygons;
-    polygons.Reserve(record.endPolygon - record.firstPolygon);
-    for (std::uint32_t p = record.firstPolygon; p < record.endPolygon; ++p) polygons.Add(p);
-    FaceSegmentInfo info;
-    info.SetPolygonIndexSet(std::move(polygons));
-    info.SetVisible(true);
-    if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
-    mesh->AddFaceSegment(std::move(info));
+    AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon, std::move(id));
     FaceSegmentBoundaryInfo boundary;
     FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
     mesh->AddFaceSegmentBoundaryInfo(std::move(boundary));

@@ -183,15 +183,8 @@ void FacetSolidDefinitionBody(TessellationContext const& context, IBodyData cons
     if (edgeSegment) AddSolidDefinitionEdgeSegments(facet, sbody, mesh, conversion);
     mesh->ReserveSegments(output.faceRecords.size(), 0);
     for (FaceSegmentRecordOf<sface> const& record : output.faceRecords) {
-        PolygonIndexSet polygons;
-        polygons.Reserve(record.endPolygon - record.firstPolygon);
-        for (std::uint32_t p = record.firstPolygon; p < record.endPolygon; ++p) polygons.Add(p);
-        FaceSegmentInfo info;
-        info.SetPolygonIndexSet(std::move(polygons));
-        info.SetVisible(true);
-        UTF8String id = SourceDataId(conversion.FaceData(record.face));
-        if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
-        mesh->AddFaceSegment(std::move(info));
+        AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon,
+                                 SourceDataId(conversion.FaceData(record.face)));
         FaceSegmentBoundaryInfo boundary;
         FillSolidDefinitionFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
         mesh->AddFaceSegmentBoundaryInfo(std::move(boundary));

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -279,7 +280,9 @@ public:
     void reset(std::size_t most) {
         std::size_t capacity = 64;
         while (capacity < 2 * most + 2) capacity *= 2;
-        slots_.assign(capacity, slot{});
+        // An all-zero slot is empty: a table of the same size is cleared in one pass.
+        if (slots_.size() == capacity) std::memset(static_cast<void*>(slots_.data()), 0, capacity * sizeof(slot));
+        else slots_.assign(capacity, slot{});
         mask_ = capacity - 1;
         shift_ = 64;
         for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
