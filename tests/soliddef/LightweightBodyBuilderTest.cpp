@@ -114,6 +114,26 @@ void AddCappedFrustum(EditableBodyData& body, double r0, double r1, double h) {
 // A cylinder of radius r about the z axis from z = 0 to z = h with its two caps.
 void AddCappedCylinder(EditableBodyData& body, double r, double h) { AddCappedFrustum(body, r, r, h); }
 
+// A cone about the z axis with its base of radius r at z = 0 and its apex at z = h: one
+// circle edge, used by the side and by the base.
+void AddPointedCone(EditableBodyData& body, double r, double h) {
+    EditableShellData* shell = FirstShell(body);
+    EditableVertexData* v = body.AddVertex(Position(r, 0, 0));
+    EditableEdgeData* base = AddCircleEdge(body, v, v, Position(0, 0, 0), Vector(0, 0, 1), Vector(r, 0, 0));
+    EditableFaceData* side = shell->AddFace();
+    side->MakeSurface<EditableConeData>(Position(0, 0, 0), Vector(0, 0, 1), Vector(r, 0, 0), 1.0, std::atan(-r / h))
+        ->SetSurfaceId(1);
+    side->AddLoop()->AddCoEdge(base);
+    AddPlaneFace(shell, Position(0, 0, 0), Vector(0, 0, -1), Vector(1, 0, 0), 2)->AddLoop()->AddCoEdge(base, true);
+}
+
+// A ball of radius r at the origin: one face without loops, whose natural loop runs up
+// the seam and back.
+void AddBall(EditableBodyData& body, double r) {
+    FirstShell(body)->AddFace()->MakeSurface<EditableSphereData>(Position(0, 0, 0), r, Vector(1, 0, 0),
+                                                                 Vector(0, 0, 1))->SetSurfaceId(1);
+}
+
 struct Counts {
     std::size_t lumps, shells, faces, edges, vertices, coedges = 0;
     // Coedges are compared only where a case gives them.
@@ -170,8 +190,8 @@ SoliddefSettings With(bool lumps, bool shells) {
 
 }  // namespace
 
-// A box and a capped cylinder become valid closed solids with their volume; the body and
-// every face carry the source's id and name (name first).
+// A box, a capped cylinder, a cone and a ball become valid closed solids with their
+// volume; the body and every face carry the source's id and name (name first).
 TEST_F(LightweightBodyBuilderTest, ClosedSourceBodiesBecomeValidClosedSolids) {
     struct Case {
         char const* name;
@@ -186,6 +206,8 @@ TEST_F(LightweightBodyBuilderTest, ClosedSourceBodiesBecomeValidClosedSolids) {
          8.0, {1, 1, 6, 12, 8}, true},
         {"capped cylinder", [](NamedBody& b) { AddCappedCylinder(b, 1.5, 2.0); }, kPi * 1.5 * 1.5 * 2.0,
          {1, 1, 3, 2, 2}, false},
+        {"pointed cone", [](NamedBody& b) { AddPointedCone(b, 1.0, 2.0); }, kPi * 2.0 / 3.0, {1, 1, 2, 1, 1}, false},
+        {"ball", [](NamedBody& b) { AddBall(b, 1.25); }, 4.0 * kPi * 1.25 * 1.25 * 1.25 / 3.0, {1, 1, 1, 1, 2}, false},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,35 +401,49 @@ TEST_F(LightweightBodyBuilderTest, FacesWhoseApproximationFailsAreLeftOut) {
 }
 
 // Approximated solids of revolution: the side's B-spline closes round the axis, so its
-// face needs a seam between its two circles, and the fitted circles stand off the fitted
-// side by what the fits allow. The body stays a valid closed solid whose volume and area
-// are the exact solid's within what the approximation may move the side.
+// face needs a seam between its two circles, or to the point its end shrinks to (a cone's
+// apex, a ball's poles), and the fitted circles stand off the fitted side by what the
+// fits allow. The body stays a valid closed solid whose volume and area are the exact
+// solid's within what the approximation may move the side.
 TEST_F(LightweightBodyBuilderTest, ApproximatedSolidsOfRevolutionStayValidClosedSolids) {
+    auto frustum = [](double r0, double r1, double h) {
+        double const side = kPi * (r0 + r1) * std::hypot(h, r1 - r0);
+        return std::array<double, 3>{kPi * h * (r0 * r0 + r0 * r1 + r1 * r1) / 3.0, side + kPi * (r0 * r0 + r1 * r1),
+                                     side};
+    };
     struct Case {
         char const* name;
-        double r0, r1, h;
+        void (*make)(NamedBody&);
+        std::array<double, 3> volumeAreaSide;  // exact; the side is what the fit may move
+        Counts counts;
     } const cases[] = {
-        {"capped cylinder", 1.5, 1.5, 2.0},
-        {"capped cone frustum", 2.0, 1.0, 1.5},
-        {"frustum widening upwards", 0.5, 1.25, 3.0},
+        {"capped cylinder", [](NamedBody& b) { AddCappedFrustum(b, 1.5, 1.5, 2.0); }, frustum(1.5, 1.5, 2.0),
+         {1, 1, 3, 2, 2}},
+        {"capped cone frustum", [](NamedBody& b) { AddCappedFrustum(b, 2.0, 1.0, 1.5); }, frustum(2.0, 1.0, 1.5),
+         {1, 1, 3, 2, 2}},
+        {"frustum widening upwards", [](NamedBody& b) { AddCappedFrustum(b, 0.5, 1.25, 3.0); },
+         frustum(0.5, 1.25, 3.0), {1, 1, 3, 2, 2}},
+        {"pointed cone", [](NamedBody& b) { AddPointedCone(b, 1.0, 2.0); },
+         {kPi * 2.0 / 3.0, kPi * (1.0 + std::sqrt(5.0)), kPi * std::sqrt(5.0)}, {1, 1, 2, 1, 1}},
+        {"ball", [](NamedBody& b) { AddBall(b, 1.25); },
+         {4.0 * kPi * 1.25 * 1.25 * 1.25 / 3.0, 4.0 * kPi * 1.25 * 1.25, 4.0 * kPi * 1.25 * 1.25}, {1, 1, 1, 1, 2}},
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
         NamedBody source;
-        AddCappedFrustum(source, c.r0, c.r1, c.h);
+        c.make(source);
         SoliddefSettings settings;
         settings.SetWantApproximation(true);
         BODY* body = Convert(source, &settings);
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(CountsOf(body), (Counts{1, 1, 3, 2, 2}));
+        EXPECT_EQ(CountsOf(body), c.counts);
         for (FACE* f : KRV::entity_iterator<BODY, FACE>(body)) EXPECT_TRUE(KRV::FACE_const_xs(f).is_spline());
         EXPECT_TRUE(KRV::BODY_const_xs(body).is_closed_solid());
         EXPECT_TRUE(KRV::testing::is_valid(body));
-        double const slant = std::hypot(c.h, c.r1 - c.r0);
-        double const side = kPi * (c.r0 + c.r1) * slant;
+        auto const [volume, area, side] = c.volumeAreaSide;
         double const slack = side * ZKI_APPROX_SURFACE::kDefaultTolerance;
-        EXPECT_NEAR(KRV::testing::volume(body), kPi * c.h * (c.r0 * c.r0 + c.r0 * c.r1 + c.r1 * c.r1) / 3.0, slack);
-        EXPECT_NEAR(KRV::testing::area(body), side + kPi * (c.r0 * c.r0 + c.r1 * c.r1), slack);
+        EXPECT_NEAR(KRV::testing::volume(body), volume, slack);
+        EXPECT_NEAR(KRV::testing::area(body), area, slack);
     }
 }
 

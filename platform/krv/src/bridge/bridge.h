@@ -16,10 +16,12 @@
 //   krv/topology.h) and store the one made otherwise. A face made afresh is laid out in
 //   parameter space (uv_loop.h): p-curves shifted by periods, two on a seam by coedge
 //   sense; seams and poles the kernel does not hold are added (two loops round a
-//   period joined by a seam, a lone one seamed to its apex or far pole, poles where a
-//   loop jumps along a singular line, the natural boundary of a closed surface that
-//   has only holes or no loops); edges inside a face (both uses in one place) go in
-//   as INTERNAL. Nothing is healed.
+//   period joined by a seam, a lone one seamed to its apex or far pole or to the end
+//   a fitted surface shrinks to, poles where a loop jumps along a singular line or
+//   runs up a seam and back, the natural boundary of a closed surface that has only
+//   holes or no loops); edges inside a face (both uses in one place) go in as
+//   INTERNAL. Edges on fitted curves or surfaces get the tolerance of the gap between
+//   them. Nothing is healed.
 // rebuild() makes graph entities from an engine result (kernel order = the result's
 //   order): one edge per engine edge, one coedge per use of it in a wire, lumps from
 //   solids, free shells, connected free faces and free wires or edges, and the engine

@@ -385,7 +385,7 @@ private:
         for (LOOP const* loop : f->loops()) loops.push_back(walk(uv_uses(loop, g), g));
         double sense = engine_reversed ? -1.0 : 1.0;
         for (uv_loop& l : loops)
-            if (l.poles.size() == 2 && l.area * sense < 0) turn_round_poles(l, g);
+            if (!lay_out_along_seam(l, g, sense) && l.poles.size() == 2 && l.area * sense < 0) turn_round_poles(l, g);
 
         std::vector<std::vector<wire_item>> wires;
         std::vector<std::size_t> wrapping;
@@ -590,21 +590,41 @@ private:
     }
 
     // The parameter of the apex or pole on the side of a lone wrapping loop where the
-    // face lies (a cone's base circle: its apex; a sphere less a cap: the far pole).
+    // face lies (a cone's base circle: its apex; a sphere less a cap: the far pole; on
+    // a fitted surface closed round an axis, its end there when that shrinks to a point).
     static bool apex_of(uv_loop const& l, double sense, Handle(Geom_Surface) const& g, double& v) {
-        if (std::fabs(l.winding.Y()) > 0 || l.uses.empty()) return false;
-        bool up = (l.winding.X() > 0) == (sense > 0);  // the face lies towards higher v
-        double at = l.uses.front().start().Y();
-        if (auto cone = Handle(Geom_ConicalSurface)::DownCast(g)) {
+        if (l.uses.empty()) return false;
+        int const dir = std::fabs(l.winding.X()) > 0 ? 0 : 1;  // the direction wound round
+        double const wound = dir == 0 ? l.winding.X() : l.winding.Y();
+        // Going round +u the face lies towards higher v, going round +v towards lower u.
+        bool const up = ((wound > 0) == (sense > 0)) == (dir == 0);
+        double const at = dir == 0 ? l.uses.front().start().Y() : l.uses.front().start().X();
+        if (auto cone = Handle(Geom_ConicalSurface)::DownCast(g); dir == 0 && cone) {
             double sa = std::sin(cone->SemiAngle());
             if (std::fabs(sa) < 1e-12) return false;
             v = -cone->RefRadius() / sa;
-        } else if (!Handle(Geom_SphericalSurface)::DownCast(g).IsNull()) {
+        } else if (dir == 0 && !Handle(Geom_SphericalSurface)::DownCast(g).IsNull()) {
             v = up ? 0.5 * M_PI : -0.5 * M_PI;
-        } else {
+        } else if (!point_end(g, dir, up, v)) {
             return false;
         }
         return (v > at) == up;
+    }
+
+    // The end of the surface's range across `dir` (the high one when `up`), where the
+    // iso-line round `dir` shrinks to one point.
+    static bool point_end(Handle(Geom_Surface) const& g, int dir, bool up, double& end) {
+        double u0, u1, v0, v1;
+        g->Bounds(u0, u1, v0, v1);
+        end = dir == 0 ? (up ? v1 : v0) : (up ? u1 : u0);
+        double const from = dir == 0 ? u0 : v0, to = dir == 0 ? u1 : v1;
+        if (!std::isfinite(end) || !std::isfinite(from) || !std::isfinite(to)) return false;
+        auto at = [&](double t) { return dir == 0 ? g->Value(t, end) : g->Value(end, t); };
+        gp_Pnt const first = at(from);
+        constexpr int kSamples = 8;
+        for (int k = 1; k <= kSamples; ++k)
+            if (at(from + (to - from) * k / kSamples).Distance(first) > pole_tolerance) return false;
+        return true;
     }
 
     // A seam along the iso-line through `from` (the end of a loop laid out from its
@@ -636,17 +656,19 @@ private:
         return {go, back};
     }
 
-    // A lone loop round the period of a cone or sphere: a seam to the apex, a pole
-    // edge round it, and back.
+    // A lone loop round the period of a cone or sphere (or round a fitted surface's
+    // closed direction): a seam to the apex, a pole edge round it, and back.
     std::vector<wire_item> seamed_to_apex(uv_loop const& a, double apex, Handle(Geom_Surface) const& g) {
+        int const dir = std::fabs(a.winding.X()) > 0 ? 0 : 1;  // the direction wound round
         gp_Pnt2d end = a.uses.back().end();
+        gp_Pnt2d const at_tip = dir == 0 ? gp_Pnt2d(end.X(), apex) : gp_Pnt2d(apex, end.Y());
         TopoDS_Vertex va = start_vertex(a.uses.front()), tip;
-        bb_.MakeVertex(tip, g->Value(end.X(), apex), Precision::Confusion());
-        auto [go, back] = seam(end, apex, va, tip, a.winding, 0, g);
+        bb_.MakeVertex(tip, g->Value(at_tip.X(), at_tip.Y()), Precision::Confusion());
+        auto [go, back] = seam(end, apex, va, tip, a.winding, dir, g);
         std::vector<wire_item> out;
         for (uv_use const& u : a.uses) out.push_back(item_of(u));
         out.push_back(go);
-        out.push_back(pole(gp_Pnt2d(end.X(), apex), gp_Pnt2d(end.X() - a.winding.X(), apex), tip));
+        out.push_back(pole(at_tip, at_tip.Translated(-a.winding), tip));
         out.push_back(back);
         return out;
     }

@@ -15,7 +15,6 @@ namespace KRV::bridge {
 
 namespace {
 constexpr double uv_tol = 1e-6;
-constexpr double pole_tol = 1e-6;
 constexpr int samples = 8;  // per use, for the area
 
 // Whole periods that bring `from` nearest to `to`.
@@ -40,7 +39,7 @@ Handle(Geom2d_Curve) projected(Handle(Geom_Curve) const& c, double f, double l, 
 }
 
 bool same_3d(Handle(Geom_Surface) const& s, gp_Pnt2d const& a, gp_Pnt2d const& b) {
-    return s->Value(a.X(), a.Y()).Distance(s->Value(b.X(), b.Y())) <= pole_tol;
+    return s->Value(a.X(), a.Y()).Distance(s->Value(b.X(), b.Y())) <= pole_tolerance;
 }
 }  // namespace
 
@@ -147,6 +146,60 @@ double signed_area(std::vector<uv_use> const& uses) {
         area += p.X() * q.Y() - q.X() * p.Y();
     }
     return area / 2.0;
+}
+
+bool lay_out_along_seam(uv_loop& l, Handle(Geom_Surface) const& s, double sense) {
+    if (!l.complete || l.wraps() || !l.poles.empty() || l.uses.size() < 2) return false;
+    double u0, u1, v0, v1;
+    s->Bounds(u0, u1, v0, v1);
+    for (int dir : {0, 1}) {
+        double const period = closing_period(s, dir);
+        if (period <= 0) continue;
+        double const low = dir == 0 ? u0 : v0;
+        auto along = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.X() : p.Y(); };
+        auto across = [dir](gp_Pnt2d const& p) { return dir == 0 ? p.Y() : p.X(); };
+        // Every use on the line where the direction closes, running across it.
+        bool on_line = true;
+        for (std::size_t i = 0; i < l.uses.size() && on_line; ++i) {
+            uv_use const& u = l.uses[i];
+            for (double t : {u.first, 0.5 * (u.first + u.last), u.last}) {
+                double const at = along(u.c2d->Value(t).Translated(u.shift)) - low;
+                on_line = on_line && std::fabs(at - period * std::round(at / period)) <= uv_tol;
+            }
+            on_line = on_line && std::fabs(across(u.end()) - across(u.start())) > uv_tol;
+        }
+        if (!on_line) continue;
+        // Runs one way at the low end of the range and back at the high end, or the
+        // other way round: the layout whose area has the sign asked for.
+        for (bool up_low : {true, false}) {
+            uv_loop trial = l;
+            for (uv_use& u : trial.uses) {
+                bool const up = across(u.end()) > across(u.start());
+                double const target = low + (up == up_low ? 0.0 : period);
+                double const at = along(u.start());
+                gp_Vec2d const by = dir == 0 ? gp_Vec2d(target - at, 0) : gp_Vec2d(0, target - at);
+                u.shift += by;
+            }
+            trial.area = signed_area(trial.uses);
+            if (trial.area * sense <= 0) continue;
+            // The jumps between the runs must be poles: points the whole closed
+            // direction shrinks into.
+            trial.poles.clear();
+            bool poles = true;
+            std::size_t const n = trial.uses.size();
+            for (std::size_t i = 0; i < n && poles; ++i) {
+                gp_Pnt2d const from = trial.uses[(i + n - 1) % n].end(), to = trial.uses[i].start();
+                if (from.Distance(to) <= uv_tol) continue;
+                gp_Vec2d const half = dir == 0 ? gp_Vec2d(0.5 * period, 0) : gp_Vec2d(0, 0.5 * period);
+                poles = same_3d(s, from, to) && same_3d(s, from, from.Translated(half));
+                trial.poles.push_back(i);
+            }
+            if (!poles || trial.poles.empty()) return false;
+            l = std::move(trial);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace KRV::bridge

@@ -18,6 +18,9 @@
 
 namespace KRV::bridge {
 
+// How close two points of the surface are to count as one (a pole, an apex).
+inline constexpr double pole_tolerance = 1e-6;
+
 struct uv_use {
     COEDGE const* coedge = nullptr;
     Handle(Geom2d_Curve) c2d;  // along the engine edge's parameter (null: no curve)
@@ -51,5 +54,11 @@ std::vector<uv_use> uv_uses(LOOP const* loop, Handle(Geom_Surface) const& s);
 uv_loop walk(std::vector<uv_use> uses, Handle(Geom_Surface) const& s);
 // The signed area the uses enclose as laid out (positive counter-clockwise).
 double signed_area(std::vector<uv_use> const& uses);
+// A loop that runs along the line where a closed direction meets itself and back, pole
+// to pole (a sphere's natural loop: its seam up and down), encloses nothing as walked.
+// Such a loop is laid out again with its two runs a period apart and poles at the
+// jumps, bounding the whole surface with the sign of area `sense` asks for; false (the
+// loop untouched) for any other loop.
+bool lay_out_along_seam(uv_loop& l, Handle(Geom_Surface) const& s, double sense);
 
 }  // namespace KRV::bridge
