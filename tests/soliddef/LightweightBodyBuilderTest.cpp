@@ -444,6 +444,11 @@ TEST_F(LightweightBodyBuilderTest, ApproximatedSolidsOfRevolutionStayValidClosed
         double const slack = side * ZKI_APPROX_SURFACE::kDefaultTolerance;
         EXPECT_NEAR(KRV::testing::volume(body), volume, slack);
         EXPECT_NEAR(KRV::testing::area(body), area, slack);
+        // Touched, the body drops the engine's shapes: faces made again from the graph
+        // and its parameter-space curves are as valid.
+        for (VERTEX* v : KRV::entity_iterator<BODY, VERTEX>(body)) v->set_tolerance(v->tolerance());
+        EXPECT_TRUE(KRV::testing::is_valid(body));
+        EXPECT_NEAR(KRV::testing::volume(body), volume, slack);
     }
 }
 
