@@ -61,6 +61,14 @@ void compare(benchmark::State& state, Library&& library, Bare&& bare, double tar
     }
 }
 
+// Settles the heap: the allocator merges the blocks freed so far on the next large
+// request, which must not be charged to whatever round comes next.
+inline void settle_heap() {
+    void* settle = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(settle);
+    std::free(settle);
+}
+
 // Starts the kernel and makes a history stream the default for the benchmark's
 // entities; clear() deletes them (untimed, between rounds).
 class kernel_stream {
@@ -74,13 +82,10 @@ public:
         static_cast<void>(ZKI_HISTORY::set_default(nullptr));
         static_cast<void>(ZKI_HISTORY::clear(stream_, true));
     }
-    // Clears the stream and settles the heap: the allocator merges the freed blocks on
-    // the next large request, which must not be charged to whatever round comes next.
+    // Clears the stream and settles the heap.
     void clear() {
         static_cast<void>(ZKI_HISTORY::clear(stream_, false));
-        void* settle = std::malloc(64 * 1024);
-        benchmark::DoNotOptimize(settle);
-        std::free(settle);
+        settle_heap();
     }
 
 private:

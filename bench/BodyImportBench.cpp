@@ -51,6 +51,7 @@ void BM_BodyImport(benchmark::State& state) {
         },
         [&] {
             double const b = bare_engine::box_grid_seconds(boxes);
+            gvxkrv_bench::settle_heap();  // as after the library's round: neither pays the other's frees
             bare_total += b;
             return b;
         },
