@@ -77,8 +77,9 @@ struct FaceSegmentRecordOf {
     std::uint32_t endPolygon = 0;
 };
 
-// Per vertex of the face being delivered: the handle of its last resolved corner and
-// the indices it got.
+// Per vertex of the face being delivered: the handle of its last resolved corner (at
+// first the handle the face delivered it by) and the indices it got (none yet:
+// kNoMeshIndex).
 struct LastCorner {
     ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
     std::uint32_t normal = kNoMeshIndex;
@@ -121,18 +122,34 @@ public:
         std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
         m_faceFirstVertex = m_vertexCount;
         PolygonVertex* at = m_mesh->AppendVertices(count);
+        m_faceCorners.resize(count);
+        LastCorner* slots = m_faceCorners.data();
+        // The face's handles, when they lie one after the other and answer the indices
+        // of their delivery order (as the faceter numbers them), let a corner find its
+        // vertex from its handle's address alone.
+        auto const base = count > 0 ? reinterpret_cast<std::uintptr_t>(vs[0]) : std::uintptr_t(0);
+        bool lined = true;
         for (std::uint32_t i = 0; i < count; ++i) {
-            KRV::position const& p = vs[i]->point();
+            Vertex const* h = vs[i];
+            KRV::position const& p = h->point();
             at[i] = PolygonVertex(p.x(), p.y(), p.z());
+            slots[i] = {h, kNoMeshIndex, kNoMeshIndex};
+            lined &= reinterpret_cast<std::uintptr_t>(h) == base + i * sizeof(Vertex) &&
+                     static_cast<std::size_t>(h->index()) == m_faceFirstVertex + i;
         }
+        m_faceBase = base;
+        m_linedVertices = lined ? count : 0u;
         m_vertexCount += count;
         m_vertexNormals.Resize(m_vertexCount);
         m_vertexTextures.Resize(m_vertexCount);
-        m_faceCorners.assign(m_vertexCount - m_faceFirstVertex, LastCorner());
         return ZKI_FACET_ENTITY::go_on;
     }
 
     Outcome output_facet(int n, Vertex** corners) override {
+        // Triangles and quads (the faceter's facets) by their own straight path.
+        if (n == 3) [[likely]]
+            return OutputSmallFacet<3>(corners);
+        if (n == 4) return OutputSmallFacet<4>(corners);
         if (n < 0) return ZKI_FACET_ENTITY::abort;
         std::uint32_t const count = static_cast<std::uint32_t>(n);
         if (count <= 4) {
@@ -179,6 +196,7 @@ private:
     void StartFacePolygons() {
         m_faceHasPolygons = true;
         m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
+        m_facetRun = m_mesh->BeginFacets(true, 0, m_faceStyleIndex);
         if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
             SHELL* shell = m_texture.currentFace ? m_texture.currentFace->shell() : nullptr;
             m_shellInfo = &m_mesh->PolygonsInfoFor(shell);
@@ -191,27 +209,78 @@ private:
         }
     }
 
-    [[gnu::always_inline]] Outcome OutputFacet(std::uint32_t count, Vertex** corners, std::uint32_t* vertexIdx,
-                                               std::uint32_t* normalIdx, std::uint32_t* textureIdx) {
-        // The corners first: an abort then leaves no polygon behind.
-        for (std::uint32_t i = 0; i < count; ++i) {
-            Vertex const& fv = *corners[i];
-            int const v = fv.index();
-            if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
-            vertexIdx[i] = static_cast<std::uint32_t>(v);
-            // The same vertex handle answers the same normal and (u, v): a corner of a
-            // vertex of this face met before takes that corner's indices.
-            std::size_t const local = static_cast<std::size_t>(v) - m_faceFirstVertex;
-            if (local < m_faceCorners.size() && m_faceCorners[local].handle == &fv) {
-                normalIdx[i] = m_faceCorners[local].normal;
-                textureIdx[i] = m_faceCorners[local].texture;
-                continue;
-            }
-            if (ResolveCornerIndices(fv, static_cast<std::size_t>(v), normalIdx[i], textureIdx[i]) ==
-                ZKI_FACET_ENTITY::abort)
+    // A facet of N corners (3 or 4): as OutputFacet, the polygon of one texture set (the
+    // corners' resolution makes a normal and a texture vertex each).
+    template <std::uint32_t N>
+    [[gnu::always_inline]] Outcome OutputSmallFacet(Vertex** corners) {
+        std::uint32_t v[N], nn[N], t[N];
+#pragma GCC unroll 4
+        for (std::uint32_t i = 0; i < N; ++i)
+            if (ResolveCorner(corners[i], v[i], nn[i], t[i]) == ZKI_FACET_ENTITY::abort)
                 return ZKI_FACET_ENTITY::abort;
-            if (local < m_faceCorners.size()) m_faceCorners[local] = {&fv, normalIdx[i], textureIdx[i]};
+        if (!m_faceHasPolygons) StartFacePolygons();
+        std::uint32_t const polygon = m_polygonCount;
+        if (m_facetRun) [[likely]] {
+            m_mesh->template AddFacet<N>(v, nn, t);
+        } else {
+            std::uint32_t const set = 0;
+            if (!m_mesh->AddPolygon(N, v, nn, 1u, &set, t, m_faceStyleIndex)) return ZKI_FACET_ENTITY::abort;
         }
+        return PolygonAdded(polygon);
+    }
+
+    // A corner's vertex, normal and texture indices. The same vertex handle answers the
+    // same normal and (u, v): a corner of a vertex of this face met before takes that
+    // corner's indices.
+    [[gnu::always_inline]] Outcome ResolveCorner(Vertex const* fv, std::uint32_t& vertexIdx, std::uint32_t& normalIdx,
+                                                 std::uint32_t& textureIdx) {
+        std::size_t const lined = (reinterpret_cast<std::uintptr_t>(fv) - m_faceBase) / sizeof(Vertex);
+        if (lined < m_linedVertices && m_faceCorners[lined].handle == fv) [[likely]] {
+            LastCorner& slot = m_faceCorners[lined];
+            vertexIdx = static_cast<std::uint32_t>(m_faceFirstVertex + lined);
+            if (slot.normal == kNoMeshIndex) {
+                // The vertex's first corner: nothing made for it yet that could be shared
+                // (its index lists are empty while its slot keeps the delivered handle
+                // unresolved).
+                double x, y, z, u, w;
+                if (!fv->get_normal(x, y, z).ok() || !fv->get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
+                slot.normal = m_mesh->AddNormal(Normal(x, y, z));
+                m_vertexNormals.Add(vertexIdx, slot.normal);
+                slot.texture = AddTextureVertex(vertexIdx, u, w);
+            }
+            normalIdx = slot.normal;
+            textureIdx = slot.texture;
+            return ZKI_FACET_ENTITY::go_on;
+        }
+        return ResolveOtherCorner(fv, vertexIdx, normalIdx, textureIdx);
+    }
+
+    // ResolveCorner for a handle not found by its address.
+    [[gnu::noinline]] Outcome ResolveOtherCorner(Vertex const* fv, std::uint32_t& vertexIdx, std::uint32_t& normalIdx,
+                                                 std::uint32_t& textureIdx) {
+        int const v = fv->index();
+        if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
+        vertexIdx = static_cast<std::uint32_t>(v);
+        std::size_t const local = static_cast<std::size_t>(v) - m_faceFirstVertex;
+        if (local < m_faceCorners.size() && m_faceCorners[local].handle == fv &&
+            m_faceCorners[local].normal != kNoMeshIndex) {
+            normalIdx = m_faceCorners[local].normal;
+            textureIdx = m_faceCorners[local].texture;
+            return ZKI_FACET_ENTITY::go_on;
+        }
+        if (ResolveCornerIndices(*fv, static_cast<std::size_t>(v), normalIdx, textureIdx) == ZKI_FACET_ENTITY::abort)
+            return ZKI_FACET_ENTITY::abort;
+        if (local < m_faceCorners.size()) m_faceCorners[local] = {fv, normalIdx, textureIdx};
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+    // A facet of any corner count (the general case).
+    Outcome OutputFacet(std::uint32_t count, Vertex** corners, std::uint32_t* vertexIdx, std::uint32_t* normalIdx,
+                        std::uint32_t* textureIdx) {
+        // The corners first: an abort then leaves no polygon behind.
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (ResolveCorner(corners[i], vertexIdx[i], normalIdx[i], textureIdx[i]) == ZKI_FACET_ENTITY::abort)
+                return ZKI_FACET_ENTITY::abort;
         if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const set = 0;
         bool const textured = m_texture.textureCount > 0;
@@ -219,6 +288,11 @@ private:
         if (!m_mesh->AddPolygon(count, vertexIdx, !m_mesh->Normals().empty() ? normalIdx : nullptr, textured ? 1u : 0u,
                                 &set, textureIdx, m_faceStyleIndex))
             return ZKI_FACET_ENTITY::abort;
+        return PolygonAdded(polygon);
+    }
+
+    // The polygon just added: the face's run and the shell's list.
+    [[gnu::always_inline]] Outcome PolygonAdded(std::uint32_t polygon) {
         ++m_polygonCount;
         if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
         if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
@@ -258,13 +332,17 @@ private:
             textureIdx = t;
             return true;
         });
-        if (!found) {
-            textureIdx = m_texture.textureCount++;
-            RecordFaceTextureParameter(m_texture, u, w);
-            m_texture.faceTextureIndices.insert(textureIdx);
-            m_vertexTextures.Add(v, textureIdx);
-        }
+        if (!found) textureIdx = AddTextureVertex(v, u, w);
         return ZKI_FACET_ENTITY::go_on;
+    }
+
+    // A new texture vertex of the face for vertex v, at raw parameters (u, w).
+    [[gnu::always_inline]] std::uint32_t AddTextureVertex(std::size_t v, double u, double w) {
+        std::uint32_t const t = m_texture.textureCount++;
+        RecordFaceTextureParameter(m_texture, u, w);
+        m_texture.faceTextureIndices.insert(t);
+        m_vertexTextures.Add(v, t);
+        return t;
     }
 
     M* m_mesh;
@@ -276,6 +354,11 @@ private:
     // The mesh's counts, kept here while only these callbacks add to it.
     std::size_t m_vertexCount = 0;
     std::size_t m_faceFirstVertex = 0;  // the face being delivered: its first vertex
+    // The address of the face's first handle, and how many of its vertices a corner
+    // finds by its handle's address (0: none).
+    std::uintptr_t m_faceBase = 0;
+    std::size_t m_linedVertices = 0;
+    bool m_facetRun = false;  // the face's polygons go in through PolygonMesh::AddFacet
     std::uint32_t m_polygonCount = 0;
     std::vector<std::uint32_t> m_largeFacet[3];  // corner indices of facets beyond four corners
     // Per vertex index: the mesh normals and texture vertices made for it so far.

@@ -268,6 +268,34 @@ void PolygonMesh::AppendPolygonRecord(PolygonRecord const& record) {
     if (index % PolygonViewChunk::kSize == 0) m_polygonViews.emplace_back();
 }
 
+bool PolygonMesh::BeginFacets(bool textured, std::uint32_t textureSetId, std::uint32_t styleIndex) {
+    if (styleIndex != kNoPolygonStyle && styleIndex >= m_polygonStyles.Size()) return false;
+    m_facetTextured = textured;
+    m_facetStyle = styleIndex;
+    if (!textured) return true;
+    // The ids of the last polygon when they are the same one set, as AppendIndices shares them.
+    PolygonRecord const* last = m_polygonRecords.empty() ? nullptr : &m_polygonRecords.back();
+    if (last && last->textureSetCount == 1 && m_textureSetIds[last->textureSetIds] == textureSetId) {
+        m_facetTextureSetIds = last->textureSetIds;
+    } else {
+        m_facetTextureSetIds = Count(m_textureSetIds.size());
+        m_textureSetIds.push_back(textureSetId);
+    }
+    return true;
+}
+
+void PolygonMesh::PrepareFacet(std::uint32_t corners) {
+    if (m_polygonRecords.size() % PolygonViewChunk::kSize == 0) m_polygonViews.emplace_back();
+    if (m_cornerNormals.size() != m_cornerVertices.size()) m_cornerNormals.resize(m_cornerVertices.size());
+    // Room made as extend would make it (geometric growth), the sizes left as they are.
+    auto room = [](auto& array, std::size_t n) {
+        if (array.capacity() - array.size() < n) array.reserve(std::max(array.size() + n, 2 * array.capacity()));
+    };
+    room(m_cornerVertices, corners);
+    room(m_cornerNormals, corners);
+    room(m_polygonRecords, 1);
+}
+
 std::uint32_t PolygonMesh::PolygonStyleIndexFor(IdSet const& styles) {
     if (styles.IsEmpty()) return kNoPolygonStyle;
     std::size_t index = m_polygonStyles.IndexOf(styles);

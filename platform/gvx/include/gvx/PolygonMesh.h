@@ -151,6 +151,52 @@ public:
         return AddPolygonFromArrays(count, vertices, normals, textureSetCount, textureSetIds, textureIndices,
                                     styleIndex);
     }
+    // The faceting case in its leanest form: a run of facets of N corners (N = 3 or 4),
+    // each with normal indices and (when `textured`) indices into the one texture set
+    // `textureSetId`, all of style `styleIndex`. BeginFacets answers false (no run
+    // started) for an unknown style index. AddFacet then appends a facet as
+    // AddPolygon(N, vertices, normals, textured ? 1 : 0, &textureSetId, textures,
+    // styleIndex) would; other builder calls between facets leave the run usable.
+    bool BeginFacets(bool textured, std::uint32_t textureSetId, std::uint32_t styleIndex);
+    template <std::uint32_t N>
+    [[gnu::always_inline]] void AddFacet(std::uint32_t const* vertices, std::uint32_t const* normals,
+                                         std::uint32_t const* textures) {
+        static_assert(N == 3 || N == 4);
+        std::size_t const first = m_cornerVertices.size();
+        std::size_t const index = m_polygonRecords.size();
+        if (index % kViewChunkSize == 0 || m_cornerNormals.size() != first ||
+            m_cornerVertices.capacity() - first < N || m_cornerNormals.capacity() - first < N ||
+            m_polygonRecords.capacity() == index) [[unlikely]]
+            PrepareFacet(N);
+        std::uint32_t* v = m_cornerVertices.data() + first;
+        std::uint32_t* nn = m_cornerNormals.data() + first;
+        bool same = true;
+        for (std::uint32_t i = 0; i < N; ++i) {
+            v[i] = vertices[i];
+            nn[i] = normals[i];
+            same &= textures[i] == normals[i];
+        }
+        m_cornerVertices.set_size(first + N);
+        m_cornerNormals.set_size(first + N);
+        PolygonRecord& r = m_polygonRecords.data()[index];
+        r.first = static_cast<std::uint32_t>(first);
+        r.count = N;
+        r.textures = static_cast<std::uint32_t>(m_textureIndices.size());
+        r.textureSetIds = m_facetTextureSetIds;
+        r.style = m_facetStyle;
+        r.textureSetCount = m_facetTextured ? 1 : 0;
+        r.kind = PolygonRecord::kPlain;
+        // Texture indices equal to the normal indices are read from those (see AddPolygon).
+        if (!m_facetTextured) {
+            r.flags = PolygonRecord::kNormals;
+        } else if (same) [[likely]] {
+            r.flags = PolygonRecord::kNormals | PolygonRecord::kTexturesAreNormals;
+        } else {
+            r.flags = PolygonRecord::kNormals;
+            std::copy_n(textures, N, m_textureIndices.extend(N));
+        }
+        m_polygonRecords.set_size(index + 1);
+    }
     // Room for that many more vertices, normals, polygons, corners and texture indices
     // (a hint; repeated hints grow geometrically).
     void Reserve(std::uint32_t vertices, std::uint32_t normals, std::uint32_t polygons, std::uint32_t corners,
@@ -280,6 +326,8 @@ private:
             m_size += n;
             return at;
         }
+        // Sets the size to `n` (at most the capacity) without writing values.
+        void set_size(std::size_t n) { m_size = n; }
         // By value: `value` may be one of the array's own.
         [[gnu::always_inline]] void push_back(T value) { *extend(1) = value; }
         void append(T const* from, std::size_t n) { std::copy_n(from, n, extend(n)); }
@@ -328,6 +376,13 @@ private:
                                 std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
                                 std::uint32_t const* textureIndices);
     void AppendPolygonRecord(PolygonRecord const& record);
+    // AddFacet's rare steps: a view slot at a chunk's first polygon, the normal
+    // indices of polygons without normals filled up, room for a facet of `corners`.
+    [[gnu::noinline]] void PrepareFacet(std::uint32_t corners);
+    // The facet run (BeginFacets).
+    std::uint32_t m_facetTextureSetIds = 0;  // m_textureSetIds
+    std::uint32_t m_facetStyle = kNoPolygonStyle;
+    bool m_facetTextured = false;
 
     // The first room of the arrays a first Reserve sizes, in one allocation.
     std::unique_ptr<std::byte[]> m_block;

@@ -1,0 +1,199 @@
+// The faceting callbacks' corner path: vertex handles laid out otherwise than the
+// faceter lays them out, or handed out afresh for every corner, give the mesh the
+// faceter's own delivery gives.
+#include "TessellationFixture.h"
+
+#include "mesh/tessellation/IndexedMeshOutput.h"
+
+#include <krv/construct.h>
+#include <krv/facet.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tesstest {
+namespace {
+
+using Vertex = ZKI_FACET_ENTITY::facet_vertex;
+using Outcome = ZKI_FACET_ENTITY::callback_outcome;
+
+// The callbacks' common part, every polygon without styles.
+class MeshOutput : public GVX::IndexedMeshOutput<GVX::PolygonMesh, FACE, ZKI_FACET_ENTITY::face_output> {
+public:
+    explicit MeshOutput(GVX::PolygonMesh* mesh) : IndexedMeshOutput(mesh, true, {}, {}) {}
+    Outcome start_face(FACE* face) override {
+        BeginFace(face, &m_styles);
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+private:
+    GVX::IdSet m_styles;
+};
+
+// One face of a delivery: its vertex handles, and its facets as positions among them.
+struct RecordedFace {
+    FACE* face = nullptr;
+    std::vector<Vertex> vertices;
+    std::vector<std::vector<std::size_t>> facets;
+};
+
+class Recorder : public ZKI_FACET_ENTITY::face_output {
+public:
+    std::vector<RecordedFace> faces;
+    Outcome start_face(FACE* face) override {
+        faces.push_back({face, {}, {}});
+        return ZKI_FACET_ENTITY::go_on;
+    }
+    Outcome output_facet_vertices(int n, Vertex* const* vs) override {
+        m_delivered.assign(vs, vs + n);
+        for (int i = 0; i < n; ++i) faces.back().vertices.push_back(*vs[i]);
+        return ZKI_FACET_ENTITY::go_on;
+    }
+    Outcome output_facet(int n, Vertex** corners) override {
+        std::vector<std::size_t> facet;
+        for (int i = 0; i < n; ++i)
+            facet.push_back(static_cast<std::size_t>(std::find(m_delivered.begin(), m_delivered.end(), corners[i]) -
+                                                     m_delivered.begin()));
+        faces.back().facets.push_back(std::move(facet));
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+private:
+    std::vector<Vertex*> m_delivered;
+};
+
+// Delivers the recorded faces again. Each face's handles lie every other slot of an
+// array (so not one after the other); with `freshCorners` every corner gets a handle
+// of its own, a copy of its vertex's.
+void Replay(std::vector<RecordedFace> const& faces, bool freshCorners, ZKI_FACET_ENTITY::face_output& out) {
+    for (RecordedFace const& f : faces) {
+        ASSERT_EQ(out.start_face(f.face), ZKI_FACET_ENTITY::go_on);
+        std::vector<Vertex> spaced(2 * f.vertices.size());
+        std::vector<Vertex*> delivered;
+        for (std::size_t i = 0; i < f.vertices.size(); ++i) {
+            spaced[2 * i + 1] = f.vertices[i];
+            delivered.push_back(&spaced[2 * i + 1]);
+        }
+        ASSERT_EQ(out.output_facet_vertices(static_cast<int>(delivered.size()), delivered.data()),
+                  ZKI_FACET_ENTITY::go_on);
+        for (std::vector<std::size_t> const& facet : f.facets) {
+            std::vector<std::unique_ptr<Vertex>> copies;
+            std::vector<Vertex*> corners;
+            for (std::size_t k : facet) {
+                if (freshCorners) {
+                    copies.push_back(std::make_unique<Vertex>(f.vertices[k]));
+                    corners.push_back(copies.back().get());
+                } else {
+                    corners.push_back(delivered[k]);
+                }
+            }
+            ASSERT_EQ(out.output_facet(static_cast<int>(corners.size()), corners.data()), ZKI_FACET_ENTITY::go_on);
+        }
+    }
+}
+
+std::vector<std::uint32_t> Indices(std::uint32_t const* at, std::uint32_t count) {
+    return at ? std::vector<std::uint32_t>(at, at + count) : std::vector<std::uint32_t>{};
+}
+
+// Every point (vertex or normal) of the two meshes, read by `at`, equal in place.
+template <class Point>
+void ExpectSamePoints(GVX::PolygonMesh const& a, GVX::PolygonMesh const& b, std::uint32_t count,
+                      bool (GVX::PolygonMesh::*at)(std::uint32_t, Point&) const, char const* what) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Point p, q;
+        (a.*at)(i, p);
+        (b.*at)(i, q);
+        EXPECT_TRUE(p.X() == q.X() && p.Y() == q.Y() && p.Z() == q.Z()) << what << " " << i;
+    }
+}
+
+void ExpectSameMesh(GVX::PolygonMesh const& a, GVX::PolygonMesh const& b) {
+    ASSERT_EQ(a.VertexCount(), b.VertexCount());
+    ExpectSamePoints<GVX::PolygonVertex>(a, b, a.VertexCount(), &GVX::PolygonMesh::Vertex, "vertex");
+    ASSERT_EQ(a.NormalCount(), b.NormalCount());
+    ExpectSamePoints<GVX::Normal>(a, b, a.NormalCount(), &GVX::PolygonMesh::NormalAt, "normal");
+    ASSERT_EQ(a.PolygonCount(), b.PolygonCount());
+    for (std::uint32_t i = 0; i < a.PolygonCount(); ++i) {
+        GVX::IPolygon const *p = nullptr, *q = nullptr;
+        a.Polygon(i, p);
+        b.Polygon(i, q);
+        std::uint32_t const n = p->CornerCount();
+        ASSERT_EQ(n, q->CornerCount());
+        EXPECT_EQ(Indices(p->VertexIndices(), n), Indices(q->VertexIndices(), n)) << "polygon " << i;
+        EXPECT_EQ(Indices(p->NormalIndices(), n), Indices(q->NormalIndices(), n)) << "polygon " << i;
+        ASSERT_EQ(p->TextureSetCount(), q->TextureSetCount());
+        EXPECT_EQ(Indices(p->TextureIndices(), n * p->TextureSetCount()),
+                  Indices(q->TextureIndices(), n * q->TextureSetCount()))
+            << "polygon " << i;
+    }
+    ASSERT_EQ(a.TextureVertexSetCount(), 1u);
+    ASSERT_EQ(b.TextureVertexSetCount(), 1u);
+    auto const* ta = dynamic_cast<GVX::TextureVertexSet2D const*>(a.TextureVertexSetAt(0));
+    auto const* tb = dynamic_cast<GVX::TextureVertexSet2D const*>(b.TextureVertexSetAt(0));
+    ASSERT_TRUE(ta && tb);
+    ASSERT_EQ(ta->VertexCount(), tb->VertexCount());
+    for (std::uint32_t i = 0; i < ta->VertexCount(); ++i) {
+        GVX::MeshTextureVertex2D s, t;
+        ta->VertexAt(i, s);
+        tb->VertexAt(i, t);
+        EXPECT_TRUE(s.U() == t.U() && s.V() == t.V()) << "texture vertex " << i;
+    }
+}
+
+struct LayoutCase {
+    char const* name;
+    std::function<BODY*()> make;
+    bool freshCorners;
+};
+
+TEST_F(Tessellation, CornerHandlesLaidOutOtherwiseGiveTheSameMesh) {
+    auto cylinder = [] {
+        BODY* body = nullptr;
+        EXPECT_TRUE(ZKI_CONSTRUCT::solid_cylinder_cone({0, 0, 0}, {0, 0, 3}, 1.5, 1.5, 1.5, nullptr, body).ok());
+        return body;
+    };
+    auto block = [] {
+        BODY* body = nullptr;
+        EXPECT_TRUE(ZKI_CONSTRUCT::solid_block({0, 0, 0}, {4, 3, 2}, body).ok());
+        return body;
+    };
+    LayoutCase const cases[] = {
+        {"cylinder, handles apart", cylinder, false},
+        {"cylinder, a fresh handle per corner", cylinder, true},
+        {"block, a fresh handle per corner", block, true},
+    };
+    for (LayoutCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        BODY* body = c.make();
+        ASSERT_NE(body, nullptr);
+        ZKI_FACET_ENTITY facet(1, &body);
+        ASSERT_TRUE(facet.set_tol(0.01).ok());
+        ASSERT_TRUE(facet.compute().ok());
+
+        MeshPtr reference(GVX::PolygonMesh::Create("a", u"a"));
+        {
+            MeshOutput out(reference.get());
+            ASSERT_TRUE(facet.get_face_results(nullptr, out).ok());
+            GVX::AddFaceTextureCoordinates(out.texture());
+        }
+        MeshMeasures const measures = Measure(*reference);
+        EXPECT_TRUE(measures.closed);
+        EXPECT_GT(measures.volume, 0.0);
+
+        Recorder recorder;
+        ASSERT_TRUE(facet.get_face_results(nullptr, recorder).ok());
+        MeshPtr replayed(GVX::PolygonMesh::Create("b", u"b"));
+        {
+            MeshOutput out(replayed.get());
+            Replay(recorder.faces, c.freshCorners, out);
+            GVX::AddFaceTextureCoordinates(out.texture());
+        }
+        ExpectSameMesh(*reference, *replayed);
+    }
+}
+
+}  // namespace
+}  // namespace tesstest
