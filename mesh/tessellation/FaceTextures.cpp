@@ -47,7 +47,9 @@ bool TextureScaleOn(::surface const* geometry, bool reversed, std::pair<double, 
     KRV::vector du = pu - p0, dv = pv - p0;
     su = du.len() / kStep;
     sv = dv.len() / kStep;
-    KRV::unit_vector n = s.eval_normal(KRV::par_pos(uv.first, uv.second));
+    // A plane's normal is the same everywhere: the plane gives it without an evaluation.
+    KRV::unit_vector n = s.get_type() == KRV::surface_plane ? KRV::plane_const_xs(geometry).get_normal()
+                                                            : s.eval_normal(KRV::par_pos(uv.first, uv.second));
     if (n.is_zero()) return false;
     KRV::vector outward = reversed ? -KRV::vector(n) : KRV::vector(n);
     return KRV::dot(KRV::cross(du, dv), outward) >= 0;

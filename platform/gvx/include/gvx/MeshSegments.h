@@ -136,8 +136,8 @@ public:
     void Reserve(std::size_t count) { m_indices.reserve(count); }
     friend bool operator==(VertexIndexSet const& a, VertexIndexSet const& b) { return a.m_indices == b.m_indices; }
 
-    // Indices kept in place.
-    static constexpr std::uint32_t kInline = 8;
+    // Indices kept in place (a faceted line or circular edge has fewer).
+    static constexpr std::uint32_t kInline = 12;
 
 private:
     SegmentIndexList<kInline> m_indices;
