@@ -105,11 +105,12 @@ template void AddFaceTextureCoordinates<KRV::soliddef::sface>(FaceTextureStateOf
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list) {
     if (list.empty()) return {0.0, 0.0};
     double u0 = list[0].first, u1 = u0, v0 = list[0].second, v1 = v0;
-    for (auto const& [u, v] : list) {
-        u0 = std::min(u0, u);
-        u1 = std::max(u1, u);
-        v0 = std::min(v0, v);
-        v1 = std::max(v1, v);
+    for (std::size_t i = 1, n = list.size(); i < n; ++i) {
+        double const u = list[i].first, v = list[i].second;
+        u0 = u < u0 ? u : u0;
+        u1 = u > u1 ? u : u1;
+        v0 = v < v0 ? v : v0;
+        v1 = v > v1 ? v : v1;
     }
     return {(u0 + u1) / 2, (v0 + v1) / 2};
 }
