@@ -7,6 +7,7 @@
 #include <krv/testing_geometry.h>
 #include <krv/topology.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -185,6 +186,80 @@ TEST_F(BodyImport, EachImportSharesEdgesWithinItsOwnBodyOnly) {
         EXPECT_EQ(n.vertices, 8 + 2);
         EXPECT_TRUE(KRV::testing::is_valid(b));
         EXPECT_NEAR(KRV::testing::volume(b), 1000 - kPiD * 4 * 10, 1e-2);
+    }
+}
+
+// A prism over a regular polygon: its first side's edges meet the last side again.
+void Prism(GVX::EditableBodyData& body, int sides) {
+    BodyBuilders::EdgeBook book(body);
+    GVX::EditableShellData* shell = BodyBuilders::OneShell(body);
+    auto corner = [&](int i, double z) {
+        double const a = BodyBuilders::kTwoPi * (i % sides) / sides;
+        return GVX::Position(std::cos(a), std::sin(a), z);
+    };
+    for (int i = 0; i < sides; ++i) {
+        double const a = BodyBuilders::kTwoPi * (i + 0.5) / sides;
+        BodyBuilders::PolygonFace(shell, book, {corner(i, 0), corner(i + 1, 0), corner(i + 1, 1), corner(i, 1)},
+                                  GVX::Vector(std::cos(a), std::sin(a), 0));
+    }
+    std::vector<GVX::Position> bottom, top;
+    for (int i = 0; i < sides; ++i) {
+        bottom.push_back(corner(sides - i, 0));
+        top.push_back(corner(i, 1));
+    }
+    BodyBuilders::PolygonFace(shell, book, bottom, GVX::Vector(0, 0, -1));
+    BodyBuilders::PolygonFace(shell, book, top, GVX::Vector(0, 0, 1));
+}
+
+// Edges and vertices are shared by their ids however the host numbers them: densely, far
+// apart, or both, also when an id far out was met before the dense ones grew up to it.
+TEST_F(BodyImport, SharedEdgesAndVerticesAreFoundWhateverTheirIds) {
+    int const sides = 200;
+    struct Case {
+        char const* name;
+        unsigned long (*edgeId)(int k);  // by the order edges were made (and are met)
+        unsigned long (*vertexId)(int k);
+    };
+    std::vector<Case> const cases = {
+        {"as built", [](int k) { return static_cast<unsigned long>(k + 1); },
+         [](int k) { return static_cast<unsigned long>(k + 1); }},
+        {"far apart", [](int k) { return (static_cast<unsigned long>(k) + 1) << 40; },
+         [](int k) { return (static_cast<unsigned long>(k) + 7) * 1000003ul; }},
+        // The first side's closing edge (the fourth made) comes long before the dense ids
+        // reach it, and is met again by the last side after an id beyond it was added.
+        {"far first, dense later",
+         [](int k) { return k == 3 ? 4500ul : k == 300 ? 5000ul : static_cast<unsigned long>(k + 1); },
+         [](int k) { return k == 0 ? 9000ul : static_cast<unsigned long>(k + 1); }},
+    };
+    double const volume = sides / 2.0 * std::sin(BodyBuilders::kTwoPi / sides);
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        GVX::EditableBodyData data;
+        Prism(data, sides);
+        int n = 0;
+        data.NumEdges_ex(n);
+        ASSERT_EQ(n, 3 * sides);
+        std::set<GVX::IVertexData*> numbered;
+        for (int k = 0; k < n; ++k) {
+            GVX::IEdgeData* edge = nullptr;
+            data.Edge_ex(k, edge);
+            static_cast<GVX::EditableEdgeData*>(edge)->SetId(c.edgeId(k));
+            GVX::IVertexData* ends[2] = {nullptr, nullptr};
+            edge->StartVertex(ends[0]);
+            edge->EndVertex(ends[1]);
+            for (GVX::IVertexData* v : ends)  // by the order they are met
+                if (numbered.insert(v).second)
+                    static_cast<GVX::EditableVertexData*>(v)->SetId(c.vertexId(static_cast<int>(numbered.size()) - 1));
+        }
+        ASSERT_EQ(numbered.size(), 2u * sides);
+        BODY* body = nullptr;
+        ASSERT_TRUE(ImportBody(data, body).ok());
+        Counts const counts = CountOf(body);
+        EXPECT_EQ(counts.faces, sides + 2);
+        EXPECT_EQ(counts.edges, 3 * sides);
+        EXPECT_EQ(counts.vertices, 2 * sides);
+        EXPECT_TRUE(KRV::testing::is_valid(body));
+        EXPECT_NEAR(KRV::testing::volume(body), volume, 1e-6);
     }
 }
 

@@ -76,6 +76,8 @@ public:
     unsigned long VertexId() const override { return m_id; }
     DataReturnCodeEnum LocalTolerance_ex(double& tolerance) const override;
     Position const& Location() const { return m_point; }
+    // Another id, for hosts that number their vertices otherwise (0: none).
+    void SetId(unsigned long id) { m_id = id; }
 
 private:
     Position m_point;
@@ -106,6 +108,8 @@ public:
     void SetCurve(ICurveData* curve) { m_curve = curve; }
     void SetReversed(bool reversed) { m_reversed = reversed; }
     void AddUse() { ++m_uses; }
+    // Another id, for hosts that number their edges otherwise (0: none).
+    void SetId(unsigned long id) { m_id = id; }
 
 private:
     EditableVertexData* m_start;

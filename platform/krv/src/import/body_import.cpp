@@ -45,14 +45,60 @@ int count_of(Ask const& ask) {
     return n < 0 ? 0 : n;
 }
 
-// Entities by their framework id (0, no id, is never stored), so that sharing edges and
-// vertices costs no node allocation per entity.
+// Entities by their framework id (0, no id, is never stored). Hosts mostly number their
+// edges and vertices densely: such ids index a flat table, where the ids of neighbouring
+// entities, met close together, share cache lines; ids far beyond the entities held go to
+// a hash map. Neither costs a node allocation per entity.
 struct id_traits {
     static std::uint64_t hash(unsigned long id) { return id; }
     static bool same(unsigned long a, unsigned long b) { return a == b; }
 };
 template <class Entity>
-using id_map = KRV::detail::dense_map<unsigned long, Entity*, id_traits>;
+class id_map {
+public:
+    // The entity of the id, null when there is none.
+    Entity* seek(unsigned long id) const {
+        if (id < flat_.size())
+            if (Entity* e = flat_[id]) return e;
+        if (spread_.empty()) return nullptr;
+        Entity* const* e = spread_.seek(id);
+        return e ? *e : nullptr;
+    }
+    // The id must not be held yet.
+    void add(unsigned long id, Entity* e) {
+        ++count_;
+        if (id >= flat_.size() && id < 4 * (count_ + 1024)) grow(id);
+        if (id < flat_.size()) {
+            flat_[id] = e;
+            if (id >= used_) used_ = id + 1;
+        } else {
+            spread_.emplace(id, e);
+        }
+    }
+    // Empties the map for the next import: the flat table keeps its room unless this one
+    // used under an eighth of it.
+    void clear() {
+        if (used_ * 8 >= flat_.size()) {
+            std::fill(flat_.begin(), flat_.begin() + static_cast<std::ptrdiff_t>(used_), nullptr);
+        } else {
+            flat_ = {};
+        }
+        used_ = 0;
+        count_ = 0;
+        spread_.clear();
+    }
+
+private:
+    void grow(unsigned long id) {
+        std::size_t size = flat_.empty() ? 4096 : flat_.size() * 2;
+        while (size <= id) size *= 2;
+        flat_.resize(size, nullptr);
+    }
+    std::vector<Entity*> flat_;
+    std::size_t used_ = 0;   // the flat entries written are below this
+    std::size_t count_ = 0;  // entities held
+    KRV::detail::dense_map<unsigned long, Entity*, id_traits> spread_;
+};
 
 template <class Child, class Ask>
 Child* child_of(Ask const& ask) {
@@ -237,12 +283,12 @@ private:
     EDGE* edge_for(EdgeDataInterface const& ed) {
         unsigned long const id = ed.edgeId();
         if (id != 0)
-            if (EDGE* const* shared = edges_.seek(id)) return *shared;
+            if (EDGE* shared = edges_.seek(id)) return shared;
         VERTEX* start = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.StartVertex(v); }));
         VERTEX* end = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.EndVertex(v); }));
         EDGE* edge = new EDGE;
         made_edges_.push_back(edge);
-        if (id != 0) edges_.emplace(id, edge);
+        if (id != 0) edges_.add(id, edge);
         edge->set_start(start);
         edge->set_end(end);
         auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
@@ -273,13 +319,13 @@ private:
     VERTEX* vertex_for(VertexDataInterface const& vd) {
         unsigned long const id = vd.vertexId();
         if (id != 0)
-            if (VERTEX* const* shared = vertices_.seek(id)) return *shared;
+            if (VERTEX* shared = vertices_.seek(id)) return shared;
         double x = 0, y = 0, z = 0;
         require(vd.Point(x, y, z));
         require(std::isfinite(x) && std::isfinite(y) && std::isfinite(z));
         VERTEX* v = new VERTEX(position(x * scale_, y * scale_, z * scale_));
         made_vertices_.push_back(v);
-        if (id != 0) vertices_.emplace(id, v);
+        if (id != 0) vertices_.add(id, v);
         return v;
     }
 
