@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -34,7 +35,7 @@ constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting rol
 UTF8String NumberId(unsigned long n) {
     char digits[24];
     auto const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return UTF8String(digits, static_cast<std::size_t>(end - digits));
+    return UTF8String(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 using FaceSegmentRecord = FaceSegmentRecordOf<FACE>;
