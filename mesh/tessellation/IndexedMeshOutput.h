@@ -322,8 +322,11 @@ private:
         double u = 0, w = 0;
         if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
         // The face's own texture vertices are the pending ones (raw (u, v), in order).
+        // Until the face has made one, the pending ones are still the previous face's,
+        // which a corner on a vertex of that face must not take.
         FaceTextureIndices const& mine = m_texture.faceTextureIndices;
-        found = m_vertexTextures.Any(v, [&](std::uint32_t t) {
+        bool const ownPending = m_texture.pendingFace == m_texture.currentFace;
+        found = ownPending && m_vertexTextures.Any(v, [&](std::uint32_t t) {
             if (!mine.count(t)) return false;
             std::pair<double, double> const& tv = m_texture.pendingFaceParameters[t - mine.first()];
             if (!MathUtil::IsEqual(tv.first, u, MathUtil::kPARAMTOLERANCE) ||

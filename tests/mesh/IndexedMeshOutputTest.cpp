@@ -195,5 +195,58 @@ TEST_F(Tessellation, CornerHandlesLaidOutOtherwiseGiveTheSameMesh) {
     }
 }
 
+// A face whose first corner lies on a vertex of the face before, with the same raw
+// (u, v), still makes a texture vertex of its own: texture vertices are never shared
+// across faces, also before the face has made any.
+TEST_F(Tessellation, AFaceOpeningOnTheFaceBeforesVertexMakesItsOwnTextureVertex) {
+    BODY* body = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_block({0, 0, 0}, {4, 3, 2}, body).ok());
+    ZKI_FACET_ENTITY facet(1, &body);
+    ASSERT_TRUE(facet.compute().ok());
+    Recorder recorder;
+    ASSERT_TRUE(facet.get_face_results(nullptr, recorder).ok());
+    ASSERT_GE(recorder.faces.size(), 2u);
+
+    MeshPtr mesh(GVX::PolygonMesh::Create("m", u"m"));
+    std::vector<GVX::FaceSegmentRecordOf<FACE>> records;
+    {
+        MeshOutput out(mesh.get());
+        std::vector<std::vector<Vertex>> kept;  // every face's handles, alive to the end
+        for (std::size_t f = 0; f < 2; ++f) {
+            RecordedFace const& face = recorder.faces[f];
+            ASSERT_EQ(out.start_face(face.face), ZKI_FACET_ENTITY::go_on);
+            kept.push_back(face.vertices);
+            std::vector<Vertex*> delivered;
+            for (Vertex& v : kept.back()) delivered.push_back(&v);
+            ASSERT_EQ(out.output_facet_vertices(static_cast<int>(delivered.size()), delivered.data()),
+                      ZKI_FACET_ENTITY::go_on);
+            if (f == 1) {
+                // Opens on the first face's first vertex, as that face answered it.
+                Vertex* corners[3] = {&kept[0][0], delivered[0], delivered[1]};
+                ASSERT_EQ(out.output_facet(3, corners), ZKI_FACET_ENTITY::go_on);
+            }
+            for (std::vector<std::size_t> const& facet : face.facets) {
+                std::vector<Vertex*> corners;
+                for (std::size_t k : facet) corners.push_back(delivered[k]);
+                ASSERT_EQ(out.output_facet(static_cast<int>(corners.size()), corners.data()), ZKI_FACET_ENTITY::go_on);
+            }
+        }
+        GVX::AddFaceTextureCoordinates(out.texture());
+        records = out.faceRecords;
+    }
+    ASSERT_EQ(records.size(), 2u);
+    std::vector<std::uint32_t> used[2];
+    for (std::size_t f = 0; f < 2; ++f)
+        for (std::uint32_t p = records[f].firstPolygon; p < records[f].endPolygon; ++p) {
+            GVX::IPolygon const* polygon = nullptr;
+            ASSERT_TRUE(mesh->Polygon(p, polygon));
+            ASSERT_EQ(polygon->TextureSetCount(), 1u);
+            std::vector<std::uint32_t> t = Indices(polygon->TextureIndices(), polygon->CornerCount());
+            used[f].insert(used[f].end(), t.begin(), t.end());
+        }
+    for (std::uint32_t t : used[1])
+        EXPECT_EQ(std::count(used[0].begin(), used[0].end(), t), 0) << "texture vertex " << t << " of both faces";
+}
+
 }  // namespace
 }  // namespace tesstest
