@@ -28,6 +28,9 @@ constexpr std::size_t kChunk = std::size_t(256) << 10;     // aligned, so a bloc
 constexpr std::size_t kHeader = 64;                        // the chunk's owner, on a line of its own
 constexpr std::size_t kKeptChunks = (std::size_t(32) << 20) / kChunk;  // kept at the most, per thread
 constexpr std::uint32_t kAhead = 4;                        // freed blocks fetched before they are handed out
+// Added to an arena's count of foreign frees when its thread ends with blocks still out:
+// the free that brings the last one back then deletes the arena.
+constexpr std::size_t kOrphaned = std::size_t(1) << 62;
 
 struct Arena;
 
@@ -49,7 +52,8 @@ struct Stack {
 // Memory stays bounded when some adapters outlive many others: past the kept chunks,
 // freed blocks are reused by size.
 // A block freed on another thread is only counted: it is never handed out again before
-// the arena starts over, which waits for it.
+// the arena starts over, which waits for it; after the thread's end, the last such free
+// deletes the arena.
 struct Arena {
     Stack free[kSizes];
     char** chunks = nullptr;
@@ -149,12 +153,13 @@ __attribute__((tls_model("initial-exec"))) thread_local Arena* t_arena = nullptr
 __attribute__((tls_model("initial-exec"))) thread_local bool t_ended = false;
 
 // When the thread ends, its arena goes if nothing of it is out; otherwise it stays for the
-// blocks still out (their frees only count).
+// blocks still out, and the last of them to come back deletes it (FreeAdapterMemory).
 struct Reaper {
     ~Reaper() {
         t_ended = true;
-        if (t_arena && t_arena->Empty()) delete t_arena;
+        Arena* const arena = t_arena;
         t_arena = nullptr;
+        if (arena && arena->remote.fetch_add(kOrphaned, std::memory_order_acq_rel) == arena->out) delete arena;
     }
 };
 thread_local Reaper t_reaper;
@@ -191,7 +196,9 @@ void FreeAdapterMemory(void* memory, std::size_t bytes) noexcept {
         if (owner == t_arena) {
             owner->Give(memory, size ? size : 1);
         } else {
-            owner->remote.fetch_add(1, std::memory_order_release);
+            // Once the owner's thread has ended, its count of blocks out no longer moves.
+            std::size_t const freed = owner->remote.fetch_add(1, std::memory_order_acq_rel) + 1;
+            if (freed > kOrphaned && freed - kOrphaned == owner->out) delete owner;
         }
         return;
     }
