@@ -299,6 +299,19 @@ void AddHalfDiscsOnCompositeDiameter(EditableBodyData& src, bool againstCurve) {
     bottomLoop->AddCoEdge(diameter, !againstCurve);
 }
 
+// The half discs built, the diameter split in three: two faces, five edges, and each
+// face's loop (a, b) a closed ring of four coedges.
+void ExpectHalfDiscsSplit(SoliddefBody& body, SoliddefLoop*& a, SoliddefLoop*& b) {
+    ASSERT_EQ(body.Faces().size(), 2u);
+    EXPECT_EQ(EdgesOf(body).size(), 5u);
+    a = LoopAt(FaceAt(body, 0), 0);
+    b = LoopAt(FaceAt(body, 1), 0);
+    ASSERT_EQ(a->Coedges().size(), 4u);
+    ASSERT_EQ(b->Coedges().size(), 4u);
+    ExpectClosedRing(a);
+    ExpectClosedRing(b);
+}
+
 }  // namespace
 
 // An edge whose curve the importer answers in three pieces becomes three edges joined by
@@ -308,15 +321,9 @@ TEST_F(SoliddefBodyBuild, EdgeSplitAtItsCurvePieces) {
     AddHalfDiscsOnCompositeDiameter(src, false);
 
     auto body = Build(src);
-    ASSERT_EQ(body->Faces().size(), 2u);
-    EXPECT_EQ(EdgesOf(*body).size(), 5u);
+    SoliddefLoop *a = nullptr, *b = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectHalfDiscsSplit(*body, a, b));
     EXPECT_EQ(body->VertexList().size(), 4u);
-    SoliddefLoop* a = LoopAt(FaceAt(*body, 0), 0);
-    SoliddefLoop* b = LoopAt(FaceAt(*body, 1), 0);
-    ASSERT_EQ(a->Coedges().size(), 4u);
-    ASSERT_EQ(b->Coedges().size(), 4u);
-    ExpectClosedRing(a);
-    ExpectClosedRing(b);
     int pieces = 0;
     for (std::size_t i = 0; i < 4; ++i) {
         SoliddefCoedge* c = CoedgeAt(a, i);
@@ -346,14 +353,8 @@ TEST_F(SoliddefBodyBuild, EdgeAgainstItsCurveSplitAtItsCurvePieces) {
     AddHalfDiscsOnCompositeDiameter(src, true);
 
     auto body = Build(src);
-    ASSERT_EQ(body->Faces().size(), 2u);
-    EXPECT_EQ(EdgesOf(*body).size(), 5u);
-    SoliddefLoop* a = LoopAt(FaceAt(*body, 0), 0);
-    SoliddefLoop* b = LoopAt(FaceAt(*body, 1), 0);
-    ASSERT_EQ(a->Coedges().size(), 4u);
-    ASSERT_EQ(b->Coedges().size(), 4u);
-    ExpectClosedRing(a);
-    ExpectClosedRing(b);
+    SoliddefLoop *a = nullptr, *b = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ExpectHalfDiscsSplit(*body, a, b));
     for (SoliddefLoop* l : {a, b})
         for (std::size_t i = 0; i < 4; ++i) {
             SoliddefCoedge* c = CoedgeAt(l, i);
