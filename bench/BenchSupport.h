@@ -4,9 +4,14 @@
 // their ratio against a target; plus a default stream that is cleared between runs.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "krv/history.h"
 #include "krv/modeler.h"
@@ -67,6 +72,45 @@ inline void settle_heap() {
     void* settle = std::malloc(64 * 1024);
     benchmark::DoNotOptimize(settle);
     std::free(settle);
+}
+
+// Runs `batch` in a child process that starts from this process's memory as it is, and
+// answers the doubles it reports (empty when the child could not run or failed). A
+// batch of one input size then never runs on a heap that rounds of another size have
+// spread out, while batches of the sizes can still take turns within one run.
+template <class Batch>
+std::vector<double> in_child(Batch&& batch) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    pid_t const pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        std::vector<double> const out = batch();
+        auto const* bytes = reinterpret_cast<char const*>(out.data());
+        std::size_t left = out.size() * sizeof(double);
+        while (left > 0) {
+            ssize_t const n = write(fds[1], bytes, left);
+            if (n <= 0) _exit(1);
+            bytes += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::vector<char> got;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) got.insert(got.end(), buffer, buffer + n);
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    std::vector<double> out(got.size() / sizeof(double));
+    std::copy_n(got.data(), out.size() * sizeof(double), reinterpret_cast<char*>(out.data()));
+    return out;
 }
 
 // Starts the kernel and makes a history stream the default for the benchmark's
