@@ -11,6 +11,7 @@
 #include <krv/soliddef.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace GVX {
 
@@ -44,15 +45,19 @@ bool TextureScaleOn(::surface const* geometry, bool reversed, std::pair<double, 
     if (s.evaluate(KRV::par_pos(uv.first, uv.second), p0, nullptr, 0, 4) == -1) return false;
     if (s.evaluate(KRV::par_pos(uv.first + kStep, uv.second), pu, nullptr, 0, 4) == -1) return false;
     if (s.evaluate(KRV::par_pos(uv.first, uv.second + kStep), pv, nullptr, 0, 4) == -1) return false;
-    KRV::vector du = pu - p0, dv = pv - p0;
-    su = du.len() / kStep;
-    sv = dv.len() / kStep;
+    // The kernel's vector arithmetic written out (the same operations in the same
+    // order, so the same numbers), without a call per operation.
+    double const ux = pu.x() - p0.x(), uy = pu.y() - p0.y(), uz = pu.z() - p0.z();
+    double const vx = pv.x() - p0.x(), vy = pv.y() - p0.y(), vz = pv.z() - p0.z();
+    su = std::sqrt(ux * ux + uy * uy + uz * uz) / kStep;
+    sv = std::sqrt(vx * vx + vy * vy + vz * vz) / kStep;
     // A plane's normal is the same everywhere: the plane gives it without an evaluation.
     KRV::unit_vector n = s.get_type() == KRV::surface_plane ? KRV::plane_const_xs(geometry).get_normal()
                                                             : s.eval_normal(KRV::par_pos(uv.first, uv.second));
     if (n.is_zero()) return false;
-    KRV::vector outward = reversed ? -KRV::vector(n) : KRV::vector(n);
-    return KRV::dot(KRV::cross(du, dv), outward) >= 0;
+    // (du x dv) . n; against the reversed normal its exact negation.
+    double const side = (uy * vz - uz * vy) * n.x() + (uz * vx - ux * vz) * n.y() + (ux * vy - uy * vx) * n.z();
+    return reversed ? side <= 0 : side >= 0;
 }
 
 }  // namespace

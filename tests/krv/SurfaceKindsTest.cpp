@@ -1,8 +1,13 @@
 // The kernel's analytic and spline surfaces: parameter conventions, closure, singular
 // ends, handedness, the kind accessors, revolved and offset splines and parameter lines.
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "geometry_fixture.h"
 
 #include "krv/bspline.h"
+#include "krv/transform.h"
 
 using KRV::par_box;
 using KRV::par_pos;
@@ -324,4 +329,112 @@ TEST_F(KrvGeometry, AnalyticFacesRoundTripWithTheirParameterisation) {
     expect_point(at(copy, kPi / 2, 0.0), position(0, 0, 2));
     EXPECT_TRUE(xs.closed_v());
     EXPECT_FALSE(xs.closed_u());
+}
+
+namespace {
+// Distance in units in the last place, scaled to the larger magnitude (at least 1).
+double ulps_apart(double a, double b) {
+    double const scale = std::max({1.0, std::fabs(a), std::fabs(b)});
+    return std::fabs(a - b) / (scale * std::numeric_limits<double>::epsilon());
+}
+double ulps_apart(vector const& a, vector const& b) {
+    return std::max({ulps_apart(a.x(), b.x()), ulps_apart(a.y(), b.y()), ulps_apart(a.z(), b.z())});
+}
+
+struct evaluation {
+    int levels = -1;
+    position p;
+    vector d[5];
+    unit_vector n;
+};
+
+evaluation evaluate_at(surface const* s, par_pos uv, int level) {
+    evaluation e;
+    KRV::surface_const_xs xs(s);
+    e.levels = xs.evaluate(uv, e.p, level > 0 ? e.d : nullptr, level);
+    e.n = xs.eval_normal(uv);
+    return e;
+}
+}  // namespace
+
+// With the hooks disarmed the analytic kinds are evaluated by the engine's formulas
+// without the engine's calls; armed, by the engine. Both must agree to a few ulps for
+// every kind, parameterisation (swapped, scaled), handedness (hollow, reflected frames)
+// and derivative level, at singular points too, also after moves in place and copies.
+TEST_F(KrvGeometry, AnalyticSurfacesEvaluateAlikeWithTheHooksArmedOrNot) {
+    destroy_on_exit keep;
+    auto moved = [](surface* s, KRV::transf const& t) {
+        EXPECT_TRUE(ZKI_EUCLIDEAN_TRANSFORM::apply_transform(s, t, 0).ok());
+        return s;
+    };
+    KRV::transf const turn = KRV::rotate_transf(0.7, vector(1, 2, 0.5)) * KRV::translate_transf(vector(5, -1, 2));
+    KRV::transf const mirror = KRV::reflect_transf(vector(1, -0.5, 0.25));
+    // A sphere made by the engine's own construction, moved in place by a bake.
+    BODY* ball = nullptr;
+    ASSERT_TRUE(ZKI_CONSTRUCT::solid_sphere(position(1, 2, 3), 2.5, ball).ok());
+    ASSERT_TRUE(ZKI_EUCLIDEAN_TRANSFORM::set_transform(ball, turn, 0).ok());
+    ASSERT_TRUE(ZKI_EUCLIDEAN_TRANSFORM::apply_transform(ball, 0).ok());
+    FACE* ball_face = ball->lumps().front()->shells().front()->faces().front();
+    surface* moved_cone = moved(KRV::cone_xs::make(position(), unit_vector(0, 0, 1), vector(1, 0, 0), 1.0, 0.3), turn);
+    keep.surfaces.push_back(moved_cone);
+    struct surface_case {
+        char const* name;
+        surface* s;
+    };
+    std::vector<surface_case> const cases = {
+        {"scaled plane", KRV::plane_xs::make(position(1, 2, 3), unit_vector(0, 0.6, 0.8), vector(2.5, 0, 0))},
+        {"reflected plane", moved(KRV::plane_xs::make(position(1, 2, 3), unit_vector(0.3, 0.4, 0.5)), mirror)},
+        {"cylinder", KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 0, 1), vector(2, 0, 0), 1.0, 0.0)},
+        {"hollow moved cylinder",
+         moved(KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 1, 1), vector(1.5, 0, 0), 1.0, 0.0, true), turn)},
+        {"reflected cylinder",
+         moved(KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 0, 1), vector(2, 0, 0), 1.0, 0.0), mirror)},
+        {"expanding cone", KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 0, 1), vector(2, 0, 0), 1.0, 0.5)},
+        {"narrowing hollow cone",
+         KRV::cone_xs::make(position(1, 0, 1), unit_vector(1, 0, 0), vector(0, 3, 0), 1.0, -0.4, true)},
+        {"sphere", KRV::sphere_xs::make(position(1, 2, 3), 2.0)},
+        {"hollow tilted sphere",
+         KRV::sphere_xs::make(position(1, 2, 3), 0.5, unit_vector(0, 0.6, 0.8), vector(1, 0, 0), true)},
+        {"reflected sphere", moved(KRV::sphere_xs::make(position(-1, 0, 2), 1.5), mirror)},
+        {"ring torus", KRV::torus_xs::make(position(0, 0, 0), unit_vector(0, 0, 1), 3.0, 1.0)},
+        {"moved hollow torus",
+         moved(KRV::torus_xs::make(position(1, 1, 0), unit_vector(1, 0, 1), 2.0, 0.5, vector(), false, true), turn)},
+        {"lemon", KRV::torus_xs::make(position(0, 0, 0), unit_vector(0, 0, 1), 1.0, 2.0, vector(), true)},
+        {"apple", KRV::torus_xs::make(position(0, 0, 0), unit_vector(0, 0, 1), 1.0, 2.0)},
+        {"copy of a moved cone", KRV::surface_const_xs(moved_cone).make_copy()},
+        {"baked sphere", ball_face->geometry()},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.s, nullptr);
+        if (c.s != ball_face->geometry()) keep.surfaces.push_back(c.s);
+        par_box r = KRV::surface_const_xs(c.s).param_range();
+        auto clamp = [](KRV::interval const& i, double t) {
+            if (i.bounded_below()) t = std::max(t, i.start_pt());
+            if (i.bounded_above()) t = std::min(t, i.end_pt());
+            return t;
+        };
+        // Inside, far out, and the ends of bounded ranges (poles, apex, seams).
+        std::vector<par_pos> points = {par_pos(clamp(r.u_range(), 0.3), clamp(r.v_range(), 1.1)),
+                                       par_pos(clamp(r.u_range(), -1.7), clamp(r.v_range(), 4.0))};
+        if (r.u_range().bounded_below()) points.emplace_back(r.u_range().start_pt(), clamp(r.v_range(), 0.5));
+        if (r.u_range().bounded_above()) points.emplace_back(r.u_range().end_pt(), clamp(r.v_range(), 2.5));
+        for (par_pos const& uv : points) {
+            for (int level : {0, 1, 2, 3}) {
+                SCOPED_TRACE(::testing::Message() << "(" << uv.u() << ", " << uv.v() << ") level " << level);
+                evaluation fast = evaluate_at(c.s, uv, level);
+                KRV::testing::set_call_log_enabled(true);
+                evaluation slow = evaluate_at(c.s, uv, level);
+                KRV::testing::set_call_log_enabled(false);
+                EXPECT_EQ(fast.levels, std::min(level, 2));
+                EXPECT_EQ(fast.levels, slow.levels);
+                EXPECT_LE(ulps_apart(fast.p - position(), slow.p - position()), 4.0);
+                for (int k = 0; k < (fast.levels == 2 ? 5 : 2 * fast.levels); ++k)
+                    EXPECT_LE(ulps_apart(fast.d[k], slow.d[k]), 4.0) << "derivative " << k;
+                EXPECT_EQ(fast.n.is_zero(), slow.n.is_zero());
+                EXPECT_LE(ulps_apart(vector(fast.n), vector(slow.n)), 4.0);
+            }
+        }
+    }
+    ZKI_DELETE::delete_all(ball);
 }

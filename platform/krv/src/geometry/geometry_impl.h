@@ -4,6 +4,7 @@
 // that wrap engine geometry as kernel entities.
 
 #include <optional>
+#include <utility>
 
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Curve.hxx>
@@ -51,10 +52,44 @@ struct owned_surface {
     ~owned_surface();
 };
 
+// The engine surface of a kernel surface, with the analytic class it is of exactly
+// (plane, cylinder, cone, sphere, torus; none otherwise) found whenever it is set, so
+// that evaluation applies the engine's formulas to its frame and radii without a type
+// query or a virtual call. The class is trusted only while the held object is the one
+// it was found for; the frame and radii are read from the object at each call, so an
+// engine surface moved in place stays right.
+namespace KRV::detail {
+class engine_surface : public Handle(Geom_Surface) {
+public:
+    enum analytic_kind : unsigned char { none, plane, cylinder, cone, sphere, torus };
+    engine_surface() = default;
+    engine_surface(Handle(Geom_Surface) const& g) : Handle(Geom_Surface)(g) { classify(); }
+    engine_surface(engine_surface const&) = default;
+    engine_surface(engine_surface&&) = default;
+    engine_surface& operator=(engine_surface const&) = default;
+    template <class G>
+    engine_surface& operator=(G&& g) {
+        Handle(Geom_Surface)::operator=(std::forward<G>(g));
+        classify();
+        return *this;
+    }
+    void Nullify() {
+        Handle(Geom_Surface)::Nullify();
+        classify();
+    }
+    analytic_kind analytic() const { return of_ == get() ? kind_ : none; }
+
+private:
+    void classify();  // src/geometry/surface.cpp
+    Geom_Surface const* of_ = nullptr;
+    analytic_kind kind_ = none;
+};
+}  // namespace KRV::detail
+
 // Kernel (u, v) -> engine (U, V): a = u * u_scale, b = v * v_scale, then (U, V) =
 // (b, a) when swapped, else (a, b). Limits are kept in engine parameters.
 struct surface::impl : KRV::detail::pooled {
-    Handle(Geom_Surface) geom;                 // never a trimmed surface
+    KRV::detail::engine_surface geom;          // never a trimmed surface
     bool left_handed = false;                  // kernel normal is minus the engine normal
     bool swapped = false;                      // kernel u is engine V
     double u_scale = 1.0;
@@ -138,6 +173,11 @@ void bspline_span_u(Handle(Geom_BSplineSurface) const& g, double u, int side, in
 void bspline_span_v(Handle(Geom_BSplineSurface) const& g, double v, int side, int& from, int& to);
 // Engine D0..D3 of a curve with the side honoured for B-splines; answers the levels.
 int engine_curve_derivs(Handle(Geom_Curve) const& g, double u, int levels, int side, gp_Pnt& p, gp_Vec* v);
+// Engine D0..D2 of an analytic engine surface (engine_surface::analytic() not none)
+// through the engine's own formulas, levels above 2 as 2 (d: U, V, UU, UV, VV; none
+// for level 0); answers the levels, -1 for a surface that is not analytic
+// (src/geometry/surface.cpp).
+int analytic_surface_derivs(engine_surface const& g, double U, double V, int levels, gp_Pnt& p, gp_Vec* d);
 // Engine D0..D2 of a surface with the quadrant honoured for B-splines (engine
 // directions: below in U when ubelow, in V when vbelow).
 int engine_surface_derivs(Handle(Geom_Surface) const& g, double U, double V, int levels, bool ubelow, bool vbelow,

@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <CSLib.hxx>
 #include <ElSLib.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <GeomLProp_SLProps.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_OffsetSurface.hxx>
@@ -91,6 +93,73 @@ double surface::impl::kernel_period(int dir) const {
     double p = engine_u ? geom->UPeriod() : geom->VPeriod();
     return p / (dir == 0 ? u_scale : v_scale);
 }
+
+// ---- the engine's analytic classes ---------------------------------------------------------
+
+void KRV::detail::engine_surface::classify() {
+    of_ = get();
+    kind_ = none;
+    if (!of_) return;
+    // Exact classes only: a subclass may evaluate differently.
+    Standard_Type const* t = of_->DynamicType().get();
+    if (t == STANDARD_TYPE(Geom_Plane).get())
+        kind_ = plane;
+    else if (t == STANDARD_TYPE(Geom_CylindricalSurface).get())
+        kind_ = cylinder;
+    else if (t == STANDARD_TYPE(Geom_ConicalSurface).get())
+        kind_ = cone;
+    else if (t == STANDARD_TYPE(Geom_SphericalSurface).get())
+        kind_ = sphere;
+    else if (t == STANDARD_TYPE(Geom_ToroidalSurface).get())
+        kind_ = torus;
+}
+
+namespace KRV::detail {
+
+// The engine's D0, D1 or D2 of one analytic class by level, with its shape arguments
+// after the frame; d: U, V, UU, UV, VV (the engine's second order is UU, VV, UV).
+#define KRV_ANALYTIC_LEVELS(kind, ...)                                       \
+    (levels == 0   ? ElSLib::kind##D0(U, V, pos, __VA_ARGS__, p)             \
+     : levels == 1 ? ElSLib::kind##D1(U, V, pos, __VA_ARGS__, p, d[0], d[1]) \
+                   : ElSLib::kind##D2(U, V, pos, __VA_ARGS__, p, d[0], d[1], d[2], d[4], d[3]))
+
+int analytic_surface_derivs(engine_surface const& g, double U, double V, int levels, gp_Pnt& p, gp_Vec* d) {
+    if (levels > 2) levels = 2;
+    Geom_Surface const* s = g.get();
+    gp_Ax3 const& pos = static_cast<Geom_ElementarySurface const*>(s)->Position();
+    switch (g.analytic()) {
+        case engine_surface::plane:
+            if (levels == 0) {
+                ElSLib::PlaneD0(U, V, pos, p);
+            } else {
+                ElSLib::PlaneD1(U, V, pos, p, d[0], d[1]);
+                if (levels == 2) d[2] = d[3] = d[4] = gp_Vec(0, 0, 0);
+            }
+            return levels;
+        case engine_surface::cylinder:
+            KRV_ANALYTIC_LEVELS(Cylinder, static_cast<Geom_CylindricalSurface const*>(s)->Radius());
+            return levels;
+        case engine_surface::cone: {
+            auto const* c = static_cast<Geom_ConicalSurface const*>(s);
+            KRV_ANALYTIC_LEVELS(Cone, c->RefRadius(), c->SemiAngle());
+            return levels;
+        }
+        case engine_surface::sphere:
+            KRV_ANALYTIC_LEVELS(Sphere, static_cast<Geom_SphericalSurface const*>(s)->Radius());
+            return levels;
+        case engine_surface::torus: {
+            auto const* t = static_cast<Geom_ToroidalSurface const*>(s);
+            KRV_ANALYTIC_LEVELS(Torus, t->MajorRadius(), t->MinorRadius());
+            return levels;
+        }
+        default:
+            return -1;
+    }
+}
+
+#undef KRV_ANALYTIC_LEVELS
+
+}  // namespace KRV::detail
 
 // ---- kinds and factories -----------------------------------------------------------------
 
@@ -310,40 +379,79 @@ bool surface_const_xs::singular_high_v() const { return singular_end(s_, 1, true
 
 bool surface_const_xs::left_handed_uv() const { return s_ && s_->data().left_handed_uv(); }
 
-int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs, int level, int quadrant) const {
-    if (!s_ || level < 0 || (level > 0 && !derivs)) return -1;
-    if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
-    surface::impl const& d = s_->data();
+namespace {
+// Engine position and derivatives (U, V, UU, UV, VV) as the kernel's (u, v, uu, uv, vv).
+void kernel_derivs(surface::impl const& d, int levels, gp_Pnt const& p, gp_Vec const* e, position& pos,
+                   vector* derivs) {
+    pos = to_krv(p);
+    if (levels < 1) return;
+    double su = d.u_scale, sv = d.v_scale;
+    gp_Vec const& eu = d.swapped ? e[1] : e[0];
+    gp_Vec const& ev = d.swapped ? e[0] : e[1];
+    derivs[0] = to_krv(eu * su);
+    derivs[1] = to_krv(ev * sv);
+    if (levels < 2) return;
+    gp_Vec const& euu = d.swapped ? e[4] : e[2];
+    gp_Vec const& evv = d.swapped ? e[2] : e[4];
+    derivs[2] = to_krv(euu * (su * su));
+    derivs[3] = to_krv(e[3] * (su * sv));
+    derivs[4] = to_krv(evv * (sv * sv));
+}
+}  // namespace
+
+namespace {
+// An analytic surface through the engine's formulas, called directly (they are
+// smooth, so the quadrant does not matter).
+int evaluate_analytic(surface::impl const& d, double U, double V, position& pos, vector* derivs, int level) {
     try {
-        double U, V;
-        d.to_engine(uv.u(), uv.v(), U, V);
+        gp_Pnt p;
+        gp_Vec e[5];
+        int levels = analytic_surface_derivs(d.geom, U, V, level, p, level > 0 ? e : nullptr);
+        kernel_derivs(d, levels, p, e, pos, derivs);
+        return levels;
+    } catch (Standard_Failure const&) {
+        return -1;
+    }
+}
+
+// Any surface through the engine's own calls, with the hooks and the quadrant.
+int evaluate_engine(surface::impl const& d, double U, double V, position& pos, vector* derivs, int level,
+                    int quadrant) {
+    if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
+    try {
         bool u_below = quadrant == 2 || quadrant == 3;
         bool v_below = quadrant == 3 || quadrant == 4;
         gp_Pnt p;
         gp_Vec e[5];
         int levels = engine_surface_derivs(d.geom, U, V, level, d.swapped ? v_below : u_below,
                                            d.swapped ? u_below : v_below, p, e);
-        pos = to_krv(p);
-        if (levels >= 1) {
-            double su = d.u_scale, sv = d.v_scale;
-            // Engine order: U, V, UU, UV, VV; kernel order: u, v, uu, uv, vv.
-            gp_Vec const& eu = d.swapped ? e[1] : e[0];
-            gp_Vec const& ev = d.swapped ? e[0] : e[1];
-            derivs[0] = to_krv(eu * su);
-            derivs[1] = to_krv(ev * sv);
-            if (levels >= 2) {
-                gp_Vec const& euu = d.swapped ? e[4] : e[2];
-                gp_Vec const& evv = d.swapped ? e[2] : e[4];
-                derivs[2] = to_krv(euu * (su * su));
-                derivs[3] = to_krv(e[3] * (su * sv));
-                derivs[4] = to_krv(evv * (sv * sv));
-            }
-        }
+        kernel_derivs(d, levels, p, e, pos, derivs);
         if (testing::failure_injected(testing::points::evaluate_wrong_levels)) return levels + 1;
         return levels;
     } catch (Standard_Failure const&) {
         return -1;
     }
+}
+}  // namespace
+
+int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs, int level, int quadrant) const {
+    if (!s_ || level < 0 || (level > 0 && !derivs)) return -1;
+    surface::impl const& d = s_->data();
+    double U, V;
+    d.to_engine(uv.u(), uv.v(), U, V);
+    // With the hooks armed, always the engine's calls.
+    engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
+    if (kind == engine_surface::plane && level == 0) [[likely]] {
+        // The engine's plane point as its formula has it (U x + V y + origin, in that order).
+        gp_Ax3 const& a = static_cast<Geom_Plane const*>(d.geom.get())->Position();
+        gp_XYZ const& x = a.XDirection().XYZ();
+        gp_XYZ const& y = a.YDirection().XYZ();
+        gp_XYZ const& o = a.Location().XYZ();
+        pos = position(U * x.X() + V * y.X() + o.X(), U * x.Y() + V * y.Y() + o.Y(), U * x.Z() + V * y.Z() + o.Z());
+        return 0;
+    }
+    if (kind != engine_surface::none) return evaluate_analytic(d, U, V, pos, derivs, level);
+    return evaluate_engine(d, U, V, pos, derivs, level, quadrant);
 }
 
 unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
@@ -352,10 +460,22 @@ unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
     try {
         double U, V;
         d.to_engine(uv.u(), uv.v(), U, V);
-        GeomLProp_SLProps props(d.geom, U, V, 1, Precision::Confusion());
-        if (!props.IsNormalDefined()) return unit_vector(0, 0, 0);
-        unit_vector n = to_krv(props.Normal());
-        return d.left_handed ? unit_vector(-n) : n;
+        gp_Dir n;
+        if (testing::armed() == 0 && d.geom.analytic() != engine_surface::none) [[likely]] {
+            // The engine's normal from its first derivatives, without its property object.
+            gp_Pnt p;
+            gp_Vec e[2];
+            analytic_surface_derivs(d.geom, U, V, 1, p, e);
+            CSLib_DerivativeStatus status = CSLib_Done;
+            CSLib::Normal(e[0], e[1], Precision::Confusion(), status, n);
+            if (status != CSLib_Done) return unit_vector(0, 0, 0);
+        } else {
+            GeomLProp_SLProps props(d.geom, U, V, 1, Precision::Confusion());
+            if (!props.IsNormalDefined()) return unit_vector(0, 0, 0);
+            n = props.Normal();
+        }
+        unit_vector k = to_krv(n);
+        return d.left_handed ? unit_vector(-k) : k;
     } catch (Standard_Failure const&) {
         return unit_vector(0, 0, 0);
     }

@@ -63,9 +63,13 @@ position plane_const_xs::get_root_point() const {
 
 unit_vector plane_const_xs::get_normal() const {
     auto const* d = data_of(s_);
-    Handle(Geom_Plane) p = d ? Handle(Geom_Plane)::DownCast(d->geom) : Handle(Geom_Plane)();
-    if (p.IsNull()) return unit_vector(0, 0, 0);
-    gp_Ax3 frame = p->Position();
+    if (!d) return unit_vector(0, 0, 0);
+    // An engine plane of exactly that class needs no down-cast (a dynamic cast).
+    Geom_Plane const* p = d->geom.analytic() == engine_surface::plane
+                              ? static_cast<Geom_Plane const*>(d->geom.get())
+                              : Handle(Geom_Plane)::DownCast(d->geom).get();
+    if (!p) return unit_vector(0, 0, 0);
+    gp_Ax3 const& frame = p->Position();
     gp_Dir n = frame.Direct() ? frame.Direction() : frame.Direction().Reversed();
     unit_vector k = to_krv(n);
     return d->left_handed ? unit_vector(-k) : k;
