@@ -89,7 +89,15 @@ void run(benchmark::State& state, std::vector<BODY*>& bodies) {
     bare_round(bodies);
     long polygons = 0;
     gvxkrv_bench::compare(
-        state, [&] { return library_round(bodies, polygons); }, [&] { return bare_round(bodies); }, 1.10,
+        state,
+        [&] {
+            double const s = library_round(bodies, polygons);
+            // The meshes and breps released after the round: their frees are not charged
+            // to whichever round comes next.
+            gvxkrv_bench::settle_heap();
+            return s;
+        },
+        [&] { return bare_round(bodies); }, 1.10,
         {"tessellation_ms", "bare_faceter_ms"});
     state.counters["polygons"] = static_cast<double>(polygons);
 }
