@@ -66,14 +66,12 @@ using FaceTextureState = FaceTextureStateOf<FACE>;
 // `endPolygon`), visible, with `id` unless it is empty.
 inline void AddFaceSegmentOfPolygons(PolygonMesh* mesh, std::uint32_t firstPolygon, std::uint32_t endPolygon,
                                      UTF8String&& id) {
-    PolygonIndexSet polygons;
-    polygons.Reserve(endPolygon - firstPolygon);
-    for (std::uint32_t p = firstPolygon; p < endPolygon; ++p) polygons.Add(p);
-    FaceSegmentInfo info;
-    info.SetPolygonIndexSet(std::move(polygons));
+    FaceSegmentInfo& info = mesh->AddFaceSegment();
+    std::uint32_t const count = endPolygon > firstPolygon ? endPolygon - firstPolygon : 0u;
+    std::uint32_t* at = info.Polygons().AppendRoom(count);
+    for (std::uint32_t i = 0; i < count; ++i) at[i] = firstPolygon + i;
     info.SetVisible(true);
     if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
-    mesh->AddFaceSegment(std::move(info));
 }
 
 // FaceTextures.cpp (for FACE and KRV::soliddef::sface)

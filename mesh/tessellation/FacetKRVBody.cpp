@@ -14,12 +14,15 @@
 
 #include <krv/accessors.h>
 #include <krv/facet.h>
+#include <krv/history.h>
 #include <krv/operations.h>
 #include <krv/transform.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -32,10 +35,16 @@ namespace {
 constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting role 1
 
 // Segment ids by number: the decimal digits "%lu" gives, written without parsing a format.
-UTF8String NumberId(unsigned long n) {
+void WriteNumberId(UTF8String& id, unsigned long n) {
     char digits[24];
     auto const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return UTF8String(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    id.Assign(digits, static_cast<std::size_t>(end - digits));
+}
+
+UTF8String NumberId(unsigned long n) {
+    UTF8String id;
+    WriteNumberId(id, n);
+    return id;
 }
 
 using FaceSegmentRecord = FaceSegmentRecordOf<FACE>;
@@ -74,6 +83,12 @@ struct DeliveryScratch {
     DeliveryArrays arrays;
     std::vector<FaceSegmentRecord> faceRecords;
     FaceSegmentIds faceIds;
+
+    void Clear() {
+        arrays.Clear();
+        faceRecords.clear();
+        faceIds.Clear();
+    }
 };
 
 // Bodies of up to this many vertices leave their arrays for the next (some 50 MB at most).
@@ -85,35 +100,45 @@ struct ScratchSlot {
 };
 thread_local ScratchSlot t_scratch;
 
-// The thread's kept arrays, emptied (fresh ones while another delivery holds them).
-DeliveryScratch TakeScratch() {
-    if (t_scratch.taken) return {};
-    t_scratch.taken = true;
-    return std::move(t_scratch.scratch);
-}
+// The thread's kept arrays for one delivery, emptied (arrays of its own while another
+// delivery of the thread holds them); a huge body's are not kept.
+class ScratchLease {
+public:
+    ScratchLease() {
+        ScratchSlot& slot = t_scratch;
+        if (slot.taken) {
+            m_own = std::make_unique<DeliveryScratch>();
+            m_scratch = m_own.get();
+            return;
+        }
+        slot.taken = true;
+        m_slot = &slot;
+        m_scratch = &slot.scratch;
+        m_scratch->Clear();
+    }
+    ~ScratchLease() {
+        if (!m_slot) return;
+        m_slot->taken = false;
+        if (m_scratch->arrays.vertexNormals.Capacity() > kKeptScratchVertices) m_slot->scratch = DeliveryScratch();
+    }
+    ScratchLease(ScratchLease const&) = delete;
+    ScratchLease& operator=(ScratchLease const&) = delete;
+    DeliveryScratch& Scratch() { return *m_scratch; }
 
-void GiveBackScratch(DeliveryScratch&& scratch) {
-    t_scratch.taken = false;
-    if (scratch.arrays.vertexNormals.Capacity() > kKeptScratchVertices) return;
-    scratch.arrays.vertexNormals.Clear();
-    scratch.arrays.vertexTextures.Clear();
-    scratch.arrays.faceCorners.clear();
-    scratch.arrays.faceParameters.clear();
-    scratch.faceRecords.clear();
-    scratch.faceIds.Clear();
-    t_scratch.scratch = std::move(scratch);
-}
+private:
+    ScratchSlot* m_slot = nullptr;
+    std::unique_ptr<DeliveryScratch> m_own;
+    DeliveryScratch* m_scratch = nullptr;
+};
 
 template <class M>
 class body_mesh_indexed_output : public IndexedMeshOutput<M, FACE, ZKI_FACET_ENTITY::face_output> {
     using Core = IndexedMeshOutput<M, FACE, ZKI_FACET_ENTITY::face_output>;
 
 public:
-    body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment)
-        : body_mesh_indexed_output(mesh, brep, faceMeshSegment, TakeScratch()) {}
-    ~body_mesh_indexed_output() override {
-        GiveBackScratch({this->ReleaseArrays(), std::move(this->faceRecords), std::move(faceIds)});
-    }
+    // `scratch`: emptied working arrays that outlive the delivery.
+    body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment, DeliveryScratch& scratch)
+        : Core(mesh, faceMeshSegment, scratch.arrays, scratch.faceRecords), faceIds(scratch.faceIds), m_brep(brep) {}
 
     ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
         if (!m_stylesRead) {
@@ -131,19 +156,33 @@ public:
         return ZKI_FACET_ENTITY::go_on;
     }
 
-    FaceSegmentIds faceIds;  // filled after delivery when needed (CollectFaceSegmentIds)
+    FaceSegmentIds& faceIds;  // filled after delivery when needed (CollectFaceSegmentIds)
 
 private:
-    body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment, DeliveryScratch&& scratch)
-        : Core(mesh, faceMeshSegment, std::move(scratch.arrays), std::move(scratch.faceRecords)),
-          faceIds(std::move(scratch.faceIds)),
-          m_brep(brep) {}
-
     IBrep const* m_brep;
     bool m_stylesRead = false;
     SubEntityToStylesMap const* m_styles = nullptr;
     IdSet m_brepStyles;
     IdSet m_faceStyles;
+};
+
+// The body's history stream as the default while the body is faceted, the caller's
+// default back after; nothing to switch (or restore) when the body's stream already is
+// the default.
+class BodyStreamScope {
+public:
+    explicit BodyStreamScope(BODY* body) {
+        HISTORY_STREAM* current = nullptr;
+        HISTORY_STREAM* own = nullptr;
+        if (ZKI_HISTORY::get_default(current, false).ok() && current &&
+            ZKI_HISTORY::get_history_from_entity(body, own).ok() && own == current)
+            return;
+        m_scope.emplace();
+        KRVHistoryUtil::SetActiveHistoryStream(KRVUtil::BodyToEntity(body));
+    }
+
+private:
+    std::optional<KRVGlobalDataSaveRestore> m_scope;
 };
 
 template <class M>
@@ -176,10 +215,9 @@ double BodyDiagonal(BODY* body) {
     return std::sqrt(box.diameter_sq());
 }
 
-void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& facet) {
+void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& facet, KRVErrorChecker& checker) {
     KRVTessellationSettings const* settings = context.settings;
     if (!settings || !context.body) return;
-    KRVErrorChecker checker(kFacetRole);
     double diagonal = -1.0;
     bool relative = false;
     double st = settings->SurfaceTolerance(relative);
@@ -211,10 +249,11 @@ void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& fac
 template <class M>
 class edge_segment_output : public ZKI_FACET_ENTITY::edge_output {
 public:
-    explicit edge_segment_output(M* mesh) : m_mesh(mesh) {}
+    // `faceSegments`: the face segments the mesh will get (room made with the edges').
+    edge_segment_output(M* mesh, std::size_t faceSegments) : m_mesh(mesh), m_faceSegments(faceSegments) {}
 
     ZKI_FACET_ENTITY::callback_outcome start_edges(int count) override {
-        m_mesh->ReserveSegments(0, count > 0 ? static_cast<std::size_t>(count) : 0u);
+        m_mesh->ReserveSegments(m_faceSegments, count > 0 ? static_cast<std::size_t>(count) : 0u);
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -230,34 +269,32 @@ public:
         // against the edge; a reversed coedge without one is read backwards.
         bool const reverse = KRV::COEDGE_const_xs(coedge).reversed() && !KRV::COEDGE_const_xs(coedge).partner();
         std::size_t const n = count > 0 ? static_cast<std::size_t>(count) : 0u;
-        VertexIndexSet set;
-        std::uint32_t* at = set.AppendRoom(n);
+        EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
+        std::uint32_t* at = info.Vertices().AppendRoom(n);
         if (reverse)
             for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[n - 1 - i]);
         else
             for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[i]);
-        EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
-        info.SetVertexIndexSet(std::move(set));
         if (m_decided && m_dataIds) {
             UTF8String id = KRVUtil::EntityDxid(edge);
             if (!id.IsEmpty()) info.SetEdgeSegmentId(std::move(id));
         } else {
-            info.SetEdgeSegmentId(NumberId(number));
+            WriteNumberId(info.EdgeSegmentId(), number);
         }
         return ZKI_FACET_ENTITY::go_on;
     }
 
 private:
     M* m_mesh;
+    std::size_t m_faceSegments;
     unsigned long m_number = 0;
     bool m_decided = false;
     bool m_dataIds = false;
 };
 
 template <class M>
-void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh) {
-    KRVErrorChecker checker(kFacetRole);
-    edge_segment_output<M> output(mesh);
+void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faceSegments, KRVErrorChecker& checker) {
+    edge_segment_output<M> output(mesh, faceSegments);
     checker = facet.get_edge_results(output);
 }
 
@@ -278,9 +315,8 @@ template <class M>
 void AddFaceSegment(M* mesh, FaceSegmentRecord const& record, UTF8String&& id, ZKI_FACET_ENTITY& facet,
                     bool planarFaceBoundaries) {
     AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon, std::move(id));
-    FaceSegmentBoundaryInfo boundary;
-    FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
-    mesh->AddFaceSegmentBoundaryInfo(std::move(boundary));
+    FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
+    if (planarFaceBoundaries) FillPlanarFaceBoundaries(record.face, &facet, true, boundary);
 }
 
 // Face segments in delivery order. Ids are data ids when the body's first face has one,
@@ -342,21 +378,22 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
         {
             KRVErrorChecker checker(kFacetRole);
             CopyBrepAttributesToMesh(mesh, context.brep ? context.brep : brep, quadDominant);
-            KRVGlobalDataSaveRestore scope;
-            KRVHistoryUtil::SetActiveHistoryStream(KRVUtil::BodyToEntity(body));
+            BodyStreamScope scope(body);
             // The body's own transform goes into its geometry (the caller's body, in place).
             checker = ZKI_EUCLIDEAN_TRANSFORM::apply_transform(body, 1);
             ZKI_FACET_ENTITY facet(1, &body);
             facet.set_quad_dominant(quadDominant).set_checked();
-            ApplyFacetOptions(context, facet);
+            ApplyFacetOptions(context, facet, checker);
             facet.set_max_facet_edge_count(quadDominant ? 4 : 3).set_checked();
             checker = facet.compute();
-            body_mesh_indexed_output<M> output(mesh, context.brep ? context.brep : brep, faceMeshSegment);
+            ScratchLease scratch;
+            body_mesh_indexed_output<M> output(mesh, context.brep ? context.brep : brep, faceMeshSegment,
+                                               scratch.Scratch());
             int vertexCount = 0, facetCount = 0, cornerCount = 0;
             facet.get_result_counts(vertexCount, facetCount, cornerCount);
             output.Reserve(vertexCount, facetCount, cornerCount);
             checker = facet.get_face_results(nullptr, output);
-            if (edgeSegment) AddEdgeSegments(facet, mesh);
+            if (edgeSegment) AddEdgeSegments(facet, mesh, output.faceRecords.size(), checker);
             AddFaceTextureCoordinates(output.texture());
             AddFaceSegments(mesh, body, output.faceRecords, output.faceIds, facet, planarFaceBoundaries);
         }

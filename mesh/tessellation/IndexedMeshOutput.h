@@ -36,6 +36,10 @@ public:
         m_more.clear();
     }
     std::size_t Capacity() const { return m_heads.capacity(); }
+    void Swap(VertexIndexLists& other) noexcept {
+        m_heads.swap(other.m_heads);
+        m_more.swap(other.m_more);
+    }
     void Reserve(std::size_t vertices) { m_heads.reserve(vertices); }
     template <class F>
     [[gnu::always_inline]] bool Any(std::size_t vertex, F&& f) const {
@@ -92,6 +96,13 @@ struct DeliveryArrays {
     VertexIndexLists vertexTextures;
     std::vector<LastCorner> faceCorners;
     std::vector<std::pair<double, double>> faceParameters;
+
+    void Clear() {
+        vertexNormals.Clear();
+        vertexTextures.Clear();
+        faceCorners.clear();
+        faceParameters.clear();
+    }
 };
 
 // The callbacks' common part over faces of kind Face, on the callback base Base (whose
@@ -102,18 +113,23 @@ public:
     using Outcome = ZKI_FACET_ENTITY::callback_outcome;
     using Vertex = ZKI_FACET_ENTITY::facet_vertex;
 
-    IndexedMeshOutput(M* mesh, bool faceMeshSegment, DeliveryArrays&& arrays,
-                      std::vector<FaceSegmentRecordOf<Face>>&& records)
-        : faceRecords(std::move(records)),
-          m_mesh(mesh),
-          m_faceMeshSegment(faceMeshSegment),
-          m_vertexNormals(std::move(arrays.vertexNormals)),
-          m_vertexTextures(std::move(arrays.vertexTextures)),
-          m_faceCorners(std::move(arrays.faceCorners)) {
-        m_texture.pendingFaceParameters = std::move(arrays.faceParameters);
+    // With working arrays of its own.
+    IndexedMeshOutput(M* mesh, bool faceMeshSegment) : m_mesh(mesh), m_faceMeshSegment(faceMeshSegment) {
         m_texture.mesh = mesh;
         m_vertexCount = mesh->VertexCount();
         m_polygonCount = mesh->PolygonCount();
+    }
+    // With the caller's working arrays, empty, which outlive the delivery: their room is
+    // used and handed back (for the caller's next delivery), with the face records.
+    IndexedMeshOutput(M* mesh, bool faceMeshSegment, DeliveryArrays& arrays,
+                      std::vector<FaceSegmentRecordOf<Face>>& records)
+        : IndexedMeshOutput(mesh, faceMeshSegment) {
+        m_lentArrays = &arrays;
+        m_lentRecords = &records;
+        SwapArrays();
+    }
+    ~IndexedMeshOutput() override {
+        if (m_lentArrays) SwapArrays();
     }
     IndexedMeshOutput(IndexedMeshOutput const&) = delete;
     IndexedMeshOutput& operator=(IndexedMeshOutput const&) = delete;
@@ -185,14 +201,17 @@ protected:
         m_faceHasPolygons = false;
         if (m_faceMeshSegment) faceRecords.push_back({face, m_polygonCount, m_polygonCount});
     }
-    // The working arrays, handed back when the delivery is over.
-    DeliveryArrays ReleaseArrays() {
-        return {std::move(m_vertexNormals), std::move(m_vertexTextures), std::move(m_faceCorners),
-                std::move(m_texture.pendingFaceParameters)};
-    }
     M* Mesh() const { return m_mesh; }
 
 private:
+    void SwapArrays() {
+        faceRecords.swap(*m_lentRecords);
+        m_vertexNormals.Swap(m_lentArrays->vertexNormals);
+        m_vertexTextures.Swap(m_lentArrays->vertexTextures);
+        m_faceCorners.swap(m_lentArrays->faceCorners);
+        m_texture.pendingFaceParameters.swap(m_lentArrays->faceParameters);
+    }
+
     void StartFacePolygons() {
         m_faceHasPolygons = true;
         m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
@@ -348,6 +367,9 @@ private:
         return t;
     }
 
+    // The caller's working arrays and records (null: none lent).
+    DeliveryArrays* m_lentArrays = nullptr;
+    std::vector<FaceSegmentRecordOf<Face>>* m_lentRecords = nullptr;
     M* m_mesh;
     bool m_faceMeshSegment;
     IdSet const* m_faceStyleSet = nullptr;

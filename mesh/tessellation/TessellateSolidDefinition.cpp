@@ -44,7 +44,7 @@ class BodyMeshIndexedOutput : public IndexedMeshOutput<PolygonMesh, sface, ZKI_E
 public:
     BodyMeshIndexedOutput(PolygonMesh* mesh, IBrep const* brep, bool faceMeshSegment,
                           SoliddefConversion const* conversion)
-        : Core(mesh, faceMeshSegment, DeliveryArrays(), {}), m_conversion(conversion) {
+        : Core(mesh, faceMeshSegment), m_conversion(conversion) {
         m_styles = brep ? brep->StylesMap() : nullptr;
         if (brep) m_brepStyles = brep->Styles();
     }

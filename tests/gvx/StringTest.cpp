@@ -130,6 +130,17 @@ TEST(Utf8String, IsAByteBufferThatKeepsZeroBytes) {
     EXPECT_EQ(moved.Length(), 7u);
 }
 
+TEST(Utf8String, AssignReplacesTheBytes) {
+    UTF8String s("a longer text than fits in place");
+    s.Assign("7\0" "8", 3);
+    EXPECT_EQ(s, UTF8String("7\0" "8", 3));
+    EXPECT_EQ(s.Value()[3], '\0');
+    s.Assign("1234567890123456789012345", 25);
+    EXPECT_EQ(s, "1234567890123456789012345");
+    s.Assign(nullptr, 4);
+    EXPECT_TRUE(s.IsEmpty());
+}
+
 TEST(Utf8String, ConcatenatesAndCompares) {
     UTF8String const s = UTF8String("message") + " : (id=" + UTF8String("7") + ")";
     EXPECT_EQ(s, "message : (id=7)");

@@ -450,6 +450,36 @@ TEST_F(Tessellation, LumpsBecomeOneMeshEachMarkedSheetOrSolid) {
     EXPECT_EQ(events.Exceptions().size(), 1u);
 }
 
+TEST_F(Tessellation, BodyIsFacetedInItsOwnStreamAndTheCallersDefaultComesBack) {
+    BODY* body = Block({0, 0, 0}, {1, 1, 1});
+    GVX::EditableKRVTessellationSettings settings;
+    // The body's stream is the default already: nothing is switched.
+    KRV::testing::inject_fault("ZKI_HISTORY::set_default", KRV::err::injected_fault);
+    EXPECT_NE(MeshPtr(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false)),
+              nullptr);
+    KRV::testing::clear_faults();
+
+    HISTORY_STREAM* const own = KRV::testing::default_stream();
+    HISTORY_STREAM* other = nullptr;
+    ASSERT_TRUE(ZKI_HISTORY::create(other).ok());
+    ASSERT_TRUE(ZKI_HISTORY::set_default(other).ok());
+    // Another default: the body's stream while it is faceted, the caller's again after.
+    MeshPtr mesh(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings), &brep, body, &settings, false));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->PolygonCount(), 12u);
+    EXPECT_EQ(KRV::testing::default_stream(), other);
+    // A switch that fails is posted; nothing is answered and the caller's default stays.
+    GVXTest::RecordingEventManager events;
+    KRV::testing::inject_fault("ZKI_HISTORY::set_default", KRV::err::injected_fault, 1);
+    EXPECT_EQ(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &settings, &events), &brep, body, &settings, false),
+              nullptr);
+    EXPECT_EQ(events.Exceptions().size(), 1u);
+    EXPECT_EQ(KRV::testing::default_stream(), other);
+    KRV::testing::clear_faults();
+    ASSERT_TRUE(ZKI_HISTORY::set_default(own).ok());
+    ZKI_HISTORY::clear(other, true).set_checked();
+}
+
 TEST_F(Tessellation, PerLumpPathKeepsSplitFailuresInside) {
     BODY* body = Block({0, 0, 0}, {1, 1, 1});
     GVX::EditableKRVTessellationSettings settings;

@@ -103,6 +103,9 @@ private:
 class GVX_API PolygonIndexSet {
 public:
     void Add(std::uint32_t polygon) { m_indices.push_back(polygon); }
+    // `count` further indices, written by the caller through the answer (valid until the
+    // set changes again).
+    std::uint32_t* AppendRoom(std::size_t count) { return m_indices.extend(count); }
     std::size_t Size() const { return m_indices.size(); }
     bool IsEmpty() const { return m_indices.empty(); }
     // The index at `i`; outside the set 0.
@@ -153,6 +156,8 @@ public:
     void SetFaceSegmentId(UTF8String&& id) { m_id = std::move(id); }
 
     PolygonIndexSet const& Polygons() const { return m_polygons; }
+    // The polygons, for a builder filling them in place.
+    PolygonIndexSet& Polygons() { return m_polygons; }
     bool IsVisible() const { return m_visible; }
     // Empty when no id was set.
     UTF8String const& FaceSegmentId() const { return m_id; }
@@ -172,8 +177,12 @@ public:
     void SetEdgeSegmentId(UTF8String&& id) { m_id = std::move(id); }
 
     VertexIndexSet const& Vertices() const { return m_vertices; }
+    // The vertices, for a builder filling them in place.
+    VertexIndexSet& Vertices() { return m_vertices; }
     // Empty when no id was set.
     UTF8String const& EdgeSegmentId() const { return m_id; }
+    // The id, for a builder setting it in place.
+    UTF8String& EdgeSegmentId() { return m_id; }
 
 private:
     VertexIndexSet m_vertices;

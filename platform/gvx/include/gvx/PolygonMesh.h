@@ -207,8 +207,11 @@ public:
     void AddFaceSegment(FaceSegmentInfo&& segment) { m_faceSegments.push_back(std::move(segment)); }
     void AddEdgeSegment(EdgeSegmentInfo const& segment) { m_edgeSegments.push_back(segment); }
     void AddEdgeSegment(EdgeSegmentInfo&& segment) { m_edgeSegments.push_back(std::move(segment)); }
-    // A new empty edge segment, filled by the caller in place (valid until the next one).
+    // New empty segments and boundary infos, filled by the caller in place (valid until
+    // the next one of their kind).
+    FaceSegmentInfo& AddFaceSegment() { return m_faceSegments.emplace_back(); }
     EdgeSegmentInfo& AddEdgeSegment() { return m_edgeSegments.emplace_back(); }
+    FaceSegmentBoundaryInfo& AddFaceSegmentBoundaryInfo() { return m_faceBoundaries.emplace_back(); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& info) { m_faceBoundaries.push_back(info); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo&& info) { m_faceBoundaries.push_back(std::move(info)); }
     // Room for that many more face segments (with their boundary infos) and edge segments.

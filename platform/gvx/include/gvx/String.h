@@ -39,6 +39,13 @@ public:
     std::string const& Str() const { return m_bytes; }
     std::string_view View() const { return m_bytes; }
 
+    // Replaces the content with exactly `count` bytes from `bytes` (null: the empty
+    // string); for a short text the string's own room is reused.
+    UTF8String& Assign(char const* bytes, std::size_t count) {
+        if (bytes) m_bytes.assign(bytes, count);
+        else m_bytes.clear();
+        return *this;
+    }
     // Appends `count` bytes (zero bytes included); null or 0 appends nothing.
     UTF8String& Append(char const* bytes, std::size_t count);
     UTF8String& Append(UTF8String const& other);
