@@ -22,7 +22,7 @@ using Outcome = ZKI_FACET_ENTITY::callback_outcome;
 // The callbacks' common part, every polygon without styles.
 class MeshOutput : public GVX::IndexedMeshOutput<GVX::PolygonMesh, FACE, ZKI_FACET_ENTITY::face_output> {
 public:
-    explicit MeshOutput(GVX::PolygonMesh* mesh) : IndexedMeshOutput(mesh, true, {}, {}) {}
+    explicit MeshOutput(GVX::PolygonMesh* mesh) : IndexedMeshOutput(mesh, true) {}
     Outcome start_face(FACE* face) override {
         BeginFace(face, &m_styles);
         return ZKI_FACET_ENTITY::go_on;
