@@ -267,7 +267,7 @@ public:
         }
         // The faceter gives the edge's first coedge, or its partner when the first runs
         // against the edge; a reversed coedge without one is read backwards.
-        bool const reverse = KRV::COEDGE_const_xs(coedge).reversed() && !KRV::COEDGE_const_xs(coedge).partner();
+        bool const reverse = coedge->reversed() && !coedge->partner();
         std::size_t const n = count > 0 ? static_cast<std::size_t>(count) : 0u;
         EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
         std::uint32_t* at = info.Vertices().AppendRoom(n);

@@ -2,6 +2,7 @@
 // the rest) and delivery of the results through the caller's callbacks.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "facet/facet_impl.h"
 #include "geometry/geometry_impl.h"
@@ -424,6 +425,15 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
 
 namespace {
 
+// The face's run of a coedge: a look along a face's few runs, the face's own search
+// among many.
+facet_face::coedge_run const* run_of(facet_face const& f, COEDGE const* c) {
+    if (f.coedge_runs.size() > 8) return f.find_coedge(c);
+    for (facet_face::coedge_run const& r : f.coedge_runs)
+        if (r.coedge == c) return &r;
+    return nullptr;
+}
+
 // The coedge whose vertices an edge gets: its first, or that one's partner when the first
 // runs against the edge.
 COEDGE* edge_results_coedge(EDGE const* e) {
@@ -440,9 +450,9 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     facet_state& st = *state_;
     if (!st.computed) return outcome(KRV::err::faceting_failed);
     // The thread's lists, unless a delivery further up (a callback) holds them.
-    KRV::detail::edge_lists own;
+    std::optional<KRV::detail::edge_lists> own;
     KRV::detail::edge_lists* lists = KRV::detail::thread_edge_lists();
-    if (!lists || lists->busy) lists = &own;
+    if (!lists || lists->busy) lists = &own.emplace();
     struct hold {
         KRV::detail::edge_lists* l;
         ~hold() {
@@ -468,7 +478,7 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
         found& f = edges[static_cast<std::size_t>(at)];
         if (face && c == f.coedge && !f.face) {
             f.face = face;
-            f.run = face->find_coedge(c);
+            f.run = run_of(*face, c);
         }
         return true;
     };
