@@ -63,15 +63,17 @@ struct FaceTextureStateOf {
 using FaceTextureState = FaceTextureStateOf<FACE>;
 
 // The face segment of a face's polygons (the run from `firstPolygon` to before
-// `endPolygon`), visible, with `id` unless it is empty.
-inline void AddFaceSegmentOfPolygons(PolygonMesh* mesh, std::uint32_t firstPolygon, std::uint32_t endPolygon,
-                                     UTF8String&& id) {
+// `endPolygon`), visible, with `id` unless it is empty; answers the segment (valid until
+// the next one).
+inline FaceSegmentInfo& AddFaceSegmentOfPolygons(PolygonMesh* mesh, std::uint32_t firstPolygon,
+                                                 std::uint32_t endPolygon, UTF8String&& id) {
     FaceSegmentInfo& info = mesh->AddFaceSegment();
     std::uint32_t const count = endPolygon > firstPolygon ? endPolygon - firstPolygon : 0u;
     std::uint32_t* at = info.Polygons().AppendRoom(count);
     for (std::uint32_t i = 0; i < count; ++i) at[i] = firstPolygon + i;
     info.SetVisible(true);
     if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
+    return info;
 }
 
 // FaceTextures.cpp (for FACE and KRV::soliddef::sface)

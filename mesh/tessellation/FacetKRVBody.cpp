@@ -311,12 +311,18 @@ void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
     }
 }
 
+// The record's face segment (its id left to the caller) and boundary info.
 template <class M>
-void AddFaceSegment(M* mesh, FaceSegmentRecord const& record, UTF8String&& id, ZKI_FACET_ENTITY& facet,
-                    bool planarFaceBoundaries) {
-    AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon, std::move(id));
+FaceSegmentInfo& AddFaceSegment(M* mesh, FaceSegmentRecord const& record, ZKI_FACET_ENTITY& facet,
+                                bool planarFaceBoundaries) {
+    FaceSegmentInfo& info = AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon, UTF8String());
     FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
     if (planarFaceBoundaries) FillPlanarFaceBoundaries(record.face, &facet, true, boundary);
+    return info;
+}
+
+void SetFaceSegmentId(FaceSegmentInfo& info, UTF8String&& id) {
+    if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
 }
 
 // Face segments in delivery order. Ids are data ids when the body's first face has one,
@@ -337,9 +343,6 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
         if (first) break;
     }
     bool const dataIds = first && !KRVUtil::EntityDxid(first).IsEmpty();
-    auto idOf = [dataIds](FACE* face, unsigned long number) {
-        return dataIds ? KRVUtil::EntityDxid(face) : NumberId(number);
-    };
     // The faces are delivered in kernel order, so one walk over the body's faces meets
     // the records in turn.
     std::size_t r = 0;
@@ -348,7 +351,9 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
         for (SHELL* shell : lump->shells())
             for (FACE* face : shell->faces()) {
                 if (r < records.size() && records[r].face == face) {
-                    AddFaceSegment(mesh, records[r], idOf(face, number), facet, planarFaceBoundaries);
+                    FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
+                    if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(face));
+                    else WriteNumberId(info.FaceSegmentId(), number);
                     ++r;
                 }
                 ++number;
@@ -360,7 +365,8 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
     CollectFaceSegmentIds(body, ids);
     for (; r < records.size(); ++r) {
         UTF8String* id = ids.Find(records[r].face, r);
-        AddFaceSegment(mesh, records[r], id ? std::move(*id) : UTF8String(), facet, planarFaceBoundaries);
+        FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
+        if (id) SetFaceSegmentId(info, std::move(*id));
     }
 }
 

@@ -31,6 +31,7 @@ inline constexpr std::uint32_t kNoMeshIndex = 0xffffffffu;
 class VertexIndexLists {
 public:
     void Resize(std::size_t vertices) { m_heads.resize(vertices); }
+    std::size_t Size() const { return m_heads.size(); }
     void Clear() {
         m_heads.clear();
         m_more.clear();
@@ -40,7 +41,6 @@ public:
         m_heads.swap(other.m_heads);
         m_more.swap(other.m_more);
     }
-    void Reserve(std::size_t vertices) { m_heads.reserve(vertices); }
     template <class F>
     [[gnu::always_inline]] bool Any(std::size_t vertex, F&& f) const {
         Head const& h = m_heads[vertex];
@@ -138,7 +138,10 @@ public:
         std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
         m_faceFirstVertex = m_vertexCount;
         PolygonVertex* at = m_mesh->AppendVertices(count);
-        m_faceCorners.resize(count);
+        // The slots of the face's vertices (the array only grows: room of faces before is
+        // kept, and slots beyond the face's count are never read).
+        if (m_faceCorners.size() < count) m_faceCorners.resize(count);
+        m_faceCornerCount = count;
         LastCorner* slots = m_faceCorners.data();
         // The face's handles, when they lie one after the other and answer the indices
         // of their delivery order (as the faceter numbers them), let a corner find its
@@ -156,8 +159,9 @@ public:
         m_faceBase = base;
         m_linedVertices = lined ? count : 0u;
         m_vertexCount += count;
-        m_vertexNormals.Resize(m_vertexCount);
-        m_vertexTextures.Resize(m_vertexCount);
+        // Lists sized for the whole body already (Reserve) take no step here.
+        if (m_vertexNormals.Size() < m_vertexCount) m_vertexNormals.Resize(m_vertexCount);
+        if (m_vertexTextures.Size() < m_vertexCount) m_vertexTextures.Resize(m_vertexCount);
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -183,8 +187,10 @@ public:
         // Texture indices: none, as long as they equal the normal indices (the mesh then
         // keeps none).
         m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, 0);
-        m_vertexNormals.Reserve(v);
-        m_vertexTextures.Reserve(v);
+        // The vertex lists for all the vertices to come, empty (a vertex's lists are read
+        // only once it is delivered).
+        m_vertexNormals.Resize(m_vertexCount + v);
+        m_vertexTextures.Resize(m_vertexCount + v);
         m_texture.expectedTextureVertices = v;
     }
 
@@ -281,7 +287,7 @@ private:
         if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
         vertexIdx = static_cast<std::uint32_t>(v);
         std::size_t const local = static_cast<std::size_t>(v) - m_faceFirstVertex;
-        if (local < m_faceCorners.size() && m_faceCorners[local].handle == fv &&
+        if (local < m_faceCornerCount && m_faceCorners[local].handle == fv &&
             m_faceCorners[local].normal != kNoMeshIndex) {
             normalIdx = m_faceCorners[local].normal;
             textureIdx = m_faceCorners[local].texture;
@@ -289,7 +295,7 @@ private:
         }
         if (ResolveCornerIndices(*fv, static_cast<std::size_t>(v), normalIdx, textureIdx) == ZKI_FACET_ENTITY::abort)
             return ZKI_FACET_ENTITY::abort;
-        if (local < m_faceCorners.size()) m_faceCorners[local] = {fv, normalIdx, textureIdx};
+        if (local < m_faceCornerCount) m_faceCorners[local] = {fv, normalIdx, textureIdx};
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -390,6 +396,7 @@ private:
     VertexIndexLists m_vertexNormals;
     VertexIndexLists m_vertexTextures;
     std::vector<LastCorner> m_faceCorners;  // per vertex of the face being delivered
+    std::size_t m_faceCornerCount = 0;       // its vertices (the slots in use)
     FaceTextureStateOf<Face> m_texture;
 };
 

@@ -161,6 +161,8 @@ public:
     bool IsVisible() const { return m_visible; }
     // Empty when no id was set.
     UTF8String const& FaceSegmentId() const { return m_id; }
+    // The id, for a builder setting it in place.
+    UTF8String& FaceSegmentId() { return m_id; }
 
 private:
     PolygonIndexSet m_polygons;
