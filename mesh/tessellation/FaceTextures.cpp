@@ -109,15 +109,16 @@ template void AddFaceTextureCoordinates<KRV::soliddef::sface>(FaceTextureStateOf
 
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list) {
     if (list.empty()) return {0.0, 0.0};
-    double u0 = list[0].first, u1 = u0, v0 = list[0].second, v1 = v0;
+    // u and v side by side, so that both go through one min and one max per pair.
+    using Pair = double __attribute__((vector_size(16)));
+    auto const at = [&](std::size_t i) { return Pair{list[i].first, list[i].second}; };
+    Pair lo = at(0), hi = lo;
     for (std::size_t i = 1, n = list.size(); i < n; ++i) {
-        double const u = list[i].first, v = list[i].second;
-        u0 = u < u0 ? u : u0;
-        u1 = u > u1 ? u : u1;
-        v0 = v < v0 ? v : v0;
-        v1 = v > v1 ? v : v1;
+        Pair const p = at(i);
+        lo = p < lo ? p : lo;
+        hi = p > hi ? p : hi;
     }
-    return {(u0 + u1) / 2, (v0 + v1) / 2};
+    return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
 }
 
 bool TextureScaleAt(FACE* face, std::pair<double, double> uv, double& su, double& sv) {

@@ -400,9 +400,10 @@ void kernel_derivs(surface::impl const& d, int levels, gp_Pnt const& p, gp_Vec c
 }  // namespace
 
 namespace {
+// Both kept out of line: the plane's path in evaluate then sets up no frame for them.
 // An analytic surface through the engine's formulas, called directly (they are
 // smooth, so the quadrant does not matter).
-int evaluate_analytic(surface::impl const& d, double U, double V, position& pos, vector* derivs, int level) {
+[[gnu::noinline]] int evaluate_analytic(surface::impl const& d, double U, double V, position& pos, vector* derivs, int level) {
     try {
         gp_Pnt p;
         gp_Vec e[5];
@@ -415,7 +416,7 @@ int evaluate_analytic(surface::impl const& d, double U, double V, position& pos,
 }
 
 // Any surface through the engine's own calls, with the hooks and the quadrant.
-int evaluate_engine(surface::impl const& d, double U, double V, position& pos, vector* derivs, int level,
+[[gnu::noinline]] int evaluate_engine(surface::impl const& d, double U, double V, position& pos, vector* derivs, int level,
                     int quadrant) {
     if (testing::failure_injected(testing::points::evaluate_minus_one)) return -1;
     try {
