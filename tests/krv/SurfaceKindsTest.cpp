@@ -419,6 +419,12 @@ TEST_F(KrvGeometry, AnalyticSurfacesEvaluateAlikeWithTheHooksArmedOrNot) {
                                        par_pos(clamp(r.u_range(), -1.7), clamp(r.v_range(), 4.0))};
         if (r.u_range().bounded_below()) points.emplace_back(r.u_range().start_pt(), clamp(r.v_range(), 0.5));
         if (r.u_range().bounded_above()) points.emplace_back(r.u_range().end_pt(), clamp(r.v_range(), 2.5));
+        // The expanding cone's apex, where the u derivative vanishes.
+        if (std::string(c.name) == "expanding cone") {
+            par_pos apex;
+            ASSERT_TRUE(KRV::surface_const_xs(c.s).param(position(0, 0, 1 - 2 / std::tan(0.5)), apex));
+            points.push_back(apex);
+        }
         for (par_pos const& uv : points) {
             for (int level : {0, 1, 2, 3}) {
                 SCOPED_TRACE(::testing::Message() << "(" << uv.u() << ", " << uv.v() << ") level " << level);
