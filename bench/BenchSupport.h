@@ -90,7 +90,13 @@ std::vector<double> in_child(Batch&& batch) {
     }
     if (pid == 0) {
         close(fds[0]);
-        std::vector<double> const out = batch();
+        // The child never returns into the caller's loop, not even by an exception.
+        std::vector<double> out;
+        try {
+            out = batch();
+        } catch (...) {
+            _exit(1);
+        }
         auto const* bytes = reinterpret_cast<char const*>(out.data());
         std::size_t left = out.size() * sizeof(double);
         while (left > 0) {
