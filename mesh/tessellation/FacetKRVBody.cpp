@@ -317,7 +317,7 @@ FaceSegmentInfo& AddFaceSegment(M* mesh, FaceSegmentRecord const& record, ZKI_FA
                                 bool planarFaceBoundaries) {
     FaceSegmentInfo& info = AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon, UTF8String());
     FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
-    if (planarFaceBoundaries) FillPlanarFaceBoundaries(record.face, &facet, true, boundary);
+    FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
     return info;
 }
 

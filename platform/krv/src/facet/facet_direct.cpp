@@ -639,7 +639,8 @@ bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params
 }
 
 facet_face::coedge_run const* facet_face::find_coedge(COEDGE const* c) const {
-    if (runs_sorted) {
+    // A face's few runs are looked along; many, once sorted, searched.
+    if (runs_sorted && coedge_runs.size() > 8) {
         auto it = std::lower_bound(coedge_runs.begin(), coedge_runs.end(), c,
                                    [](coedge_run const& r, COEDGE const* k) { return r.coedge < k; });
         return it != coedge_runs.end() && it->coedge == c ? &*it : nullptr;

@@ -425,15 +425,6 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
 
 namespace {
 
-// The face's run of a coedge: a look along a face's few runs, the face's own search
-// among many.
-facet_face::coedge_run const* run_of(facet_face const& f, COEDGE const* c) {
-    if (f.coedge_runs.size() > 8) return f.find_coedge(c);
-    for (facet_face::coedge_run const& r : f.coedge_runs)
-        if (r.coedge == c) return &r;
-    return nullptr;
-}
-
 // The coedge whose vertices an edge gets: its first, or that one's partner when the first
 // runs against the edge.
 COEDGE* edge_results_coedge(EDGE const* e) {
@@ -478,7 +469,7 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
         found& f = edges[static_cast<std::size_t>(at)];
         if (face && c == f.coedge && !f.face) {
             f.face = face;
-            f.run = run_of(*face, c);
+            f.run = face->find_coedge(c);
         }
         return true;
     };
