@@ -195,7 +195,7 @@ void PolygonMesh::Reserve(std::uint32_t vertices, std::uint32_t normals, std::ui
         std::size_t const t = PartEnd(cn, cornerNormals, sizeof(std::uint32_t));
         std::size_t const total = PartEnd(t, textureIndices, sizeof(std::uint32_t));
         if (total == 0) return;
-        m_block.reset(new std::byte[total]);
+        m_block.reset(static_cast<std::byte*>(MeshMemory::Allocate(total)));
         std::byte* b = m_block.get();
         m_vertices.Adopt(reinterpret_cast<PolygonVertex*>(b + v), vertices);
         m_normals.Adopt(reinterpret_cast<Normal*>(b + n), normals);

@@ -2,12 +2,14 @@
 // Index sets, face and edge segment infos and face boundary infos of polygon meshes.
 
 #include <gvx/Export.h>
+#include <gvx/MeshMemory.h>
 #include <gvx/String.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -67,7 +69,7 @@ public:
 private:
     [[gnu::noinline]] void Grow(std::size_t n) {
         n = std::max<std::size_t>(n, kInline + 1);
-        auto* fresh = new std::uint32_t[n];
+        auto* fresh = static_cast<std::uint32_t*>(MeshMemory::Allocate(n * sizeof(std::uint32_t)));
         std::copy_n(data(), m_size, fresh);
         Release();
         m_heap = fresh;
@@ -87,7 +89,7 @@ private:
         other.m_capacity = kInline;
     }
     void Release() {
-        if (m_capacity > kInline) delete[] m_heap;
+        if (m_capacity > kInline) MeshMemory::Deallocate(m_heap);
         m_capacity = kInline;
     }
 
@@ -198,27 +200,39 @@ enum FaceSegmentLoopTypeEnum : int {
 };
 
 // The boundary loops of one face segment as mesh vertex indices, with one loop
-// type per loop in loop order.
+// type per loop in loop order. Most face segments have none: an empty info keeps no
+// more than a null pointer.
 class GVX_API FaceSegmentBoundaryInfo {
 public:
+    FaceSegmentBoundaryInfo() = default;
+    FaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& other);
+    FaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo&&) noexcept = default;
+    FaceSegmentBoundaryInfo& operator=(FaceSegmentBoundaryInfo const& other);
+    FaceSegmentBoundaryInfo& operator=(FaceSegmentBoundaryInfo&&) noexcept = default;
+    ~FaceSegmentBoundaryInfo();
+
     // Appends `index` to loop `loop`; loops up to `loop` come into being empty.
     void AddGlobalVertexIndex(std::uint32_t loop, std::uint32_t index);
-    void AddLoopType(FaceSegmentLoopTypeEnum type) { m_loopTypes.push_back(type); }
+    void AddLoopType(FaceSegmentLoopTypeEnum type);
 
     // Number of loops that have vertices or were created by a higher loop number.
-    std::uint32_t LoopCount() const { return static_cast<std::uint32_t>(m_loops.size()); }
+    std::uint32_t LoopCount() const;
     // 0 for a loop that does not exist.
     std::uint32_t VertexCountAt(std::uint32_t loop) const;
     // False (and `index` left alone) outside the loops.
     bool GlobalVertexIndexAt(std::uint32_t loop, std::uint32_t i, std::uint32_t& index) const;
-    std::uint32_t LoopTypeCount() const { return static_cast<std::uint32_t>(m_loopTypes.size()); }
+    std::uint32_t LoopTypeCount() const;
     // kFaceSegmentLoopUnknown beyond the types added.
     FaceSegmentLoopTypeEnum LoopTypeAt(std::uint32_t loop) const;
-    bool IsEmpty() const { return m_loops.empty() && m_loopTypes.empty(); }
+    bool IsEmpty() const;
 
 private:
-    std::vector<std::vector<std::uint32_t>> m_loops;
-    std::vector<FaceSegmentLoopTypeEnum> m_loopTypes;
+    struct Loops {
+        std::vector<std::vector<std::uint32_t>> loops;
+        std::vector<FaceSegmentLoopTypeEnum> types;
+    };
+    Loops& Made();
+    std::unique_ptr<Loops> m_loops;  // null: no loops and no types
 };
 
 }  // namespace GVX

@@ -6,6 +6,7 @@
 #include <gvx/IPolygonMesh.h>
 #include <gvx/Matrix3d.h>
 #include <gvx/MathUtil.h>
+#include <gvx/MeshMemory.h>
 #include <gvx/MeshSegments.h>
 #include <gvx/Polygon.h>
 
@@ -42,6 +43,9 @@ public:
 
     ~PolygonMesh() override;
     PolygonMesh(PolygonMesh const&) = delete;
+    // Meshes (and their arrays) live in MeshMemory.
+    static void* operator new(std::size_t bytes) { return MeshMemory::Allocate(bytes); }
+    static void operator delete(void* mesh) noexcept { MeshMemory::Deallocate(mesh); }
     PolygonMesh& operator=(PolygonMesh const&) = delete;
 
     // IObject
@@ -220,9 +224,9 @@ public:
     // Builder-side queries.
     std::span<Normal const> Normals() const { return {m_normals.data(), m_normals.size()}; }
     TextureVertexSet* TextureVertexSetAt(std::uint32_t index);
-    std::vector<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
-    std::vector<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
-    std::vector<FaceSegmentBoundaryInfo> const& FaceSegmentBoundaryInfos() const { return m_faceBoundaries; }
+    MeshVector<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
+    MeshVector<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
+    MeshVector<FaceSegmentBoundaryInfo> const& FaceSegmentBoundaryInfos() const { return m_faceBoundaries; }
 
     // Setters.
     void SetId(UTF8String const& id) { m_id = id; }
@@ -346,7 +350,7 @@ private:
 
     private:
         [[gnu::noinline]] void Reallocate(std::size_t n) {
-            T* fresh = static_cast<T*>(::operator new(n * sizeof(T)));
+            T* fresh = static_cast<T*>(MeshMemory::Allocate(n * sizeof(T)));
             if (m_size > 0) std::copy_n(m_data, m_size, fresh);
             Release();
             m_data = fresh;
@@ -354,7 +358,7 @@ private:
             m_owned = true;
         }
         void Release() {
-            if (m_owned) ::operator delete(m_data);
+            if (m_owned) MeshMemory::Deallocate(m_data);
             m_data = nullptr;
             m_owned = false;
         }
@@ -388,14 +392,14 @@ private:
     bool m_facetTextured = false;
 
     // The first room of the arrays a first Reserve sizes, in one allocation.
-    std::unique_ptr<std::byte[]> m_block;
+    std::unique_ptr<std::byte, MeshMemoryRelease> m_block;
     FlatArray<PolygonVertex> m_vertices;
     FlatArray<Normal> m_normals;
     FlatArray<PolygonRecord> m_polygonRecords;
     std::vector<PolygonRecord> m_loopRecords;
     IndexArray m_cornerVertices;
     IndexArray m_cornerNormals;  // may end short of m_cornerVertices
-    std::vector<std::uint32_t> m_textureSetIds;
+    MeshVector<std::uint32_t> m_textureSetIds;
     IndexArray m_textureIndices;
     // The views Polygon() answers. Plain polygons: chunks of views made on first read
     // (one slot per chunk of polygons, filled once, never moved). Polygons with inner
@@ -407,14 +411,14 @@ private:
         PolygonViewSlot() = default;
         PolygonViewSlot(PolygonViewSlot&& other) noexcept : chunk(other.chunk.load(std::memory_order_relaxed)) {}
     };
-    std::vector<PolygonViewSlot> m_polygonViews;
+    MeshVector<PolygonViewSlot> m_polygonViews;
     std::vector<std::unique_ptr<PolygonWithInnerLoopsView>> m_loopPolygonViews;
     std::vector<std::unique_ptr<PolygonView>> m_loopViews;
     IdSetSet m_polygonStyles;
-    std::vector<std::unique_ptr<TextureVertexSet>> m_textureSets;
-    std::vector<FaceSegmentInfo> m_faceSegments;
-    std::vector<EdgeSegmentInfo> m_edgeSegments;
-    std::vector<FaceSegmentBoundaryInfo> m_faceBoundaries;
+    MeshVector<std::unique_ptr<TextureVertexSet>> m_textureSets;
+    MeshVector<FaceSegmentInfo> m_faceSegments;
+    MeshVector<EdgeSegmentInfo> m_edgeSegments;
+    MeshVector<FaceSegmentBoundaryInfo> m_faceBoundaries;
 };
 
 // A polygon mesh with crease weights per (polygon, corner) for the corners'

@@ -2,6 +2,7 @@
 // Texture vertices and the texture-vertex sets of polygon meshes.
 
 #include <gvx/Export.h>
+#include <gvx/MeshMemory.h>
 
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,9 @@ private:
 class GVX_API TextureVertexSet {
 public:
     virtual ~TextureVertexSet();
+    // Sets live in MeshMemory, beside their meshes.
+    static void* operator new(std::size_t bytes) { return MeshMemory::Allocate(bytes); }
+    static void operator delete(void* set) noexcept { MeshMemory::Deallocate(set); }
     virtual std::uint32_t Dimension() const = 0;
     virtual std::uint32_t VertexCount() const = 0;
 };
@@ -58,7 +62,7 @@ public:
 private:
     std::uint32_t AddOrReuseVertex(MeshTextureVertex2D const& vertex);
     void Grow(std::uint32_t more);
-    std::vector<MeshTextureVertex2D> m_vertices;
+    MeshVector<MeshTextureVertex2D> m_vertices;
 };
 
 }  // namespace GVX

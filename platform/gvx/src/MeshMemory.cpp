@@ -1,0 +1,108 @@
+// MeshMemory: per-thread chunks of mesh blocks, each with a balance of its blocks handed out and released.
+#include <gvx/MeshMemory.h>
+
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GVX_MESH_MEMORY_DIRECT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GVX_MESH_MEMORY_DIRECT 1
+#endif
+#endif
+
+namespace GVX {
+
+namespace {
+
+// Below the heap's own threshold for mapping a block by itself, so that a fresh chunk
+// costs no system call.
+constexpr std::size_t kChunkBytes = 64 * 1024;
+// Blocks above this come from the heap (a chunk then wastes at most a quarter).
+constexpr std::size_t kLargestInChunk = 16 * 1024;
+
+struct alignas(16) Chunk {
+    // The thread's blocks handed out, counted by that thread alone (no locked
+    // instruction per block); added to `balance` when the thread lets go of the chunk.
+    std::size_t handed = 0;
+    // Minus the blocks released (from any thread), plus `handed` once let go: the chunk
+    // goes back to the heap when it comes to zero after that.
+    std::atomic<std::size_t> balance{0};
+    std::size_t used = 0;  // bytes handed out after the header
+};
+constexpr std::size_t kRoom = kChunkBytes - sizeof(Chunk);
+
+// Before every block: its chunk (null: a block of its own from the heap).
+struct alignas(16) BlockHeader {
+    Chunk* chunk = nullptr;
+};
+
+void Free(Chunk* chunk) noexcept {
+    chunk->~Chunk();
+    ::operator delete(chunk);
+}
+
+// The owning thread lets go of its chunk (sizes wrap: balance counts modulo 2^64).
+void LetGo(Chunk* chunk) noexcept {
+    if (chunk->balance.fetch_add(chunk->handed, std::memory_order_acq_rel) + chunk->handed == 0) Free(chunk);
+}
+
+struct ThreadChunk {
+    Chunk* chunk = nullptr;
+    bool ended = false;  // the thread's storage is being torn down: no further chunks
+    ~ThreadChunk() {
+        if (chunk) LetGo(chunk);
+        chunk = nullptr;
+        ended = true;
+    }
+};
+thread_local ThreadChunk t_chunk;
+
+void* OwnBlock(std::size_t need) {
+    auto* header = new (::operator new(need)) BlockHeader;
+    return header + 1;
+}
+
+}  // namespace
+
+void* MeshMemory::Allocate(std::size_t bytes) {
+    if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
+    std::size_t const need = sizeof(BlockHeader) + (bytes + 15) / 16 * 16;
+#ifdef GVX_MESH_MEMORY_DIRECT
+    return OwnBlock(need);
+#else
+    if (need > kLargestInChunk) return OwnBlock(need);
+    ThreadChunk& thread = t_chunk;
+    if (thread.ended) return OwnBlock(need);
+    Chunk* chunk = thread.chunk;
+    // Every block handed out released (their releases seen through the acquire): the
+    // room is free again.
+    if (chunk && chunk->balance.load(std::memory_order_acquire) + chunk->handed == 0) chunk->used = 0;
+    if (!chunk || kRoom - chunk->used < need) {
+        Chunk* fresh = new (::operator new(kChunkBytes)) Chunk;
+        if (chunk) LetGo(chunk);
+        thread.chunk = chunk = fresh;
+    }
+    auto* header = new (reinterpret_cast<std::byte*>(chunk + 1) + chunk->used) BlockHeader;
+    header->chunk = chunk;
+    chunk->used += need;
+    ++chunk->handed;
+    return header + 1;
+#endif
+}
+
+void MeshMemory::Deallocate(void* block) noexcept {
+    if (!block) return;
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    if (Chunk* chunk = header->chunk) {
+        // Zero only once the owner has let go and this was the last block.
+        if (chunk->balance.fetch_sub(1, std::memory_order_acq_rel) == 1) Free(chunk);
+        return;
+    }
+    header->~BlockHeader();
+    ::operator delete(header);
+}
+
+}  // namespace GVX
