@@ -1,6 +1,7 @@
 // MeshMemory: per-thread chunks of mesh blocks, each with a balance of its blocks handed out and released.
 #include <gvx/MeshMemory.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -31,6 +32,7 @@ struct alignas(16) Chunk {
     // goes back to the heap when it comes to zero after that.
     std::atomic<std::size_t> balance{0};
     std::size_t used = 0;  // bytes handed out after the header
+    std::size_t warm = 0;  // room asked for ahead of its writes so far
 };
 constexpr std::size_t kRoom = kChunkBytes - sizeof(Chunk);
 
@@ -60,6 +62,19 @@ struct ThreadChunk {
 };
 thread_local ThreadChunk t_chunk;
 
+// The room of a chunk is fresh to the caches when its blocks are written: the lines up to
+// kAhead beyond the blocks handed out are asked for (once each) before the writes, so
+// that their misses overlap instead of stalling the writes one by one.
+constexpr std::size_t kAhead = 4096;
+constexpr std::size_t kLine = 64;
+
+void WarmAhead(Chunk& chunk, std::size_t from) {
+    std::size_t const end = std::min(chunk.used + kAhead, kRoom);
+    auto* room = reinterpret_cast<std::byte*>(&chunk + 1);
+    for (std::size_t at = std::max(chunk.warm, from); at < end; at += kLine) __builtin_prefetch(room + at, 1, 3);
+    chunk.warm = std::max(chunk.warm, end);
+}
+
 void* OwnBlock(std::size_t need) {
     auto* header = new (::operator new(need)) BlockHeader;
     return header + 1;
@@ -79,16 +94,18 @@ void* MeshMemory::Allocate(std::size_t bytes) {
     Chunk* chunk = thread.chunk;
     // Every block handed out released (their releases seen through the acquire): the
     // room is free again.
-    if (chunk && chunk->balance.load(std::memory_order_acquire) + chunk->handed == 0) chunk->used = 0;
+    if (chunk && chunk->balance.load(std::memory_order_acquire) + chunk->handed == 0) chunk->used = chunk->warm = 0;
     if (!chunk || kRoom - chunk->used < need) {
         Chunk* fresh = new (::operator new(kChunkBytes)) Chunk;
         if (chunk) LetGo(chunk);
         thread.chunk = chunk = fresh;
     }
-    auto* header = new (reinterpret_cast<std::byte*>(chunk + 1) + chunk->used) BlockHeader;
-    header->chunk = chunk;
+    std::size_t const start = chunk->used;
     chunk->used += need;
     ++chunk->handed;
+    WarmAhead(*chunk, start);
+    auto* header = new (reinterpret_cast<std::byte*>(chunk + 1) + start) BlockHeader;
+    header->chunk = chunk;
     return header + 1;
 #endif
 }

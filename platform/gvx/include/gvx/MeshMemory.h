@@ -13,7 +13,8 @@ namespace GVX {
 // Small blocks of meshes come from chunks of their own, handed out in turn by the
 // thread that builds: a mesh built between the kernel's working blocks then does not
 // leave its blocks among them (the kernel's next body finds its blocks where they
-// were). A chunk goes back to the heap when its last block is released (from any
+// were), and the room just ahead of the blocks handed out is asked for before it is
+// written. A chunk goes back to the heap when its last block is released (from any
 // thread); the thread's current chunk starts over once all its blocks are released.
 // Large blocks, and every block in a sanitizer build, come from the heap directly.
 class GVX_API MeshMemory {
