@@ -8,6 +8,7 @@
 #include "FacetFixture.h"
 #include "krv/boolean.h"
 #include "krv/extrude.h"
+#include "krv/operations.h"
 #include "krv/wire_sheet.h"
 
 namespace {
@@ -130,28 +131,42 @@ struct recording_edges : ZKI_FACET_ENTITY::edge_output {
     }
 };
 
-// The one-pass delivery lists the body's edges in kernel order, each with what
-// get_coedge_results answers for its first coedge (its partner when the first runs
-// against the edge).
-void expect_edge_results(BODY* body, ZKI_FACET_ENTITY& facet, std::string const& name) {
+// The one-pass delivery lists the bodies' edges in kernel order (as they are now),
+// each with what get_coedge_results answers for its first coedge (its partner when the
+// first runs against the edge), up to the first edge whose coedge has no results: the
+// call then answers that error. Answers the call's outcome.
+outcome expect_edge_results(std::vector<BODY*> const& bodies, ZKI_FACET_ENTITY& facet, std::string const& name) {
     recording_edges all;
-    ASSERT_TRUE(facet.get_edge_results(all).ok()) << name;
-    KRV::entity_iterator<BODY, EDGE> edges(body);
-    ASSERT_EQ(all.edges.size(), static_cast<std::size_t>(edges.count())) << name;
-    EXPECT_EQ(all.announced, edges.count()) << name;
+    outcome const got = facet.get_edge_results(all);
+    std::vector<EDGE*> edges;
+    for (BODY* body : bodies)
+        for (EDGE* e : KRV::entity_iterator<BODY, EDGE>(body)) edges.push_back(e);
+    EXPECT_EQ(all.announced, static_cast<int>(edges.size())) << name;
     std::size_t k = 0;
     for (EDGE* e : edges) {
-        auto const& got = all.edges[k++];
-        EXPECT_EQ(got.edge, e) << name;
         COEDGE* c = e->coedge();
         if (c->reversed() && c->partner()) c = c->partner();
-        EXPECT_EQ(got.coedge, c) << name;
         KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vs;
-        ASSERT_TRUE(facet.get_coedge_results(c, vs).ok()) << name;
+        outcome const one = facet.get_coedge_results(c, vs);
+        if (!one.ok()) {
+            EXPECT_EQ(got.error_number(), one.error_number()) << name << " at edge " << k;
+            EXPECT_EQ(all.edges.size(), k) << name;
+            return got;
+        }
+        if (k >= all.edges.size()) {
+            ADD_FAILURE() << name << ": " << all.edges.size() << " edges delivered of " << edges.size();
+            return got;
+        }
+        auto const& rec = all.edges[k++];
+        EXPECT_EQ(rec.edge, e) << name << " edge " << k - 1;
+        EXPECT_EQ(rec.coedge, c) << name << " edge " << k - 1;
         std::vector<int> expected;
         for (auto const& v : vs) expected.push_back(v.index());
-        EXPECT_EQ(got.indices, expected) << name;
+        EXPECT_EQ(rec.indices, expected) << name << " edge " << k - 1;
     }
+    EXPECT_EQ(all.edges.size(), edges.size()) << name;
+    EXPECT_TRUE(got.ok()) << name;
+    return got;
 }
 
 // Every vertex's parameters lead back to it on its face's surface, and its normal is
@@ -206,7 +221,7 @@ TEST_F(Facet, BodiesBecomeClosedMeshesOfTheirVolumeThroughBothPaths) {
             // fans round a cone's apex lean further).
             EXPECT_GT(m.worst_normal_dot, std::cos((engine_only ? 50 : 25) * kPi / 180)) << name;
             expect_shared_edges(body, *facet, rec, name);
-            expect_edge_results(body, *facet, name);
+            EXPECT_TRUE(expect_edge_results({body}, *facet, name).ok()) << name;
             expect_on_surface(rec, name);
         }
     }
@@ -369,6 +384,81 @@ TEST_F(Facet, BodyTransformPlacesTheMeshAndReflectionKeepsItOutward) {
     m = measure(sheared);
     EXPECT_NEAR(m.volume, 2.0, 1e-9);
     EXPECT_GT(m.worst_normal_dot, 1 - 1e-9);
+}
+
+// The edge results follow the kernel's order over several bodies, spline faces, seams,
+// loops that start elsewhere and sheets, and the bodies as they are when asked: a loop
+// started elsewhere after compute, a lump added after it, a wire among the faces. Each
+// case has a row of 43 cubes beside (258 faces), so that compute records the edges.
+TEST_F(Facet, EdgeResultsFollowTheBodiesAsTheyAreWhenAsked) {
+    auto move_start = [](BODY* b, std::size_t face) {
+        LOOP* loop = KRV::entity_iterator<BODY, FACE>(b)[face]->loops().back();
+        ASSERT_TRUE(loop->set_start(loop->start()->next()));
+    };
+    auto wire = [] {
+        return KRV::testing::build_wire_body({{20, 0, 0}, {21, 0, 0}, {21, 1, 0}}, false);
+    };
+    auto join = [](BODY* into, BODY* from) {
+        while (!from->lumps().empty()) into->add_lump(from->lumps().front());
+        ZKI_DELETE::delete_all(from);
+    };
+    struct change_case {
+        std::string name;
+        std::function<std::vector<BODY*>()> make;
+        std::function<void(std::vector<BODY*>&)> after;  // between compute and the results
+        int error;
+        bool recorded;
+    };
+    std::vector<change_case> cases = {
+        {"block, spline-sided prism, seam sheet and plate with holes",
+         [] {
+             return std::vector<BODY*>{block({0, 0, 0}, {4, 3, 2}), KRV::testing::build_spline_sided_prism(2.0),
+                                       KRV::testing::build_seam_sheet(1.0, 2.0), KRV::testing::build_plate_with_holes(6.0)};
+         },
+         nullptr, 0, true},
+        {"loops started elsewhere",
+         [&] {
+             BODY* b = block({0, 0, 0}, {4, 3, 2});
+             BODY* plate = KRV::testing::build_plate_with_holes(6.0);
+             move_start(b, 0);
+             move_start(b, 3);
+             move_start(plate, 0);
+             return std::vector<BODY*>{b, plate};
+         },
+         nullptr, 0, true},
+        {"a loop started elsewhere after compute",
+         [] { return std::vector<BODY*>{block_with_hole(), block({10, 0, 0}, {11, 1, 1})}; },
+         [&](std::vector<BODY*>& bs) { move_start(bs[0], 0); }, 0, true},
+        {"a lump added after compute", [] { return std::vector<BODY*>{block({0, 0, 0}, {1, 1, 1})}; },
+         [&](std::vector<BODY*>& bs) { join(bs[0], cylinder_cone(1.0, 1.0, 2.0)); }, KRV::err::entity_not_found, true},
+        {"a wire among the faces",
+         [&] {
+             BODY* b = block({0, 0, 0}, {1, 1, 1});
+             join(b, wire());
+             return std::vector<BODY*>{b};
+         },
+         nullptr, KRV::err::entity_not_found, false},
+    };
+    int reversed_first = 0, reversed_alone = 0;
+    for (auto& cc : cases) {
+        std::vector<BODY*> bodies = cc.make();
+        bodies.push_back(KRV::testing::build_block_row(43));
+        for (BODY* b : bodies) ASSERT_NE(b, nullptr) << cc.name;
+        ZKI_FACET_ENTITY facet(static_cast<int>(bodies.size()), bodies.data());
+        ASSERT_TRUE(facet.set_tol(0.01).ok());
+        ASSERT_TRUE(facet.compute().ok()) << cc.name;
+        EXPECT_EQ(facet.recorded_edge_count() > 0, cc.recorded) << cc.name;
+        recording_output rec;
+        ASSERT_TRUE(facet.get_face_results(nullptr, rec).ok()) << cc.name;
+        if (cc.after) cc.after(bodies);
+        EXPECT_EQ(expect_edge_results(bodies, facet, cc.name).error_number(), cc.error) << cc.name;
+        for (BODY* b : bodies)
+            for (EDGE* e : KRV::entity_iterator<BODY, EDGE>(b))
+                if (e->coedge()->reversed()) ++(e->coedge()->partner() ? reversed_first : reversed_alone);
+    }
+    // Edges whose first coedge runs against them, with a partner and alone, were among them.
+    EXPECT_GT(reversed_first, 0);
+    EXPECT_GT(reversed_alone, 0);
 }
 
 TEST_F(Facet, GridAspectRatioAddsRowsToLongStrips) {

@@ -140,6 +140,9 @@ public:
     // the engine's mesher in the last compute().
     int direct_face_count() const;
     int engine_face_count() const;
+    // Edges the last compute() recorded for get_edge_results (0 when that call walks the
+    // topology instead: small bodies, bodies with wires, or a record not complete).
+    int recorded_edge_count() const;
     // Forces every face through the engine's mesher (the reference path).
     void set_engine_only(bool engine_only);
 

@@ -250,7 +250,8 @@ bool loop_vertices(LOOP const* loop, face_surface const& fs, edge_cache& edges, 
         auto at = [&](std::size_t k) -> position const& { return pts.p[along ? k : n - 1 - k]; };
         COEDGE* next = c->next();
         bool const last = next == first_coedge;
-        out.begin_coedge(c);
+        out.begin_coedge(c, pts.id);
+        edges.met(pts.id, c);
         int start;
         if (previous_end >= 0) start = previous_end;
         else {
@@ -631,6 +632,7 @@ bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params
         if (route != direct_route::planar) orient(out, 0, fs.sign);
         if (params.max_edge > 0) refine_long_edges(out, fs, params.max_edge);
         fill_normals(out, fs);
+        edges.keep_runs(out);
         out.sort_coedges();
         return true;
     } catch (Standard_Failure const&) {
@@ -639,21 +641,25 @@ bool mesh_direct(FACE* face, direct_route route, edge_cache& edges, facet_params
 }
 
 facet_face::coedge_run const* facet_face::find_coedge(COEDGE const* c) const {
-    // A face's few runs are looked along; many, once sorted, searched.
-    if (runs_sorted && coedge_runs.size() > 8) {
-        auto it = std::lower_bound(coedge_runs.begin(), coedge_runs.end(), c,
-                                   [](coedge_run const& r, COEDGE const* k) { return r.coedge < k; });
-        return it != coedge_runs.end() && it->coedge == c ? &*it : nullptr;
+    // A face's few runs are looked along; many, once ordered, searched.
+    if (!runs_by_coedge.empty()) {
+        auto it = std::lower_bound(runs_by_coedge.begin(), runs_by_coedge.end(), c,
+                                   [&](int r, COEDGE const* k) { return coedge_runs[static_cast<std::size_t>(r)].coedge < k; });
+        if (it == runs_by_coedge.end()) return nullptr;
+        coedge_run const& r = coedge_runs[static_cast<std::size_t>(*it)];
+        return r.coedge == c ? &r : nullptr;
     }
     for (coedge_run const& r : coedge_runs)
         if (r.coedge == c) return &r;
     return nullptr;
 }
 
-void facet_face::sort_coedges() {
-    std::sort(coedge_runs.begin(), coedge_runs.end(),
-              [](coedge_run const& a, coedge_run const& b) { return a.coedge < b.coedge; });
-    runs_sorted = true;
+void facet_face::order_runs() {
+    runs_by_coedge.resize(coedge_runs.size());
+    for (std::size_t i = 0; i < runs_by_coedge.size(); ++i) runs_by_coedge[i] = static_cast<int>(i);
+    std::sort(runs_by_coedge.begin(), runs_by_coedge.end(), [&](int a, int b) {
+        return coedge_runs[static_cast<std::size_t>(a)].coedge < coedge_runs[static_cast<std::size_t>(b)].coedge;
+    });
 }
 
 }  // namespace KRV::detail

@@ -128,7 +128,7 @@ bool discretise(EDGE const* e, facet_params const& prm, std::vector<double>& ts,
 
 }  // namespace
 
-bool edge_cache::of(EDGE const* e, edge_points& out) {
+bool edge_cache::of(EDGE* e, edge_points& out) {
     auto it = index_.find(e);
     if (it != index_.end()) {
         out = view(it->second);
@@ -146,21 +146,31 @@ bool edge_cache::of(EDGE const* e, edge_points& out) {
         p_.resize(from);
     }
     range r{static_cast<int>(from), ok ? static_cast<int>(t_.size() - from) : 0};
-    index_.emplace(e, r);
+    r.id = add(e, r);
     out = view(r);
     return ok;
 }
 
-void edge_cache::seed(EDGE const* e, std::vector<double> const& t, std::vector<position> const& p) {
+void edge_cache::seed(EDGE* e, std::vector<double> const& t, std::vector<position> const& p) {
     if (has(e) || t.size() != p.size() || t.empty()) return;
     range r{static_cast<int>(t_.size()), static_cast<int>(t.size())};
     t_.insert(t_.end(), t.begin(), t.end());
     p_.insert(p_.end(), p.begin(), p.end());
-    index_.emplace(e, r);
+    add(e, r);
+}
+
+void edge_cache::keep_runs(facet_face& f) {
+    if (!numbered_) return;
+    f.kept_begin = static_cast<int>(record_.runs.size());
+    f.kept_count = static_cast<int>(f.coedge_runs.size());
+    for (facet_face::coedge_run const& r : f.coedge_runs) {
+        record_.runs.push_back({r.coedge, r.edge, static_cast<int>(record_.ids.size()), r.count});
+        record_.ids.insert(record_.ids.end(), f.coedge_ids.begin() + r.begin, f.coedge_ids.begin() + r.begin + r.count);
+    }
 }
 
 bool edge_cache::coedge_points(COEDGE const* c, edge_points& out, bool& along) {
-    EDGE const* e = c ? c->edge() : nullptr;
+    EDGE* e = c ? c->edge() : nullptr;
     if (!e || !of(e, out)) return false;
     // The coedge runs along the curve unless exactly one of it and its edge is reversed.
     along = c->reversed() == e->reversed();

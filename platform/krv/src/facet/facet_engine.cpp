@@ -90,9 +90,13 @@ bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edg
                        for (COEDGE* c : l->coedges()) {
                            TopoDS_Shape const* es = m.find(c);
                            EDGE* e = c->edge();
-                           if (!es || !e) continue;
+                           if (!e) continue;
+                           // A coedge left without a run: the edge results walk the topology.
+                           ff.all_runs = ff.all_runs && es != nullptr;
+                           if (!es) continue;
                            Handle(Poly_PolygonOnTriangulation) pol =
                                BRep_Tool::PolygonOnTriangulation(TopoDS::Edge(*es), tri, loc);
+                           ff.all_runs = ff.all_runs && !pol.IsNull();
                            if (pol.IsNull()) continue;
                            std::vector<int> nodes;
                            for (int k = 1; k <= pol->NbNodes(); ++k) nodes.push_back(pol->Node(k) - 1);
@@ -118,7 +122,10 @@ bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edg
                                edges.seed(e, ts, ps);
                            }
                            // Shared positions: the boundary nodes take the edge's points.
-                           if (edge_points pts; edges.of(e, pts) && pts.n == nodes.size()) {
+                           edge_points pts;
+                           bool const known = edges.of(e, pts);
+                           int const edge = pts.id;
+                           if (known && pts.n == nodes.size()) {
                                bool increasing = true;
                                if (pol->HasParameters() && cv && nodes.size() > 1)
                                    increasing = cv->data().to_kernel(pol->Parameter(1)) <
@@ -129,7 +136,8 @@ bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edg
                            // The polygon runs along the engine edge; the coedge's shape is
                            // FORWARD when the coedge does too.
                            if (es->Orientation() != TopAbs_FORWARD) std::reverse(nodes.begin(), nodes.end());
-                           ff.begin_coedge(c);
+                           ff.begin_coedge(c, edge);
+                           edges.met(edge, c);
                            for (int id : nodes) ff.add_coedge_id(id);
                        }
                    }
@@ -147,6 +155,7 @@ bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edg
                                ff.normals[k] = engine_normal(surf, ff.uv[k], reversed);
                    }
                    fix_singular_normals(ff, [&](par_pos const& uv) { return engine_normal(surf, uv, reversed); });
+                   edges.keep_runs(ff);
                    ff.sort_coedges();
                }
                return outcome();

@@ -129,6 +129,9 @@ outcome ZKI_FACET_ENTITY::set_max_facet_edge_count(int count) {
 void ZKI_FACET_ENTITY::set_engine_only(bool engine_only) { state_->opt.engine_only = engine_only; }
 int ZKI_FACET_ENTITY::direct_face_count() const { return state_->direct; }
 int ZKI_FACET_ENTITY::engine_face_count() const { return state_->engine; }
+int ZKI_FACET_ENTITY::recorded_edge_count() const {
+    return state_->generation != 0 ? static_cast<int>(state_->record.edges.size()) : 0;
+}
 
 void ZKI_FACET_ENTITY::get_result_counts(int& vertices, int& facets, int& corners) const {
     vertices = facets = corners = 0;
@@ -202,6 +205,9 @@ void KRV::detail::give_back_faces(std::vector<facet_face>& faces) {
 // ---- compute --------------------------------------------------------------------------------
 
 namespace {
+
+// Faces from which on compute records the edges for get_edge_results.
+constexpr std::size_t kRecordedFaces = 256;
 
 double default_tolerance(std::vector<BODY*> const& bodies) {
     KRV::box all;
@@ -277,6 +283,11 @@ outcome ZKI_FACET_ENTITY::compute() {
     st.last_slot = 0;
     st.handles.clear();
     st.handle_ptrs.clear();
+    if (st.generation || !st.record.edges.empty()) {
+        st.record = {};
+        st.face_record.clear();
+        st.generation = 0;
+    }
     st.direct = st.engine = 0;
     if (st.bodies.empty()) return outcome(KRV::err::bad_argument);
     for (BODY* b : st.bodies) {
@@ -289,15 +300,30 @@ outcome ZKI_FACET_ENTITY::compute() {
     prm.max_edge = st.opt.max_edge;
     prm.aspect = st.opt.aspect;
 
+    // The faces in kernel order (as entity_iterator lists them), and whether any shell
+    // has wires, whose coedges the edge results then find by walking the topology.
+    std::size_t count = 0;
+    bool wires = false;
+    for (BODY* b : st.bodies)
+        for (LUMP* l : b->lumps())
+            for (SHELL* s : l->shells()) {
+                count += s->faces().size();
+                wires = wires || !s->wires().empty();
+            }
+    st.faces.reserve(count);
+    // Bodies of many faces keep a record of their edges for the edge results: by then
+    // their topology has left the cache. Small ones are walked again.
+    std::size_t const table_room = count >= kRecordedFaces ? 2 * count : 0;
+    std::uint64_t const generation = table_room ? KRV::detail::graph_generation() : 0;
     std::vector<std::size_t> first_of_body;
     for (BODY* b : st.bodies) {
         first_of_body.push_back(st.faces.size());
-        KRV::entity_iterator<BODY, FACE> faces(b);
-        st.faces.reserve(st.faces.size() + faces.count());
-        for (FACE* f : faces) {
-            st.faces.push_back(KRV::detail::take_face());
-            st.faces.back().face = f;
-        }
+        for (LUMP* l : b->lumps())
+            for (SHELL* s : l->shells())
+                for (FACE* f : s->faces()) {
+                    st.faces.push_back(KRV::detail::take_face());
+                    st.faces.back().face = f;
+                }
     }
     first_of_body.push_back(st.faces.size());
     using KRV::detail::direct_route;
@@ -314,7 +340,7 @@ outcome ZKI_FACET_ENTITY::compute() {
     KRV::detail::facet_scratch* scratch = KRV::detail::thread_scratch();
     if (!scratch) scratch = &own_scratch;
     for (int round = 0;; ++round) {
-        KRV::detail::edge_cache edges(prm);
+        KRV::detail::edge_cache edges(prm, table_room);
         bool again = false;
         for (std::size_t b = 0; b < st.bodies.size() && !again; ++b) {
             std::vector<FACE*> engine_faces;
@@ -345,9 +371,14 @@ outcome ZKI_FACET_ENTITY::compute() {
                     KRV::detail::join_quads(f);
             }
         }
-        if (!again) break;
+        if (!again) {
+            if (table_room) st.record = edges.take_record();
+            break;
+        }
         if (round > static_cast<int>(st.faces.size())) return outcome(KRV::err::faceting_failed);
     }
+    bool all_runs = table_room > 0 && !wires;
+    if (all_runs) st.face_record.reserve(st.faces.size());
     int offset = 0;
     for (std::size_t b = 0; b < st.bodies.size(); ++b) {
         KRV::transf const* t = st.bodies[b]->transform();
@@ -357,9 +388,13 @@ outcome ZKI_FACET_ENTITY::compute() {
             f.offset = offset;
             f.geometry = f.face->geometry();
             offset += static_cast<int>(f.points.size());
+            all_runs = all_runs && f.all_runs && f.kept_count >= 0;
+            if (all_runs) st.face_record.push_back({f.kept_begin, f.kept_count, f.offset});
             (by_engine[i] ? st.engine : st.direct)++;
         }
     }
+    // Trusted only while nothing changed the graph during the meshing or after it.
+    if (all_runs && KRV::detail::graph_generation() == generation) st.generation = generation;
     st.computed = true;
     return {};
 }
@@ -436,35 +471,50 @@ COEDGE* edge_results_coedge(EDGE const* e) {
 
 }  // namespace
 
-outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
-    KRV_ENTRY("ZKI_FACET_ENTITY::get_edge_results", static_cast<int>(state_->bodies.size()));
-    facet_state& st = *state_;
-    if (!st.computed) return outcome(KRV::err::faceting_failed);
-    // The thread's lists, unless a delivery further up (a callback) holds them.
-    std::optional<KRV::detail::edge_lists> own;
-    KRV::detail::edge_lists* lists = KRV::detail::thread_edge_lists();
-    if (!lists || lists->busy) lists = &own.emplace();
-    struct hold {
-        KRV::detail::edge_lists* l;
-        ~hold() {
-            l->busy = false;
-            // A huge body's lists are not kept.
-            if (l->marks.capacity() > (std::size_t(1) << 20)) *l = {};
+namespace {
+
+using found = KRV::detail::edge_lists::found;
+
+// The edges in kernel order from what compute recorded: every face's coedge runs in
+// ring order with their edges' numbers, and the results coedge noted per edge. False
+// (edges left partly filled) when a run's edge is not known.
+bool edges_from_record(facet_state const& st, KRV::detail::edge_lists& lists) {
+    std::vector<found>& edges = lists.edges;
+    std::vector<int>& placed = lists.placed;
+    KRV::detail::edge_record const& rec = st.record;
+    placed.assign(rec.edges.size(), -1);
+    for (facet_state::face_runs const& f : st.face_record)
+        for (int k = f.begin; k < f.begin + f.count; ++k) {
+            KRV::detail::kept_run const& r = rec.runs[static_cast<std::size_t>(k)];
+            if (r.edge < 0 || static_cast<std::size_t>(r.edge) >= rec.edges.size()) return false;
+            int& at = placed[static_cast<std::size_t>(r.edge)];
+            if (at < 0) {
+                at = static_cast<int>(edges.size());
+                KRV::detail::edge_entry const& en = rec.edges[static_cast<std::size_t>(r.edge)];
+                // An edge whose first coedge no mesher met (a wire's, or another body's).
+                edges.push_back({en.edge, en.results ? en.results : edge_results_coedge(en.edge)});
+            }
+            found& e = edges[static_cast<std::size_t>(at)];
+            if (r.coedge == e.coedge && e.kept < 0) {
+                e.kept = k;
+                e.offset = f.offset;
+            }
         }
-    } held{lists};
-    lists->busy = true;
-    using found = KRV::detail::edge_lists::found;
-    std::vector<found>& edges = lists->edges;
-    edges.clear();
+    return true;
+}
+
+// The same walking the bodies' topology as it is now: each edge where first met; its
+// results where its own coedge is met (a face's slot follows from the walk, which goes
+// in the faces' kernel order).
+void edges_from_topology(facet_state& st, KRV::detail::edge_lists& lists) {
+    std::vector<found>& edges = lists.edges;
     std::size_t uses = 0;
     for (facet_face const& f : st.faces) uses += f.coedge_runs.size();
-    lists->marks.reset(uses + 8);
-    // Each edge where first met; its results where its own coedge is met (a face's slot
-    // follows from the walk, which goes in the faces' kernel order).
+    lists.marks.reset(uses + 8);
     auto visit = [&](COEDGE* c, facet_face const* face) {
         EDGE* e = c->edge();
         if (!e) return true;
-        int const at = lists->marks.emplace(e, static_cast<int>(edges.size()));
+        int const at = lists.marks.emplace(e, static_cast<int>(edges.size()));
         if (at == static_cast<int>(edges.size())) edges.push_back({e, edge_results_coedge(e)});
         found& f = edges[static_cast<std::size_t>(at)];
         if (face && c == f.coedge && !f.face) {
@@ -492,6 +542,35 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
                     KRV::detail::walk_ring(w->start(), KRV::detail::next_in_ring,
                                            [&](COEDGE* c) { return visit(c, nullptr); });
     }
+}
+
+}  // namespace
+
+outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
+    KRV_ENTRY("ZKI_FACET_ENTITY::get_edge_results", static_cast<int>(state_->bodies.size()));
+    facet_state& st = *state_;
+    if (!st.computed) return outcome(KRV::err::faceting_failed);
+    // The thread's lists, unless a delivery further up (a callback) holds them.
+    std::optional<KRV::detail::edge_lists> own;
+    KRV::detail::edge_lists* lists = KRV::detail::thread_edge_lists();
+    if (!lists || lists->busy) lists = &own.emplace();
+    struct hold {
+        KRV::detail::edge_lists* l;
+        ~hold() {
+            l->busy = false;
+            // A huge body's lists are not kept.
+            if (l->marks.capacity() > (std::size_t(1) << 20) || l->placed.capacity() > (std::size_t(1) << 20)) *l = {};
+        }
+    } held{lists};
+    lists->busy = true;
+    std::vector<found>& edges = lists->edges;
+    edges.clear();
+    // The record holds while the graph is as compute met it; the topology otherwise.
+    bool const recorded = st.generation != 0 && st.generation == KRV::detail::graph_generation();
+    if (!recorded || !edges_from_record(st, *lists)) {
+        edges.clear();
+        edges_from_topology(st, *lists);
+    }
     std::vector<int>& ids = lists->ids;
     if (output.start_edges(static_cast<int>(edges.size())) == abort) return outcome(KRV::err::faceting_failed);
     for (found const& f : edges) {
@@ -499,13 +578,23 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
             if (output.output_edge(f.edge, nullptr, 0, nullptr) == abort) return outcome(KRV::err::faceting_failed);
             continue;
         }
-        if (!f.face) return outcome(KRV::err::entity_not_found);
-        if (!f.run) return outcome(KRV::err::faceting_failed);
-        ids.resize(static_cast<std::size_t>(f.run->count));
-        int const* local = f.face->coedge_ids.data() + f.run->begin;
-        for (int k = 0; k < f.run->count; ++k) ids[static_cast<std::size_t>(k)] = f.face->offset + local[k];
-        if (output.output_edge(f.edge, f.coedge, f.run->count, ids.data()) == abort)
-            return outcome(KRV::err::faceting_failed);
+        int count = 0, offset = 0;
+        int const* local = nullptr;
+        if (f.kept >= 0) {
+            KRV::detail::kept_run const& r = st.record.runs[static_cast<std::size_t>(f.kept)];
+            count = r.count;
+            local = st.record.ids.data() + r.begin;
+            offset = f.offset;
+        } else {
+            if (!f.face) return outcome(KRV::err::entity_not_found);
+            if (!f.run) return outcome(KRV::err::faceting_failed);
+            count = f.run->count;
+            local = f.face->coedge_ids.data() + f.run->begin;
+            offset = f.face->offset;
+        }
+        ids.resize(static_cast<std::size_t>(count));
+        for (int k = 0; k < count; ++k) ids[static_cast<std::size_t>(k)] = offset + local[k];
+        if (output.output_edge(f.edge, f.coedge, count, ids.data()) == abort) return outcome(KRV::err::faceting_failed);
     }
     return {};
 }

@@ -42,11 +42,13 @@ struct facet_options {
 
 // The mesh of one face, in body coordinates until compute() places it.
 struct facet_face {
-    // One coedge's vertices: coedge_ids[begin, begin + count), along the coedge.
+    // One coedge's vertices: coedge_ids[begin, begin + count), along the coedge; `edge`
+    // is the coedge's edge in the faceter's edge table (-1: not known).
     struct coedge_run {
         COEDGE const* coedge;
         int begin;
         int count;
+        int edge;
     };
 
     FACE* face = nullptr;
@@ -58,9 +60,17 @@ struct facet_face {
     std::vector<vector> normals;  // unit, outward
     std::vector<int> corners;     // facets one after the other
     std::vector<unsigned char> counts;
-    std::vector<coedge_run> coedge_runs;  // sorted by coedge once the face is done
+    // In ring order, loop after loop, as the mesher met them (what the edge results walk).
+    std::vector<coedge_run> coedge_runs;
     std::vector<int> coedge_ids;
-    bool runs_sorted = false;
+    // The runs by coedge address, kept for faces of many runs once the face is done.
+    std::vector<int> runs_by_coedge;
+    // Every coedge of the face's loops has its run (false when the mesher skipped one).
+    bool all_runs = true;
+    // The face's runs in the edge cache's record: [kept_begin, kept_begin + kept_count)
+    // (kept_count -1: not kept).
+    int kept_begin = 0;
+    int kept_count = -1;
 
     int add_vertex(position const& p, par_pos const& t, vector const& n) {
         points.push_back(p);
@@ -80,9 +90,8 @@ struct facet_face {
         counts.reserve(2 * vertices);
     }
     // Starts the next coedge's run; its ids follow with add_coedge_id.
-    void begin_coedge(COEDGE const* c) {
-        coedge_runs.push_back({c, static_cast<int>(coedge_ids.size()), 0});
-        runs_sorted = false;
+    void begin_coedge(COEDGE const* c, int edge) {
+        coedge_runs.push_back({c, static_cast<int>(coedge_ids.size()), 0, edge});
     }
     void add_coedge_id(int id) {
         coedge_ids.push_back(id);
@@ -90,7 +99,12 @@ struct facet_face {
     }
     // The coedge's run, or null.
     coedge_run const* find_coedge(COEDGE const* c) const;
-    void sort_coedges();
+    // Called once the face is done: orders many runs by coedge for find_coedge.
+    void sort_coedges() {
+        if (coedge_runs.size() > kRunsLookedAlong) order_runs();
+    }
+    static constexpr std::size_t kRunsLookedAlong = 8;
+    void order_runs();
     void clear_mesh() {
         points.clear();
         uv.clear();
@@ -99,7 +113,9 @@ struct facet_face {
         counts.clear();
         coedge_runs.clear();
         coedge_ids.clear();
-        runs_sorted = false;
+        runs_by_coedge.clear();
+        all_runs = true;
+        kept_count = -1;
     }
 };
 
@@ -110,6 +126,7 @@ struct edge_points {
     double const* t = nullptr;
     position const* p = nullptr;
     std::size_t n = 0;
+    int id = -1;  // the edge's number in the cache's table (-1: not numbered)
 };
 
 struct facet_params {
@@ -119,31 +136,84 @@ struct facet_params {
     double aspect = 0.0;
 };
 
+// An edge of the faceter's edge table: the coedge whose vertices its results give,
+// noted while the meshers walk its coedges (null until its first coedge is met).
+struct edge_entry {
+    EDGE* edge;
+    COEDGE* results;
+};
+
+// A coedge run copied into the record: its face's vertex numbers at ids[begin, begin +
+// count) of the record.
+struct kept_run {
+    COEDGE const* coedge;
+    int edge;
+    int begin;
+    int count;
+};
+
+// What the meshers met, in one place for the edge results: the edge table, and every
+// face's coedge runs in ring order with their vertex numbers, face after face as meshed.
+struct edge_record {
+    std::vector<edge_entry> edges;
+    std::vector<kept_run> runs;
+    std::vector<int> ids;
+};
+
 class edge_cache {
 public:
-    explicit edge_cache(facet_params const& p) : params_(p) {
+    // `table_room` > 0: the edges are numbered in a table (room made for that many).
+    edge_cache(facet_params const& p, std::size_t table_room) : params_(p), numbered_(table_room > 0) {
         t_.reserve(256);
         p_.reserve(256);
+        if (numbered_) {
+            record_.edges.reserve(table_room);
+            record_.runs.reserve(2 * table_room);
+        }
     }
-    // The edge's points (made on first use); false when the edge cannot be discretised.
-    bool of(EDGE const* e, edge_points& out);
+    // The edge's points (made on first use); false when the edge cannot be discretised
+    // (out.id is the edge's number all the same).
+    bool of(EDGE* e, edge_points& out);
     // Points given by another mesher (first come, kept).
-    void seed(EDGE const* e, std::vector<double> const& t, std::vector<position> const& p);
+    void seed(EDGE* e, std::vector<double> const& t, std::vector<position> const& p);
     bool has(EDGE const* e) const { return index_.count(e) != 0; }
     // The points of the coedge's edge, and whether the coedge runs along them.
     bool coedge_points(COEDGE const* c, edge_points& out, bool& along);
+    // Notes the coedge of table edge `id` (its results coedge when it is the edge's first).
+    void met(int id, COEDGE const* c) {
+        if (id < 0) return;
+        edge_entry& en = record_.edges[static_cast<std::size_t>(id)];
+        COEDGE* first = en.edge->coedge();
+        if (!en.results && c == first) en.results = first->reversed() && first->partner() ? first->partner() : first;
+    }
+    // Copies the face's runs, just made, into the record (when the edges are numbered).
+    void keep_runs(facet_face& f);
+    // The record (the cache is spent after).
+    edge_record take_record() { return std::move(record_); }
     facet_params const& params() const { return params_; }
 
 private:
     struct range {
         int begin = 0;
         int count = 0;  // 0: the edge cannot be discretised
+        int id = 0;
     };
+    int add(EDGE* e, range r) {
+        r.id = -1;
+        if (numbered_) {
+            r.id = static_cast<int>(record_.edges.size());
+            record_.edges.push_back({e, nullptr});
+        }
+        index_.emplace(e, r);
+        return r.id;
+    }
     edge_points view(range const& r) const {
-        return {t_.data() + r.begin, p_.data() + r.begin, static_cast<std::size_t>(r.count)};
+        return {t_.data() + r.begin, p_.data() + r.begin, static_cast<std::size_t>(r.count), r.id};
     }
     facet_params params_;
+    bool numbered_;
     address_map<EDGE const*, range> index_;
+    edge_record record_;  // edges by number, in the order first met
     std::vector<double> t_;  // every edge's points, one run per edge
     std::vector<position> p_;
 };
@@ -215,9 +285,12 @@ struct edge_lists {
         COEDGE* coedge;  // whose vertices the edge gets
         facet_face const* face = nullptr;
         facet_face::coedge_run const* run = nullptr;
+        int kept = -1;  // or the record's run, with its face's first vertex
+        int offset = 0;
     };
     std::vector<found> edges;
-    address_index marks;  // edge -> position in edges
+    address_index marks;      // edge -> position in edges (walking the topology)
+    std::vector<int> placed;  // table edge -> position in edges (walking the record)
     std::vector<int> ids;
     bool busy = false;  // a delivery of this thread holds them
 };
@@ -242,6 +315,18 @@ struct facet_state {
     std::vector<BODY*> bodies;
     facet_options opt;
     std::vector<facet_face> faces;  // kernel order over the bodies
+    // What compute met, for the edge results: the edge record, and the graph's change
+    // counter then (0 when the record does not cover every face and wire coedge in kernel
+    // order, so that the results walk the topology instead).
+    // Per face slot: its runs in record.runs and its first vertex.
+    struct face_runs {
+        int begin;
+        int count;
+        int offset;
+    };
+    edge_record record;
+    std::vector<face_runs> face_record;
+    std::uint64_t generation = 0;
     address_map<FACE const*, std::size_t> face_index;  // made on the first look-up
     std::size_t last_slot = 0;                         // the face last looked up
 

@@ -131,6 +131,8 @@ bool LOOP::remove_coedge(COEDGE* c) {
 
 bool LOOP::set_start(COEDGE* c) {
     if (!c || c->loop_ != this) return false;
+    // The ring's order changes for every walk that starts at the start.
+    if (c != start_) KRV::detail::graph_changed();
     start_ = c;
     return true;
 }
