@@ -89,8 +89,12 @@ public:
     }
     // `count` further vertices, written by the caller through the answer (valid until
     // the next vertex is added); for builders that have a run of positions at hand.
-    PolygonVertex* AppendVertices(std::uint32_t count) { return m_vertices.extend(count); }
+    PolygonVertex* AppendVertices(std::uint32_t count) {
+        m_vertices.WarmAhead();
+        return m_vertices.extend(count);
+    }
     std::uint32_t AddNormal(Normal const& normal) {
+        m_normals.WarmAhead();
         m_normals.push_back(normal);
         return static_cast<std::uint32_t>(m_normals.size() - 1);
     }
@@ -200,6 +204,9 @@ public:
             std::copy_n(textures, N, m_textureIndices.extend(N));
         }
         m_polygonRecords.set_size(index + 1);
+        m_cornerVertices.WarmAhead();
+        m_cornerNormals.WarmAhead();
+        m_polygonRecords.WarmAhead();
     }
     // Room for that many more vertices, normals, polygons, corners and texture indices
     // (a hint; repeated hints grow geometrically).
@@ -332,6 +339,12 @@ private:
             T* at = m_data + m_size;
             m_size += n;
             return at;
+        }
+        // Asks for the room a little ahead of the values written so far (a large array
+        // is fresh memory to the caches when it is written); only an address is formed.
+        [[gnu::always_inline]] void WarmAhead() const {
+            auto const at = reinterpret_cast<std::uintptr_t>(m_data) + m_size * sizeof(T) + 1024;
+            __builtin_prefetch(reinterpret_cast<void const*>(at), 1, 3);
         }
         // Sets the size to `n` (at most the capacity) without writing values.
         void set_size(std::size_t n) { m_size = n; }
