@@ -356,6 +356,47 @@ TEST(PolygonMesh, SegmentIndexSetsKeepEveryIndexAcrossCopiesAndMoves) {
     }
 }
 
+// Boundary infos keep their loops apart from the info once one is added: copies must
+// not share them, and assignment from an empty info must empty the target.
+TEST(PolygonMesh, FaceBoundaryCopiesKeepTheirOwnLoops) {
+    auto loops = [](FaceSegmentBoundaryInfo const& b) {
+        std::vector<std::vector<std::uint32_t>> all;
+        for (std::uint32_t l = 0; l < b.LoopCount(); ++l) {
+            all.emplace_back();
+            for (std::uint32_t i = 0; i < b.VertexCountAt(l); ++i) {
+                std::uint32_t index = 0;
+                b.GlobalVertexIndexAt(l, i, index);
+                all.back().push_back(index);
+            }
+        }
+        return all;
+    };
+    FaceSegmentBoundaryInfo original;
+    original.AddGlobalVertexIndex(0, 3);
+    original.AddGlobalVertexIndex(0, 4);
+    original.AddLoopType(kFaceSegmentLoopExternal);
+    FaceSegmentBoundaryInfo copy(original);
+    copy.AddGlobalVertexIndex(1, 8);
+    copy.AddLoopType(kFaceSegmentLoopInternal);
+    EXPECT_EQ(loops(original), (std::vector<std::vector<std::uint32_t>>{{3, 4}}));
+    EXPECT_EQ(original.LoopTypeCount(), 1u);
+    EXPECT_EQ(loops(copy), (std::vector<std::vector<std::uint32_t>>{{3, 4}, {8}}));
+    EXPECT_EQ(copy.LoopTypeAt(1), kFaceSegmentLoopInternal);
+
+    FaceSegmentBoundaryInfo assigned;
+    assigned = copy;
+    original = FaceSegmentBoundaryInfo();
+    copy = copy;  // itself: unchanged
+    EXPECT_TRUE(original.IsEmpty());
+    EXPECT_EQ(original.LoopCount(), 0u);
+    EXPECT_EQ(original.LoopTypeAt(0), kFaceSegmentLoopUnknown);
+    EXPECT_EQ(loops(copy), loops(assigned));
+    FaceSegmentBoundaryInfo moved(std::move(assigned));
+    EXPECT_EQ(loops(moved), (std::vector<std::vector<std::uint32_t>>{{3, 4}, {8}}));
+    assigned = FaceSegmentBoundaryInfo(original);
+    EXPECT_TRUE(assigned.IsEmpty());
+}
+
 TEST(PolygonMeshWithSrcBrepInfo, KeepsOneRecordPerShellAndDiesThroughIGeometry) {
     std::unique_ptr<GVX::IGeometry> owner(GVX::PolygonMeshWithSrcBrepInfo::Create("m", u"mesh"));
     auto* mesh = dynamic_cast<GVX::PolygonMeshWithSrcBrepInfo*>(owner.get());
