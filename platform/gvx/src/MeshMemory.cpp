@@ -68,7 +68,7 @@ thread_local ThreadChunk t_chunk;
 constexpr std::size_t kAhead = 4096;
 constexpr std::size_t kLine = 64;
 
-void WarmAhead(Chunk& chunk, std::size_t from) {
+void WarmChunkAhead(Chunk& chunk, std::size_t from) {
     std::size_t const end = std::min(chunk.used + kAhead, kRoom);
     auto* room = reinterpret_cast<std::byte*>(&chunk + 1);
     for (std::size_t at = std::max(chunk.warm, from); at < end; at += kLine) __builtin_prefetch(room + at, 1, 3);
@@ -103,7 +103,7 @@ void* MeshMemory::Allocate(std::size_t bytes) {
     std::size_t const start = chunk->used;
     chunk->used += need;
     ++chunk->handed;
-    WarmAhead(*chunk, start);
+    WarmChunkAhead(*chunk, start);
     auto* header = new (reinterpret_cast<std::byte*>(chunk + 1) + start) BlockHeader;
     header->chunk = chunk;
     return header + 1;

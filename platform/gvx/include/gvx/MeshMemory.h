@@ -1,10 +1,11 @@
 #pragma once
-// MeshMemory (where polygon meshes keep their arrays, segments and texture sets) and
-// MeshAllocator, the standard-container allocator over it.
+// MeshMemory (where polygon meshes keep their arrays, segments and texture sets, and how
+// they ask for room ahead of their writes) and MeshAllocator over it.
 
 #include <gvx/Export.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -23,6 +24,16 @@ public:
     static void* Allocate(std::size_t bytes);
     // A block from Allocate (null: nothing).
     static void Deallocate(void* block) noexcept;
+    // Asks for the room a little ahead of `end`, the end of what an array holds so far: a
+    // large array is fresh memory to the caches when it is written. Only an address is
+    // formed; nothing is read.
+    [[gnu::always_inline]] static void WarmAhead(void const* end) {
+        __builtin_prefetch(reinterpret_cast<void const*>(reinterpret_cast<std::uintptr_t>(end) + 1024), 1, 3);
+    }
+    template <class V>
+    [[gnu::always_inline]] static void WarmAheadOf(V const& v) {
+        WarmAhead(v.data() + v.size());
+    }
 };
 
 template <class T>

@@ -220,9 +220,18 @@ public:
     void AddEdgeSegment(EdgeSegmentInfo&& segment) { m_edgeSegments.push_back(std::move(segment)); }
     // New empty segments and boundary infos, filled by the caller in place (valid until
     // the next one of their kind).
-    FaceSegmentInfo& AddFaceSegment() { return m_faceSegments.emplace_back(); }
-    EdgeSegmentInfo& AddEdgeSegment() { return m_edgeSegments.emplace_back(); }
-    FaceSegmentBoundaryInfo& AddFaceSegmentBoundaryInfo() { return m_faceBoundaries.emplace_back(); }
+    FaceSegmentInfo& AddFaceSegment() {
+        MeshMemory::WarmAheadOf(m_faceSegments);
+        return m_faceSegments.emplace_back();
+    }
+    EdgeSegmentInfo& AddEdgeSegment() {
+        MeshMemory::WarmAheadOf(m_edgeSegments);
+        return m_edgeSegments.emplace_back();
+    }
+    FaceSegmentBoundaryInfo& AddFaceSegmentBoundaryInfo() {
+        MeshMemory::WarmAheadOf(m_faceBoundaries);
+        return m_faceBoundaries.emplace_back();
+    }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& info) { m_faceBoundaries.push_back(info); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo&& info) { m_faceBoundaries.push_back(std::move(info)); }
     // Room for that many more face segments (with their boundary infos) and edge segments.
@@ -340,12 +349,8 @@ private:
             m_size += n;
             return at;
         }
-        // Asks for the room a little ahead of the values written so far (a large array
-        // is fresh memory to the caches when it is written); only an address is formed.
-        [[gnu::always_inline]] void WarmAhead() const {
-            auto const at = reinterpret_cast<std::uintptr_t>(m_data) + m_size * sizeof(T) + 1024;
-            __builtin_prefetch(reinterpret_cast<void const*>(at), 1, 3);
-        }
+        // MeshMemory::WarmAhead beyond the values written so far.
+        [[gnu::always_inline]] void WarmAhead() const { MeshMemory::WarmAhead(m_data + m_size); }
         // Sets the size to `n` (at most the capacity) without writing values.
         void set_size(std::size_t n) { m_size = n; }
         // By value: `value` may be one of the array's own.

@@ -49,6 +49,7 @@ public:
     // vertex already in the set is not added again and its index is answered.
     std::uint32_t AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual) {
         if (reuseEqual) return AddOrReuseVertex(vertex);
+        MeshMemory::WarmAheadOf(m_vertices);
         m_vertices.push_back(vertex);
         return static_cast<std::uint32_t>(m_vertices.size() - 1);
     }
