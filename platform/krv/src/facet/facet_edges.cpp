@@ -160,7 +160,7 @@ void edge_cache::seed(EDGE* e, std::vector<double> const& t, std::vector<positio
 }
 
 void edge_cache::keep_runs(facet_face& f) {
-    if (!numbered_) return;
+    if (!recording_) return;
     f.kept_begin = static_cast<int>(record_.runs.size());
     f.kept_count = static_cast<int>(f.coedge_runs.size());
     for (facet_face::coedge_run const& r : f.coedge_runs) {

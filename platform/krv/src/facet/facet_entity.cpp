@@ -130,7 +130,7 @@ void ZKI_FACET_ENTITY::set_engine_only(bool engine_only) { state_->opt.engine_on
 int ZKI_FACET_ENTITY::direct_face_count() const { return state_->direct; }
 int ZKI_FACET_ENTITY::engine_face_count() const { return state_->engine; }
 int ZKI_FACET_ENTITY::recorded_edge_count() const {
-    return state_->generation != 0 ? static_cast<int>(state_->record.edges.size()) : 0;
+    return state_->generation != 0 && state_->recorded ? static_cast<int>(state_->record.edges.size()) : 0;
 }
 
 void ZKI_FACET_ENTITY::get_result_counts(int& vertices, int& facets, int& corners) const {
@@ -283,10 +283,12 @@ outcome ZKI_FACET_ENTITY::compute() {
     st.last_slot = 0;
     st.handles.clear();
     st.handle_ptrs.clear();
-    if (st.generation || !st.record.edges.empty()) {
+    st.generation = 0;
+    st.edge_count = 0;
+    if (st.recorded || !st.record.edges.empty()) {
         st.record = {};
         st.face_record.clear();
-        st.generation = 0;
+        st.recorded = false;
     }
     st.direct = st.engine = 0;
     if (st.bodies.empty()) return outcome(KRV::err::bad_argument);
@@ -314,7 +316,7 @@ outcome ZKI_FACET_ENTITY::compute() {
     // Bodies of many faces keep a record of their edges for the edge results: by then
     // their topology has left the cache. Small ones are walked again.
     std::size_t const table_room = count >= kRecordedFaces ? 2 * count : 0;
-    std::uint64_t const generation = table_room ? KRV::detail::graph_generation() : 0;
+    std::uint64_t const generation = KRV::detail::graph_generation();
     std::vector<std::size_t> first_of_body;
     for (BODY* b : st.bodies) {
         first_of_body.push_back(st.faces.size());
@@ -372,13 +374,15 @@ outcome ZKI_FACET_ENTITY::compute() {
             }
         }
         if (!again) {
+            st.edge_count = edges.count();
             if (table_room) st.record = edges.take_record();
             break;
         }
         if (round > static_cast<int>(st.faces.size())) return outcome(KRV::err::faceting_failed);
     }
-    bool all_runs = table_room > 0 && !wires;
-    if (all_runs) st.face_record.reserve(st.faces.size());
+    bool all_runs = !wires;
+    bool recorded = table_room > 0;
+    if (recorded) st.face_record.reserve(st.faces.size());
     int offset = 0;
     for (std::size_t b = 0; b < st.bodies.size(); ++b) {
         KRV::transf const* t = st.bodies[b]->transform();
@@ -388,13 +392,15 @@ outcome ZKI_FACET_ENTITY::compute() {
             f.offset = offset;
             f.geometry = f.face->geometry();
             offset += static_cast<int>(f.points.size());
-            all_runs = all_runs && f.all_runs && f.kept_count >= 0;
-            if (all_runs) st.face_record.push_back({f.kept_begin, f.kept_count, f.offset});
+            all_runs = all_runs && f.all_runs;
+            recorded = recorded && f.kept_count >= 0;
+            if (recorded) st.face_record.push_back({f.kept_begin, f.kept_count, f.offset});
             (by_engine[i] ? st.engine : st.direct)++;
         }
     }
     // Trusted only while nothing changed the graph during the meshing or after it.
     if (all_runs && KRV::detail::graph_generation() == generation) st.generation = generation;
+    st.recorded = recorded;
     st.computed = true;
     return {};
 }
@@ -503,6 +509,32 @@ bool edges_from_record(facet_state const& st, KRV::detail::edge_lists& lists) {
     return true;
 }
 
+// The same from the faces' runs (in ring order) and their edges' numbers, each edge and
+// its results coedge read from the topology where first met: for small bodies, whose
+// topology is still at hand. False (edges left partly filled) when a run's edge is not
+// numbered.
+bool edges_from_runs(facet_state const& st, KRV::detail::edge_lists& lists) {
+    std::vector<found>& edges = lists.edges;
+    std::vector<int>& placed = lists.placed;
+    placed.assign(static_cast<std::size_t>(st.edge_count), -1);
+    for (facet_face const& f : st.faces)
+        for (facet_face::coedge_run const& r : f.coedge_runs) {
+            if (r.edge < 0 || r.edge >= st.edge_count) return false;
+            int& at = placed[static_cast<std::size_t>(r.edge)];
+            if (at < 0) {
+                at = static_cast<int>(edges.size());
+                EDGE* e = r.coedge->edge();
+                edges.push_back({e, edge_results_coedge(e)});
+            }
+            found& fd = edges[static_cast<std::size_t>(at)];
+            if (r.coedge == fd.coedge && !fd.face) {
+                fd.face = &f;
+                fd.run = &r;
+            }
+        }
+    return true;
+}
+
 // The same walking the bodies' topology as it is now: each edge where first met; its
 // results where its own coedge is met (a face's slot follows from the walk, which goes
 // in the faces' kernel order).
@@ -565,9 +597,12 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     lists->busy = true;
     std::vector<found>& edges = lists->edges;
     edges.clear();
-    // The record holds while the graph is as compute met it; the topology otherwise.
-    bool const recorded = st.generation != 0 && st.generation == KRV::detail::graph_generation();
-    if (!recorded || !edges_from_record(st, *lists)) {
+    // What compute met holds while the graph is as it was then; the topology otherwise.
+    bool const current = st.generation != 0 && st.generation == KRV::detail::graph_generation();
+    bool done = false;
+    if (current && st.recorded) done = edges_from_record(st, *lists);
+    else if (current) done = edges_from_runs(st, *lists);
+    if (!done) {
         edges.clear();
         edges_from_topology(st, *lists);
     }

@@ -126,7 +126,7 @@ struct edge_points {
     double const* t = nullptr;
     position const* p = nullptr;
     std::size_t n = 0;
-    int id = -1;  // the edge's number in the cache's table (-1: not numbered)
+    int id = -1;  // the edge's number in the cache (in the order first met)
 };
 
 struct facet_params {
@@ -162,11 +162,12 @@ struct edge_record {
 
 class edge_cache {
 public:
-    // `table_room` > 0: the edges are numbered in a table (room made for that many).
-    edge_cache(facet_params const& p, std::size_t table_room) : params_(p), numbered_(table_room > 0) {
+    // `table_room` > 0: the edges and runs are kept in a record (room made for that many
+    // edges).
+    edge_cache(facet_params const& p, std::size_t table_room) : params_(p), recording_(table_room > 0) {
         t_.reserve(256);
         p_.reserve(256);
-        if (numbered_) {
+        if (recording_) {
             record_.edges.reserve(table_room);
             record_.runs.reserve(2 * table_room);
         }
@@ -181,15 +182,16 @@ public:
     bool coedge_points(COEDGE const* c, edge_points& out, bool& along);
     // Notes the coedge of table edge `id` (its results coedge when it is the edge's first).
     void met(int id, COEDGE const* c) {
-        if (id < 0) return;
+        if (!recording_ || id < 0) return;
         edge_entry& en = record_.edges[static_cast<std::size_t>(id)];
         COEDGE* first = en.edge->coedge();
         if (!en.results && c == first) en.results = first->reversed() && first->partner() ? first->partner() : first;
     }
-    // Copies the face's runs, just made, into the record (when the edges are numbered).
+    // Copies the face's runs, just made, into the record (when recording).
     void keep_runs(facet_face& f);
     // The record (the cache is spent after).
     edge_record take_record() { return std::move(record_); }
+    int count() const { return count_; }
     facet_params const& params() const { return params_; }
 
 private:
@@ -199,11 +201,8 @@ private:
         int id = 0;
     };
     int add(EDGE* e, range r) {
-        r.id = -1;
-        if (numbered_) {
-            r.id = static_cast<int>(record_.edges.size());
-            record_.edges.push_back({e, nullptr});
-        }
+        r.id = count_++;
+        if (recording_) record_.edges.push_back({e, nullptr});
         index_.emplace(e, r);
         return r.id;
     }
@@ -211,7 +210,8 @@ private:
         return {t_.data() + r.begin, p_.data() + r.begin, static_cast<std::size_t>(r.count), r.id};
     }
     facet_params params_;
-    bool numbered_;
+    bool recording_;
+    int count_ = 0;  // edges numbered
     address_map<EDGE const*, range> index_;
     edge_record record_;  // edges by number, in the order first met
     std::vector<double> t_;  // every edge's points, one run per edge
@@ -290,7 +290,7 @@ struct edge_lists {
     };
     std::vector<found> edges;
     address_index marks;      // edge -> position in edges (walking the topology)
-    std::vector<int> placed;  // table edge -> position in edges (walking the record)
+    std::vector<int> placed;  // edge number -> position in edges (walking the runs)
     std::vector<int> ids;
     bool busy = false;  // a delivery of this thread holds them
 };
@@ -315,18 +315,21 @@ struct facet_state {
     std::vector<BODY*> bodies;
     facet_options opt;
     std::vector<facet_face> faces;  // kernel order over the bodies
-    // What compute met, for the edge results: the edge record, and the graph's change
-    // counter then (0 when the record does not cover every face and wire coedge in kernel
-    // order, so that the results walk the topology instead).
-    // Per face slot: its runs in record.runs and its first vertex.
+    // What compute met, for the edge results. `generation`: the graph's change counter
+    // then, when the faces' runs cover every face and wire coedge in kernel order (0
+    // otherwise: the results walk the topology), and the number of edges the runs
+    // number. `recorded`: the record below holds them all (bodies of many faces), with
+    // per face slot its runs in record.runs and its first vertex.
     struct face_runs {
         int begin;
         int count;
         int offset;
     };
+    std::uint64_t generation = 0;
+    int edge_count = 0;
+    bool recorded = false;
     edge_record record;
     std::vector<face_runs> face_record;
-    std::uint64_t generation = 0;
     address_map<FACE const*, std::size_t> face_index;  // made on the first look-up
     std::size_t last_slot = 0;                         // the face last looked up
 
