@@ -352,6 +352,24 @@ void SetFaceSegmentId(FaceSegmentInfo& info, UTF8String&& id) {
     if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
 }
 
+// The body's faces in kernel order. A body of many lumps is read again long after the
+// faceter walked it: each step asks for what a few steps later reads (a lump, its shell
+// list, its first shell, that shell's face list), so that their misses overlap.
+template <class F>
+void ForEachFaceAskingAhead(BODY* body, F&& f) {
+    std::vector<LUMP*> const& lumps = body->lumps();
+    std::size_t const n = lumps.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) __builtin_prefetch(&lumps[i + 16]->shells());
+        if (i + 11 < n) __builtin_prefetch(lumps[i + 11]->shells().data());
+        if (i + 6 < n && !lumps[i + 6]->shells().empty()) __builtin_prefetch(&lumps[i + 6]->shells().front()->faces());
+        if (i + 3 < n && !lumps[i + 3]->shells().empty())
+            __builtin_prefetch(lumps[i + 3]->shells().front()->faces().data());
+        for (SHELL* shell : lumps[i]->shells())
+            for (FACE* face : shell->faces()) f(face);
+    }
+}
+
 // Face segments in delivery order. Ids are data ids when the body's first face has one,
 // else numbers ("%lu") in kernel face order; edges follow the same rule
 // (edge_segment_output).
@@ -374,17 +392,15 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
     // the records in turn.
     std::size_t r = 0;
     unsigned long number = 0;
-    for (LUMP* lump : body->lumps())
-        for (SHELL* shell : lump->shells())
-            for (FACE* face : shell->faces()) {
-                if (r < records.size() && records[r].face == face) {
-                    FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
-                    if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(face));
-                    else WriteNumberId(info.FaceSegmentId(), number);
-                    ++r;
-                }
-                ++number;
-            }
+    ForEachFaceAskingAhead(body, [&](FACE* face) {
+        if (r < records.size() && records[r].face == face) {
+            FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
+            if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(face));
+            else WriteNumberId(info.FaceSegmentId(), number);
+            ++r;
+        }
+        ++number;
+    });
     if (r == records.size()) return;
     // A record out of that order (or of a face the walk did not meet) finds its face's
     // number among all of them.

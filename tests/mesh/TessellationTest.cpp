@@ -76,6 +76,18 @@ TEST_F(Tessellation, SolidsBecomeClosedMeshesWithSegmentsNormalsAndTextures) {
         {"sphere", [] { return KRV::testing::build_sphere_without_loops({0, 0, 0}, 2.0); }, 4.0 / 3 * kPi * 8, 16 * kPi},
         {"torus", [] { return KRV::testing::build_torus_without_loops({0, 0, 0}, KRV::unit_vector(0, 0, 1), 3, 1); },
          2 * kPi * kPi * 3, 4 * kPi * kPi * 3},
+        // More lumps than the face walk looks ahead by.
+        {"twenty blocks in one body",
+         [] {
+             BODY* body = Block({0, 0, 0}, {4, 3, 2});
+             for (int i = 1; i < 20; ++i) {
+                 BODY* b = Block({6.0 * i, 0, 0}, {6.0 * i + 4, 3, 2});
+                 while (!b->lumps().empty()) body->add_lump(b->lumps().front());
+                 static_cast<void>(ZKI_DELETE::delete_all(b));
+             }
+             return body;
+         },
+         20 * 24.0, 20 * 52.0},
     };
     GVX::EditableKRVTessellationSettings settings = Absolute(0.01);
     for (auto const& c : cases) {
