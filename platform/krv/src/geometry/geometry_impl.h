@@ -3,6 +3,7 @@
 // between kernel and engine parameters, the B-spline definitions, and the factories
 // that wrap engine geometry as kernel entities.
 
+#include <cstddef>
 #include <optional>
 #include <utility>
 
@@ -138,6 +139,17 @@ struct pcurve_data {
     double first = 0.0;
     double last = 0.0;
     bool forward_in_face = true;
+};
+
+// Engine geometry the kernel makes by the thousand (the lines and planes of an imported
+// body) in the entity pools rather than one heap block each. It is the engine class
+// itself to every caller: its type, copies and transformations are the engine's.
+template <class G>
+class pooled_engine final : public G {
+public:
+    using G::G;
+    static void* operator new(std::size_t size) { return allocate_entity(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { free_entity(p, size); }
 };
 
 // A 2-D B-spline turned to run the other way with its parameter negated (s -> -s),

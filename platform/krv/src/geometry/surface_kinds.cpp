@@ -86,7 +86,7 @@ plane* plane_xs::make(position const& root, unit_vector const& normal, vector co
         double scale = u_axis.is_zero() ? 1.0 : u_axis.len();
         gp_Ax3 frame(to_gp(root), n, x_direction(n, u_axis));
         surface::impl_ptr data(new surface::impl);
-        data->geom = new Geom_Plane(frame);
+        data->geom = new pooled_engine<Geom_Plane>(frame);
         data->u_scale = scale;
         data->v_scale = scale;
         return static_cast<plane*>(new_surface(std::move(data), true));

@@ -154,7 +154,7 @@ private:
         gp_Vec t(tx, ty, tz);
         double speed = length(t) * scale_;
         require(length(t) > gp::Resolution() && speed > gp::Resolution());
-        piece p{new Geom_Line(point(x, y, z), gp_Dir(t)), false, std::nullopt, speed};
+        piece p{new pooled_engine<Geom_Line>(point(x, y, z), gp_Dir(t)), false, std::nullopt, speed};
         // The engine's parameter is the length along the line.
         if (auto r = range_of(di)) p.limits = interval(r->start_pt() * speed, r->end_pt() * speed);
         return p;
