@@ -1,4 +1,5 @@
-// Entity memory: per-thread stacks of freed memory by 16-byte size class over 64 KB blocks.
+// Entity memory: per-thread stacks of freed memory by 16-byte size class over 64 KB blocks,
+// and a few freed blocks of each power-of-two size above that kept for the next request.
 #include "entity_pool.h"
 
 #include <cstdint>
@@ -28,6 +29,14 @@ constexpr std::size_t kBlock = 64 * 1024;
 
 constexpr std::uint32_t kAhead = 4;  // freed entities fetched before they are handed out
 
+// Larger requests (the list of a body's thousands of lumps as it grows) by power of two
+// from 1 KB to 1 MB: a few freed blocks of each are kept, so that making the same body
+// again asks the heap for none (a large heap request can cost a sweep of everything
+// freed since the last one).
+constexpr std::size_t kLargeMin = 10;  // 1 KB
+constexpr std::size_t kLargeMax = 20;  // 1 MB; larger ones always use the heap
+constexpr std::uint32_t kLargeKept = 8;
+
 struct free_slot {
     free_slot* next;
 };
@@ -52,10 +61,23 @@ struct stack {
     }
 };
 
+struct large_stack {
+    void* blocks[kLargeKept];
+    std::uint32_t count = 0;
+};
+
+// The power of two that `size` (above the size classes) rounds up to.
+std::size_t large_class_of(std::size_t size) {
+    std::size_t c = kLargeMin;
+    while ((std::size_t(1) << c) < size) ++c;
+    return c;
+}
+
 // Memory freed on one thread serves that thread's next entities; blocks are kept for the
 // process (the peak a process reaches is what it needs again).
 struct pool {
     stack free[kClasses];
+    large_stack large[kLargeMax + 1];
     char* cursor = nullptr;
     char* end = nullptr;
 
@@ -108,7 +130,13 @@ std::size_t class_of(std::size_t size) { return (size + kGranule - 1) / kGranule
 
 void* allocate_entity(std::size_t size) {
     std::size_t const cls = class_of(size ? size : 1);
-    if (cls >= kClasses) return ::operator new(size);
+    if (cls >= kClasses) {
+        std::size_t const lc = large_class_of(size);
+        if (lc > kLargeMax) return ::operator new(size);
+        if (pool* const p = this_thread_pool())
+            if (large_stack& l = p->large[lc]; l.count > 0) return l.blocks[--l.count];
+        return ::operator new(std::size_t(1) << lc);
+    }
     pool* const p = this_thread_pool();
     if (!p) throw std::bad_alloc();
     return p->take(cls);
@@ -118,6 +146,13 @@ void free_entity(void* p, std::size_t size) noexcept {
     if (!p) return;
     std::size_t const cls = class_of(size ? size : 1);
     if (cls >= kClasses) {
+        std::size_t const lc = large_class_of(size);
+        if (lc <= kLargeMax)
+            if (pool* const own = this_thread_pool())
+                if (large_stack& l = own->large[lc]; l.count < kLargeKept) {
+                    l.blocks[l.count++] = p;
+                    return;
+                }
         ::operator delete(p);
         return;
     }

@@ -47,7 +47,29 @@ inline constexpr free_standing_t free_standing{};
 class copy_map;
 namespace detail {
 struct registry;
-}
+// The kernel's entity memory: per-thread free lists by size class (src/entity_pool.cpp).
+void* allocate_entity(std::size_t size);
+void free_entity(void* p, std::size_t size) noexcept;
+}  // namespace detail
+
+// Containers in the kernel's entity memory, for what entities keep by the thousand (a
+// face's list of loops) and the kernel's small per-entity parts.
+template <class T>
+struct entity_allocator {
+    using value_type = T;
+    entity_allocator() = default;
+    template <class U>
+    entity_allocator(entity_allocator<U> const&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(detail::allocate_entity(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { detail::free_entity(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(entity_allocator<U> const&) const noexcept {
+        return true;
+    }
+};
+// The sub-entities an entity lists (a body's lumps, a face's loops).
+template <class T>
+using entity_list = std::vector<T*, entity_allocator<T*>>;
 }  // namespace KRV
 
 class ENTITY {

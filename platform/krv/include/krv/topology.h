@@ -153,7 +153,7 @@ public:
     ENTITY* copy_self() const override;
     void copy_links(ENTITY const& source, KRV::copy_map const& map) override;
 
-    std::vector<LUMP*> const& lumps() const { return lumps_; }
+    KRV::entity_list<LUMP> const& lumps() const { return lumps_; }
     LUMP* lump() const { return lumps_.empty() ? nullptr : lumps_.front(); }
     // Appends the lump (taking it from a body it was in before).
     void add_lump(LUMP* lump);
@@ -172,7 +172,7 @@ public:
     ENTITY* upper() const override { return nullptr; }
 
 private:
-    std::vector<LUMP*> lumps_;
+    KRV::entity_list<LUMP> lumps_;
     std::optional<KRV::transf> transform_;
     mutable KRV::detail::body_cache_ptr cache_;
 };
@@ -188,7 +188,7 @@ public:
 
     BODY* body() const { return body_; }
     ENTITY* upper() const override;
-    std::vector<SHELL*> const& shells() const { return shells_; }
+    KRV::entity_list<SHELL> const& shells() const { return shells_; }
     SHELL* shell() const { return shells_.empty() ? nullptr : shells_.front(); }
     void add_shell(SHELL* shell);
     bool remove_shell(SHELL* shell);
@@ -196,7 +196,7 @@ public:
 private:
     friend class BODY;
     BODY* body_ = nullptr;
-    std::vector<SHELL*> shells_;
+    KRV::entity_list<SHELL> shells_;
 };
 
 class SHELL : public ENTITY {
@@ -210,7 +210,7 @@ public:
 
     LUMP* lump() const { return lump_; }
     ENTITY* upper() const override;
-    std::vector<FACE*> const& faces() const { return faces_; }
+    KRV::entity_list<FACE> const& faces() const { return faces_; }
     FACE* face() const { return faces_.empty() ? nullptr : faces_.front(); }
     std::vector<WIRE*> const& wires() const { return wires_; }
     WIRE* wire() const { return wires_.empty() ? nullptr : wires_.front(); }
@@ -222,7 +222,7 @@ public:
 private:
     friend class LUMP;
     LUMP* lump_ = nullptr;
-    std::vector<FACE*> faces_;
+    KRV::entity_list<FACE> faces_;
     std::vector<WIRE*> wires_;
 };
 
@@ -237,7 +237,7 @@ public:
 
     SHELL* shell() const { return shell_; }
     ENTITY* upper() const override;
-    std::vector<LOOP*> const& loops() const { return loops_; }
+    KRV::entity_list<LOOP> const& loops() const { return loops_; }
     LOOP* loop() const { return loops_.empty() ? nullptr : loops_.front(); }
     void add_loop(LOOP* loop);
     bool remove_loop(LOOP* loop);
@@ -260,7 +260,7 @@ public:
 private:
     friend class SHELL;
     SHELL* shell_ = nullptr;
-    std::vector<LOOP*> loops_;
+    KRV::entity_list<LOOP> loops_;
     surface* geometry_ = nullptr;
     bool reversed_ = false;
     mutable KRV::detail::engine_slot engine_;

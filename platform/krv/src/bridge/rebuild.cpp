@@ -357,8 +357,8 @@ public:
             // The result goes into the existing body: its old lumps go, it keeps its
             // identity, attributes, stream and transform.
             BODY* into = options_.into;
-            std::vector<LUMP*> old = into->lumps();
-            std::vector<LUMP*> fresh = body->lumps();
+            KRV::entity_list<LUMP> old = into->lumps();
+            KRV::entity_list<LUMP> fresh = body->lumps();
             for (LUMP* l : old) into->remove_lump(l);
             for (LUMP* l : old) delete_entity_tree(l).set_checked();
             for (LUMP* l : fresh) into->add_lump(l);

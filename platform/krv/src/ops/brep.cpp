@@ -1,6 +1,7 @@
 // ZKI_BREP: bodies built face by face in the entity graph, checked by post_process.
 #include <algorithm>
 #include <new>
+#include <span>
 #include <utility>
 
 #include <BRepCheck_Analyzer.hxx>
@@ -45,7 +46,7 @@ outcome make(Kind*& out, Args&&... args) {
 }
 
 // Topology and geometry of every face of the body, as post_process asks for them.
-outcome check_faces(std::vector<FACE*> const& faces) {
+outcome check_faces(std::span<FACE* const> faces) {
     for (FACE const* f : faces) {
         if (!f->geometry()) return outcome(KRV::err::bad_geometry);
         if (f->loops().empty() && !KRV::detail::self_closing(f)) return outcome(KRV::err::bad_topology);

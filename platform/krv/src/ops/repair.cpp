@@ -103,12 +103,12 @@ outcome run_check(BODY* body, bool full, KRV::krv_array<check_problem>& problems
 
 // Gives `body` the topology of `fresh` and deletes what it had.
 void take_topology(BODY* body, BODY* fresh) {
-    std::vector<LUMP*> old = body->lumps();
+    KRV::entity_list<LUMP> old = body->lumps();
     for (LUMP* l : old) {
         body->remove_lump(l);
         KRV::delete_entity_tree(l);
     }
-    std::vector<LUMP*> lumps = fresh->lumps();
+    KRV::entity_list<LUMP> lumps = fresh->lumps();
     for (LUMP* l : lumps) body->add_lump(l);
     KRV::delete_entity_tree(fresh);
 }

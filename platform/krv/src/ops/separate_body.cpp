@@ -8,7 +8,7 @@ outcome ZKI_TOPT::separate_body(BODY* body, KRV::krv_array<BODY*>& lumps) {
     lumps.clear();
     if (!body) return outcome(KRV::err::null_argument);
     if (!KRV::is_alive(body)) return outcome(KRV::err::entity_not_found);
-    std::vector<LUMP*> sources = body->lumps();
+    KRV::entity_list<LUMP> sources = body->lumps();
     for (LUMP* lump : sources) {
         ENTITY* copy = nullptr;
         outcome o = ZKI_COPY::copy(lump, copy);

@@ -1,4 +1,5 @@
 // Topology accessors and the collections behind the entity iterators.
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,7 +20,7 @@ struct edge_use {
 };
 
 // Counts the uses of every edge by the loops of the faces.
-std::unordered_map<EDGE const*, edge_use> edge_uses(std::vector<FACE*> const& faces) {
+std::unordered_map<EDGE const*, edge_use> edge_uses(std::span<FACE* const> faces) {
     std::unordered_map<EDGE const*, edge_use> uses;
     for (FACE const* f : faces)
         for (LOOP const* l : f->loops())
@@ -54,7 +55,7 @@ bool self_closing(FACE const* f) {
     return xs.closed_u() && xs.closed_v();
 }
 
-bool closed_faces(std::vector<FACE*> const& faces) {
+bool closed_faces(std::span<FACE* const> faces) {
     for (FACE const* f : faces)
         if (f->loops().empty() && !self_closing(f)) return false;
     for (auto const& [edge, use] : edge_uses(faces))

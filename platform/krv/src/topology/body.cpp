@@ -5,20 +5,20 @@
 #include "krv/topology.h"
 
 namespace {
-template <class T>
-bool erase_one(std::vector<T*>& items, T* item) {
+template <class List>
+bool erase_one(List& items, typename List::value_type item) {
     auto it = std::find(items.begin(), items.end(), item);
     if (it == items.end()) return false;
     items.erase(it);
     return true;
 }
 
-template <class T>
-std::vector<T*> mapped(std::vector<T*> const& sources, KRV::copy_map const& map) {
-    std::vector<T*> out;
+template <class List>
+List mapped(List const& sources, KRV::copy_map const& map) {
+    List out;
     out.reserve(sources.size());
-    for (T* s : sources)
-        if (T* c = map.find_as(s)) out.push_back(c);
+    for (auto* s : sources)
+        if (auto* c = map.find_as(s)) out.push_back(c);
     return out;
 }
 }  // namespace

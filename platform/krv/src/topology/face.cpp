@@ -57,7 +57,7 @@ bool FACE::set_loop_order(std::vector<LOOP*> const& order) {
     std::unordered_set<LOOP*> given(order.begin(), order.end());
     if (mine != given) return false;
     KRV::detail::graph_changed();
-    loops_ = order;
+    loops_.assign(order.begin(), order.end());
     return true;
 }
 

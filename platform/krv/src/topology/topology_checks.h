@@ -1,7 +1,7 @@
 #pragma once
 // Private: closedness in the kernel's sense, shared by the body kinds and the bridge.
 
-#include <vector>
+#include <span>
 
 #include "krv/topology.h"
 
@@ -11,5 +11,5 @@ namespace KRV::detail {
 bool self_closing(FACE const* face);
 // Every edge of the faces used exactly twice with opposite senses, and every face
 // without loops self-closing.
-bool closed_faces(std::vector<FACE*> const& faces);
+bool closed_faces(std::span<FACE* const> faces);
 }  // namespace KRV::detail
