@@ -1,6 +1,7 @@
 // The memory of the import adapters and their implementation objects: a per-thread arena
 // handed out in order and started over once every block of it is back, so that the tens
-// of adapters a face needs lie side by side and cost no heap call each.
+// of adapters a face needs lie side by side and cost no heap call each (nor does a body's
+// list of its lumps, however long).
 #include <gvxkrv/KRVConversionData.h>
 
 #include <atomic>
@@ -23,7 +24,7 @@ namespace {
 
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kSizes = 32;                         // blocks up to 496 bytes; larger ones use the heap
+constexpr std::size_t kSizes = 32;                         // size classes of blocks up to 496 bytes
 constexpr std::size_t kChunk = std::size_t(256) << 10;     // aligned, so a block finds its arena
 constexpr std::size_t kHeader = 64;                        // the chunk's owner, on a line of its own
 constexpr std::size_t kKeptChunks = (std::size_t(32) << 20) / kChunk;  // kept at the most, per thread
@@ -125,6 +126,25 @@ struct Arena {
         return block;
     }
 
+    // A block too large for a size class (a body's list of thousands of lumps), handed out
+    // in order like the others but never again before the arena starts over; null when it
+    // would need a chunk past those kept (the heap serves it then, so memory stays bounded).
+    void* TakeLarge(std::size_t bytes) {
+        if (!next || static_cast<std::size_t>(end - next) < bytes) {
+            if ((next ? current + 1 : 0) >= kKeptChunks) return nullptr;
+            if (!NextChunk()) throw std::bad_alloc();
+        }
+        void* block = next;
+        next += bytes;
+        ++out;
+        return block;
+    }
+
+    void GiveLarge() noexcept {
+        --out;
+        if (Empty()) StartOver();
+    }
+
     // A block of this arena freed on its own thread. While the arena is within what it
     // keeps, a freed block only waits for the arena to start over (a tree of adapters is
     // released as a whole); past that, it is handed out again first.
@@ -175,6 +195,24 @@ Arena* OwnerOf(void* block) {
     auto const chunk = reinterpret_cast<std::uintptr_t>(block) & ~(std::uintptr_t(kChunk) - 1);
     return reinterpret_cast<ChunkHeader const*>(chunk)->owner;
 }
+
+// A large block lies behind a header naming its arena (null: it came from the heap).
+struct LargeHeader {
+    alignas(kGrain) Arena* owner;
+};
+static_assert(sizeof(LargeHeader) == kGrain);
+
+// A block back from any thread: `give` on the owner's own thread, else only counted.
+template <class Give>
+void Returned(Arena* owner, Give const& give) noexcept {
+    if (owner == t_arena) {
+        give();
+        return;
+    }
+    // Once the owner's thread has ended, its count of blocks out no longer moves.
+    std::size_t const freed = owner->remote.fetch_add(1, std::memory_order_acq_rel) + 1;
+    if (freed > kOrphaned && freed - kOrphaned == owner->out) delete owner;
+}
 #endif
 
 }  // namespace
@@ -183,8 +221,18 @@ void* AllocateAdapterMemory(std::size_t bytes) {
 #ifndef GVXKRV_ADAPTER_HEAP_ONLY
     std::size_t const size = (bytes + kGrain - 1) / kGrain;
     if (size < kSizes) return ThisThreadArena()->Take(size ? size : 1);
-#endif
+    std::size_t const total = size * kGrain + sizeof(LargeHeader);
+    Arena* owner = ThisThreadArena();
+    void* block = total <= kChunk - kHeader ? owner->TakeLarge(total) : nullptr;
+    if (!block) {
+        block = ::operator new(total);
+        owner = nullptr;
+    }
+    static_cast<LargeHeader*>(block)->owner = owner;
+    return static_cast<char*>(block) + sizeof(LargeHeader);
+#else
     return ::operator new(bytes);
+#endif
 }
 
 void FreeAdapterMemory(void* memory, std::size_t bytes) noexcept {
@@ -193,19 +241,20 @@ void FreeAdapterMemory(void* memory, std::size_t bytes) noexcept {
     std::size_t const size = (bytes + kGrain - 1) / kGrain;
     if (size < kSizes) {
         Arena* const owner = OwnerOf(memory);
-        if (owner == t_arena) {
-            owner->Give(memory, size ? size : 1);
-        } else {
-            // Once the owner's thread has ended, its count of blocks out no longer moves.
-            std::size_t const freed = owner->remote.fetch_add(1, std::memory_order_acq_rel) + 1;
-            if (freed > kOrphaned && freed - kOrphaned == owner->out) delete owner;
-        }
+        Returned(owner, [&] { owner->Give(memory, size ? size : 1); });
         return;
     }
+    void* const block = static_cast<char*>(memory) - sizeof(LargeHeader);
+    Arena* const owner = static_cast<LargeHeader*>(block)->owner;
+    if (!owner) {
+        ::operator delete(block);
+        return;
+    }
+    Returned(owner, [owner] { owner->GiveLarge(); });
 #else
     static_cast<void>(bytes);
-#endif
     ::operator delete(memory);
+#endif
 }
 
 }  // namespace GVX::detail
