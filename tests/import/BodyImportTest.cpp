@@ -7,6 +7,7 @@
 #include <krv/testing_geometry.h>
 #include <krv/topology.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -268,7 +269,7 @@ TEST_F(BodyImport, SharedEdgesAndVerticesAreFoundWhateverTheirIds) {
 // one thread and released on another leaves both importing as before.
 TEST_F(BodyImport, AdapterTreesOutliveOneAnotherAndTheirThread) {
     GVX::EditableBodyData grid;
-    BodyBuilders::BoxGrid(grid, 20);
+    BodyBuilders::BoxGrid(grid, 80);  // more lumps than a small list holds
     GVX::EditableBodyData holed;
     BodyBuilders::BoxWithHole(holed, 10, 2);
     double const holedVolume = 1000 - kPiD * 4 * 10;
@@ -284,7 +285,7 @@ TEST_F(BodyImport, AdapterTreesOutliveOneAnotherAndTheirThread) {
     importThrough(*kept, holedVolume);
     for (int round = 0; round < 3; ++round) {
         GVX::KRVConversionBodyData passing(&grid, nullptr);
-        importThrough(passing, 20.0);
+        importThrough(passing, 80.0);
     }
     importThrough(*kept, holedVolume);  // the kept tree's own children answer again
     kept.reset();
@@ -292,14 +293,14 @@ TEST_F(BodyImport, AdapterTreesOutliveOneAnotherAndTheirThread) {
     std::unique_ptr<GVX::KRVConversionBodyData> made;
     std::thread([&] {
         made = std::make_unique<GVX::KRVConversionBodyData>(&grid, nullptr);
-        importThrough(*made, 20.0);
+        importThrough(*made, 80.0);
     }).join();
     auto here = std::make_unique<GVX::KRVConversionBodyData>(&holed, nullptr);
     importThrough(*here, holedVolume);
     made.reset();  // made on the worker, released here
     {
         GVX::KRVConversionBodyData meanwhile(&grid, nullptr);
-        importThrough(meanwhile, 20.0);
+        importThrough(meanwhile, 80.0);
     }
     importThrough(*here, holedVolume);
     std::thread([&] {
@@ -308,7 +309,7 @@ TEST_F(BodyImport, AdapterTreesOutliveOneAnotherAndTheirThread) {
         importThrough(again, holedVolume);
     }).join();
     GVX::KRVConversionBodyData last(&grid, nullptr);
-    importThrough(last, 20.0);
+    importThrough(last, 80.0);
 }
 
 TEST_F(BodyImport, ScaleFactorScalesTheWholeBody) {
@@ -321,17 +322,26 @@ TEST_F(BodyImport, ScaleFactorScalesTheWholeBody) {
     EXPECT_NEAR(KRV::testing::volume(body), (1000 - 8) / 8.0, 1e-6);
 }
 
+// A few boxes, and more than a small list of lumps holds (the adapter's and the body's
+// lists then take larger blocks), imported twice over blocks the first import gave back.
 TEST_F(BodyImport, AGridOfBoxesKeepsEveryLump) {
-    GVX::EditableBodyData data;
-    BodyBuilders::BoxGrid(data, 9);
-    BODY* body = nullptr;
-    ASSERT_TRUE(ImportBody(data, body).ok());
-    Counts const n = CountOf(body);
-    EXPECT_EQ(n.lumps, 9);
-    EXPECT_EQ(n.faces, 54);
-    EXPECT_EQ(n.edges, 9 * 12);
-    EXPECT_NEAR(KRV::testing::volume(body), 9.0, 1e-9);
-    EXPECT_EQ(m_work->FaceCount(), 54u);
+    for (int const boxes : {9, 150}) {
+        SCOPED_TRACE(boxes);
+        GVX::EditableBodyData data;
+        BodyBuilders::BoxGrid(data, boxes);
+        for (int round = 0; round < 2; ++round) {
+            BODY* body = nullptr;
+            ASSERT_TRUE(ImportBody(data, body).ok());
+            Counts const n = CountOf(body);
+            EXPECT_EQ(n.lumps, boxes);
+            EXPECT_EQ(n.faces, 6 * boxes);
+            EXPECT_EQ(n.edges, 12 * boxes);
+            EXPECT_NEAR(KRV::testing::volume(body), boxes, 1e-9);
+            EXPECT_EQ(m_work->FaceCount(), 6u * boxes);
+            ASSERT_TRUE(KRV::delete_entity_tree(body).ok());
+            m_bodies.erase(std::find(m_bodies.begin(), m_bodies.end(), body));
+        }
+    }
 }
 
 TEST_F(BodyImport, AParameterBoxBoundsAFaceByItsParameterLines) {

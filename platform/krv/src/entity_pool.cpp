@@ -35,7 +35,7 @@ constexpr std::uint32_t kAhead = 4;  // freed entities fetched before they are h
 // freed since the last one).
 constexpr std::size_t kLargeMin = 10;  // 1 KB
 constexpr std::size_t kLargeMax = 20;  // 1 MB; larger ones always use the heap
-constexpr std::uint32_t kLargeKept = 8;
+constexpr std::uint32_t kLargeKept = 4;
 
 struct free_slot {
     free_slot* next;
