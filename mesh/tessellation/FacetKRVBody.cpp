@@ -357,7 +357,7 @@ void SetFaceSegmentId(FaceSegmentInfo& info, UTF8String&& id) {
 // list, its first shell, that shell's face list), so that their misses overlap.
 template <class F>
 void ForEachFaceAskingAhead(BODY* body, F&& f) {
-    std::vector<LUMP*> const& lumps = body->lumps();
+    auto const& lumps = body->lumps();
     std::size_t const n = lumps.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 16 < n) __builtin_prefetch(&lumps[i + 16]->shells());
