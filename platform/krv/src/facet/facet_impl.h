@@ -43,7 +43,7 @@ struct facet_options {
 // The mesh of one face, in body coordinates until compute() places it.
 struct facet_face {
     // One coedge's vertices: coedge_ids[begin, begin + count), along the coedge; `edge`
-    // is the coedge's edge in the faceter's edge table (-1: not known).
+    // is its edge's number in the edge cache (-1: not known).
     struct coedge_run {
         COEDGE const* coedge;
         int begin;
@@ -180,7 +180,7 @@ public:
     bool has(EDGE const* e) const { return index_.count(e) != 0; }
     // The points of the coedge's edge, and whether the coedge runs along them.
     bool coedge_points(COEDGE const* c, edge_points& out, bool& along);
-    // Notes the coedge of table edge `id` (its results coedge when it is the edge's first).
+    // Notes a coedge of edge number `id` (the edge's results coedge when it is its first).
     void met(int id, COEDGE const* c) {
         if (!recording_ || id < 0) return;
         edge_entry& en = record_.edges[static_cast<std::size_t>(id)];
