@@ -608,13 +608,7 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     }
     std::vector<int>& ids = lists->ids;
     if (output.start_edges(static_cast<int>(edges.size())) == abort) return outcome(KRV::err::faceting_failed);
-    // A big body's coedges have left the cache since compute, and the callbacks mostly
-    // read the coedge they get: it is asked for a few edges ahead.
-    constexpr std::size_t kAhead = 8;
-    std::size_t const ahead = st.recorded ? kAhead : edges.size();
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        found const& f = edges[i];
-        if (i + ahead < edges.size()) __builtin_prefetch(edges[i + ahead].coedge);
+    for (found const& f : edges) {
         if (!f.coedge) {
             if (output.output_edge(f.edge, nullptr, 0, nullptr) == abort) return outcome(KRV::err::faceting_failed);
             continue;
