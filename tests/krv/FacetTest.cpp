@@ -111,6 +111,18 @@ void expect_shared_edges(BODY* body, ZKI_FACET_ENTITY& facet, recording_output c
     }
 }
 
+// The sizes callers reserve from are what get_face_results delivered.
+void expect_result_counts(ZKI_FACET_ENTITY const& facet, recording_output const& rec, std::string const& name) {
+    int vertices = -1, facets = -1, corners = -1;
+    facet.get_result_counts(vertices, facets, corners);
+    std::size_t delivered_corners = 0;
+    for (auto const& part : rec.faces)
+        for (auto const& f : part.facets) delivered_corners += f.size();
+    EXPECT_EQ(vertices, static_cast<int>(rec.vertices.size())) << name;
+    EXPECT_EQ(facets, static_cast<int>(rec.facet_count())) << name;
+    EXPECT_EQ(corners, static_cast<int>(delivered_corners)) << name;
+}
+
 // Every edge's vertices in one pass, recorded; abort_at stops at that edge.
 struct recording_edges : ZKI_FACET_ENTITY::edge_output {
     struct edge_record {
@@ -205,6 +217,7 @@ TEST_F(Facet, BodiesBecomeClosedMeshesOfTheirVolumeThroughBothPaths) {
             EXPECT_EQ(rec.faces.size(), faces) << name;
             EXPECT_EQ(facet->engine_face_count(), engine_only ? static_cast<int>(faces) : bc.engine_faces) << name;
             EXPECT_TRUE(rec.indices_in_order) << name;
+            expect_result_counts(*facet, rec, name);
             mesh_measures m = measure(rec);
             EXPECT_TRUE(m.oriented) << name;
             EXPECT_EQ(m.max_corners, 3) << name;
@@ -450,6 +463,7 @@ TEST_F(Facet, EdgeResultsFollowTheBodiesAsTheyAreWhenAsked) {
         EXPECT_EQ(facet.recorded_edge_count() > 0, cc.recorded) << cc.name;
         recording_output rec;
         ASSERT_TRUE(facet.get_face_results(nullptr, rec).ok()) << cc.name;
+        expect_result_counts(facet, rec, cc.name);
         if (cc.after) cc.after(bodies);
         EXPECT_EQ(expect_edge_results(bodies, facet, cc.name).error_number(), cc.error) << cc.name;
         for (BODY* b : bodies)

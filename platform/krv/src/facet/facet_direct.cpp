@@ -251,7 +251,7 @@ bool loop_vertices(LOOP const* loop, face_surface const& fs, edge_cache& edges, 
         COEDGE* next = c->next();
         bool const last = next == first_coedge;
         out.begin_coedge(c, pts.id);
-        edges.met(pts.id, c);
+        edges.met(pts.id);
         int start;
         if (previous_end >= 0) start = previous_end;
         else {

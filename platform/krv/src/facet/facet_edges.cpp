@@ -163,9 +163,20 @@ void edge_cache::keep_runs(facet_face& f) {
     if (!recording_) return;
     f.kept_begin = static_cast<int>(record_.runs.size());
     f.kept_count = static_cast<int>(f.coedge_runs.size());
+    int const face = f.kept_face = record_.faces++;
+    // The runs' ids lie one after the other in the face's list: copied at once.
+    int const ids = static_cast<int>(record_.ids.size());
+    record_.ids.insert(record_.ids.end(), f.coedge_ids.begin(), f.coedge_ids.end());
+    std::size_t const edge_count = record_.edges.size();
+    edge_entry* const edges = record_.edges.data();
+    int k = f.kept_begin;
     for (facet_face::coedge_run const& r : f.coedge_runs) {
-        record_.runs.push_back({r.coedge, r.edge, static_cast<int>(record_.ids.size()), r.count});
-        record_.ids.insert(record_.ids.end(), f.coedge_ids.begin() + r.begin, f.coedge_ids.begin() + r.begin + r.count);
+        if (static_cast<std::size_t>(r.edge) < edge_count) {
+            edge_entry& en = edges[r.edge];
+            if (en.kept < 0 && en.results == r.coedge) en.kept = k;
+        }
+        record_.runs.push_back({r.edge, ids + r.begin, r.count, face});
+        ++k;
     }
 }
 

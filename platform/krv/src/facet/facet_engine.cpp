@@ -137,7 +137,7 @@ bool mesh_by_engine(BODY* body, std::vector<FACE*> const& faces, edge_cache& edg
                            // FORWARD when the coedge does too.
                            if (es->Orientation() != TopAbs_FORWARD) std::reverse(nodes.begin(), nodes.end());
                            ff.begin_coedge(c, edge);
-                           edges.met(edge, c);
+                           edges.met(edge);
                            for (int id : nodes) ff.add_coedge_id(id);
                        }
                    }

@@ -135,9 +135,15 @@ int ZKI_FACET_ENTITY::recorded_edge_count() const {
 
 void ZKI_FACET_ENTITY::get_result_counts(int& vertices, int& facets, int& corners) const {
     vertices = facets = corners = 0;
-    if (!state_->computed) return;
-    for (KRV::detail::facet_face const& f : state_->faces) {
-        vertices += static_cast<int>(f.points.size());
+    facet_state const& st = *state_;
+    if (!st.computed) return;
+    vertices = st.vertex_total;
+    if (st.totals) {
+        facets = st.facet_total;
+        corners = st.corner_total;
+        return;
+    }
+    for (KRV::detail::facet_face const& f : st.faces) {
         facets += static_cast<int>(f.counts.size());
         corners += static_cast<int>(f.corners.size());
     }
@@ -288,9 +294,12 @@ outcome ZKI_FACET_ENTITY::compute() {
     if (st.recorded || !st.record.edges.empty()) {
         st.record = {};
         st.face_record.clear();
+        st.kept_offsets.clear();
         st.recorded = false;
     }
     st.direct = st.engine = 0;
+    st.vertex_total = st.facet_total = st.corner_total = 0;
+    st.totals = false;
     if (st.bodies.empty()) return outcome(KRV::err::bad_argument);
     for (BODY* b : st.bodies) {
         if (!b) return outcome(KRV::err::null_argument);
@@ -341,9 +350,16 @@ outcome ZKI_FACET_ENTITY::compute() {
     KRV::detail::facet_scratch own_scratch;
     KRV::detail::facet_scratch* scratch = KRV::detail::thread_scratch();
     if (!scratch) scratch = &own_scratch;
+    // Bodies of many faces sum their facets and corners while each face is at hand (by
+    // get_result_counts they are cold).
+    auto count_results = [&st](facet_face const& f) {
+        st.facet_total += static_cast<int>(f.counts.size());
+        st.corner_total += static_cast<int>(f.corners.size());
+    };
     for (int round = 0;; ++round) {
         KRV::detail::edge_cache edges(prm, table_room);
         bool again = false;
+        st.facet_total = st.corner_total = 0;
         for (std::size_t b = 0; b < st.bodies.size() && !again; ++b) {
             std::vector<FACE*> engine_faces;
             std::vector<std::size_t> engine_slots;
@@ -358,6 +374,7 @@ outcome ZKI_FACET_ENTITY::compute() {
                     return outcome(KRV::err::faceting_failed);
                 for (std::size_t k = 0; k < engine_slots.size(); ++k) {
                     meshed[k].face = engine_faces[k];
+                    if (table_room) count_results(meshed[k]);
                     st.faces[engine_slots[k]] = std::move(meshed[k]);
                 }
             }
@@ -371,6 +388,7 @@ outcome ZKI_FACET_ENTITY::compute() {
                 }
                 if (st.opt.quad && st.opt.max_edges >= 4 && f.face->geometry()->type() == KRV::surface_plane)
                     KRV::detail::join_quads(f);
+                if (table_room) count_results(f);
             }
         }
         if (!again) {
@@ -381,8 +399,11 @@ outcome ZKI_FACET_ENTITY::compute() {
         if (round > static_cast<int>(st.faces.size())) return outcome(KRV::err::faceting_failed);
     }
     bool all_runs = !wires;
-    bool recorded = table_room > 0;
-    if (recorded) st.face_record.reserve(st.faces.size());
+    bool recorded = table_room > 0 && st.record.faces == static_cast<int>(st.faces.size());
+    if (recorded) {
+        st.face_record.reserve(st.faces.size());
+        st.kept_offsets.resize(st.faces.size());
+    }
     int offset = 0;
     for (std::size_t b = 0; b < st.bodies.size(); ++b) {
         KRV::transf const* t = st.bodies[b]->transform();
@@ -394,10 +415,15 @@ outcome ZKI_FACET_ENTITY::compute() {
             offset += static_cast<int>(f.points.size());
             all_runs = all_runs && f.all_runs;
             recorded = recorded && f.kept_count >= 0;
-            if (recorded) st.face_record.push_back({f.kept_begin, f.kept_count, f.offset});
+            if (recorded) {
+                st.face_record.push_back({f.kept_begin, f.kept_count, f.offset});
+                st.kept_offsets[static_cast<std::size_t>(f.kept_face)] = f.offset;
+            }
             (by_engine[i] ? st.engine : st.direct)++;
         }
     }
+    st.vertex_total = offset;
+    st.totals = table_room > 0;
     // Trusted only while nothing changed the graph during the meshing or after it.
     if (all_runs && KRV::detail::graph_generation() == generation) st.generation = generation;
     st.recorded = recorded;
@@ -445,18 +471,30 @@ outcome ZKI_FACET_ENTITY::get_face_results(FACE* face, face_output& output) {
     return {};
 }
 
+namespace {
+
+// The coedge's face slot and run; the error get_coedge_results answers when there is none.
+int coedge_run_of(facet_state& st, COEDGE const* coedge, facet_face const*& face,
+                  facet_face::coedge_run const*& run) {
+    LOOP* loop = coedge->loop();
+    FACE* owner = loop ? loop->face() : nullptr;
+    face = owner ? face_slot(st, owner) : nullptr;
+    if (!face) return KRV::err::entity_not_found;
+    run = face->find_coedge(coedge);
+    return run ? 0 : KRV::err::faceting_failed;
+}
+
+}  // namespace
+
 outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<facet_vertex>& vertices) {
     KRV_ENTRY("ZKI_FACET_ENTITY::get_coedge_results", coedge);
     vertices.resize(0);  // the caller's storage is kept for the next call
     facet_state& st = *state_;
     if (!coedge) return outcome(KRV::err::null_argument);
     if (!st.computed) return outcome(KRV::err::faceting_failed);
-    LOOP* loop = coedge->loop();
-    FACE* face = loop ? loop->face() : nullptr;
-    facet_face const* f = face ? face_slot(st, face) : nullptr;
-    if (!f) return outcome(KRV::err::entity_not_found);
-    facet_face::coedge_run const* run = f->find_coedge(coedge);
-    if (!run) return outcome(KRV::err::faceting_failed);
+    facet_face const* f = nullptr;
+    facet_face::coedge_run const* run = nullptr;
+    if (int const error = coedge_run_of(st, coedge, f, run)) return outcome(error);
     vertices.resize(static_cast<std::size_t>(run->count));
     facet_vertex* out = vertices.data();
     int const* ids = f->coedge_ids.data() + run->begin;
@@ -466,68 +504,76 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
 
 namespace {
 
-// The coedge whose vertices an edge gets: its first, or that one's partner when the first
-// runs against the edge.
-COEDGE* edge_results_coedge(EDGE const* e) {
-    COEDGE* c = e->coedge();
-    if (c && c->reversed())
-        if (COEDGE* p = c->partner()) return p;
-    return c;
+using found = KRV::detail::edge_lists::found;
+using KRV::detail::edge_results_coedge;
+
+// A run's face-local vertex numbers as global indices, in `ids`.
+int const* global_ids(std::vector<int>& ids, int const* local, int count, int offset) {
+    if (ids.size() < static_cast<std::size_t>(count)) ids.resize(static_cast<std::size_t>(count));
+    int* const out = ids.data();
+    for (int i = 0; i < count; ++i) out[i] = offset + local[i];
+    return out;
 }
 
-}  // namespace
-
-namespace {
-
-using found = KRV::detail::edge_lists::found;
-
-// The edges in kernel order from what compute recorded: every face's coedge runs in
-// ring order with their edges' numbers, and the results coedge noted per edge. False
-// (edges left partly filled) when a run's edge is not known.
-bool edges_from_record(facet_state const& st, KRV::detail::edge_lists& lists) {
-    std::vector<found>& edges = lists.edges;
-    std::vector<int>& placed = lists.placed;
+// The edges in kernel order straight from what compute recorded, delivered as they are
+// met: every face's coedge runs in ring order with their edges' numbers, and per edge its
+// results coedge with that coedge's run, settled while the meshers had them at hand.
+outcome deliver_from_record(facet_state& st, KRV::detail::edge_lists& lists, ZKI_FACET_ENTITY::edge_output& output) {
+    using ZKI = ZKI_FACET_ENTITY;
     KRV::detail::edge_record const& rec = st.record;
-    placed.assign(rec.edges.size(), -1);
+    std::vector<unsigned char>& seen = lists.seen;
+    seen.assign(rec.edges.size(), 0);
+    std::vector<int>& ids = lists.ids;
+    if (output.start_edges(rec.met) == ZKI::abort) return outcome(KRV::err::faceting_failed);
+    KRV::detail::kept_run const* const runs = rec.runs.data();
     for (facet_state::face_runs const& f : st.face_record)
         for (int k = f.begin; k < f.begin + f.count; ++k) {
-            KRV::detail::kept_run const& r = rec.runs[static_cast<std::size_t>(k)];
-            if (r.edge < 0 || static_cast<std::size_t>(r.edge) >= rec.edges.size()) return false;
-            int& at = placed[static_cast<std::size_t>(r.edge)];
-            if (at < 0) {
-                at = static_cast<int>(edges.size());
-                KRV::detail::edge_entry const& en = rec.edges[static_cast<std::size_t>(r.edge)];
-                // An edge whose first coedge no mesher met (a wire's, or another body's).
-                edges.push_back({en.edge, en.results ? en.results : edge_results_coedge(en.edge)});
+            std::size_t const number = static_cast<std::size_t>(runs[k].edge);
+            if (number >= seen.size()) return outcome(KRV::err::faceting_failed);
+            if (seen[number]) continue;
+            seen[number] = 1;
+            KRV::detail::edge_entry const& en = rec.edges[number];
+            if (en.kept < 0) {
+                // Its results coedge has no run here: fail as get_coedge_results would.
+                facet_face const* face = nullptr;
+                facet_face::coedge_run const* run = nullptr;
+                int const error = en.results ? coedge_run_of(st, en.results, face, run) : 0;
+                return outcome(error ? error : KRV::err::faceting_failed);
             }
-            found& e = edges[static_cast<std::size_t>(at)];
-            if (r.coedge == e.coedge && e.kept < 0) {
-                e.kept = k;
-                e.offset = f.offset;
-            }
+            KRV::detail::kept_run const& r = runs[en.kept];
+            int const offset = en.kept == k ? f.offset : st.kept_offsets[static_cast<std::size_t>(r.face)];
+            int const* global = global_ids(ids, rec.ids.data() + r.begin, r.count, offset);
+            if (output.output_edge(en.edge, en.results, r.count, global) == ZKI::abort)
+                return outcome(KRV::err::faceting_failed);
         }
-    return true;
+    return {};
 }
 
-// The same from the faces' runs (in ring order) and their edges' numbers, each edge and
-// its results coedge read from the topology where first met: for small bodies, whose
-// topology is still at hand. False (edges left partly filled) when a run's edge is not
-// numbered.
+// The edges in kernel order from the faces' runs (in ring order) and their edges'
+// numbers, each edge and its results coedge read from the topology where first met: for
+// small bodies, whose topology is still at hand. False (edges left partly filled) when a
+// run's edge is not numbered.
 bool edges_from_runs(facet_state const& st, KRV::detail::edge_lists& lists) {
     std::vector<found>& edges = lists.edges;
+    std::size_t const count = static_cast<std::size_t>(st.edge_count);
     std::vector<int>& placed = lists.placed;
-    placed.assign(static_cast<std::size_t>(st.edge_count), -1);
+    placed.assign(count, -1);
+    int* const at = placed.data();
     for (facet_face const& f : st.faces)
         for (facet_face::coedge_run const& r : f.coedge_runs) {
-            if (r.edge < 0 || r.edge >= st.edge_count) return false;
-            int& at = placed[static_cast<std::size_t>(r.edge)];
-            if (at < 0) {
-                at = static_cast<int>(edges.size());
+            std::size_t const number = static_cast<std::size_t>(r.edge);
+            if (number >= count) return false;
+            if (at[number] < 0) {
+                at[number] = static_cast<int>(edges.size());
                 EDGE* e = r.coedge->edge();
-                edges.push_back({e, edge_results_coedge(e)});
+                COEDGE* results = edge_results_coedge(e);
+                // Mostly the coedge met first is the one.
+                if (results == r.coedge) edges.push_back({e, results, &f, &r});
+                else edges.push_back({e, results});
+                continue;
             }
-            found& fd = edges[static_cast<std::size_t>(at)];
-            if (r.coedge == fd.coedge && !fd.face) {
+            found& fd = edges[static_cast<std::size_t>(at[number])];
+            if (!fd.face && r.coedge == fd.coedge) {
                 fd.face = &f;
                 fd.run = &r;
             }
@@ -591,17 +637,19 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
         ~hold() {
             l->busy = false;
             // A huge body's lists are not kept.
-            if (l->marks.capacity() > (std::size_t(1) << 20) || l->placed.capacity() > (std::size_t(1) << 20)) *l = {};
+            if (l->marks.capacity() > (std::size_t(1) << 20) || l->placed.capacity() > (std::size_t(1) << 20) ||
+                l->seen.capacity() > (std::size_t(1) << 22))
+                *l = {};
         }
     } held{lists};
     lists->busy = true;
-    std::vector<found>& edges = lists->edges;
-    edges.clear();
     // What compute met holds while the graph is as it was then; the topology otherwise.
     bool const current = st.generation != 0 && st.generation == KRV::detail::graph_generation();
+    if (current && st.recorded) return deliver_from_record(st, *lists, output);
+    std::vector<found>& edges = lists->edges;
+    edges.clear();
     bool done = false;
-    if (current && st.recorded) done = edges_from_record(st, *lists);
-    else if (current) done = edges_from_runs(st, *lists);
+    if (current) done = edges_from_runs(st, *lists);
     if (!done) {
         edges.clear();
         edges_from_topology(st, *lists);
@@ -613,23 +661,11 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
             if (output.output_edge(f.edge, nullptr, 0, nullptr) == abort) return outcome(KRV::err::faceting_failed);
             continue;
         }
-        int count = 0, offset = 0;
-        int const* local = nullptr;
-        if (f.kept >= 0) {
-            KRV::detail::kept_run const& r = st.record.runs[static_cast<std::size_t>(f.kept)];
-            count = r.count;
-            local = st.record.ids.data() + r.begin;
-            offset = f.offset;
-        } else {
-            if (!f.face) return outcome(KRV::err::entity_not_found);
-            if (!f.run) return outcome(KRV::err::faceting_failed);
-            count = f.run->count;
-            local = f.face->coedge_ids.data() + f.run->begin;
-            offset = f.face->offset;
-        }
-        ids.resize(static_cast<std::size_t>(count));
-        for (int k = 0; k < count; ++k) ids[static_cast<std::size_t>(k)] = offset + local[k];
-        if (output.output_edge(f.edge, f.coedge, count, ids.data()) == abort) return outcome(KRV::err::faceting_failed);
+        if (!f.face) return outcome(KRV::err::entity_not_found);
+        if (!f.run) return outcome(KRV::err::faceting_failed);
+        int const count = f.run->count;
+        int const* global = global_ids(ids, f.face->coedge_ids.data() + f.run->begin, count, f.face->offset);
+        if (output.output_edge(f.edge, f.coedge, count, global) == abort) return outcome(KRV::err::faceting_failed);
     }
     return {};
 }

@@ -68,9 +68,10 @@ struct facet_face {
     // Every coedge of the face's loops has its run (false when the mesher skipped one).
     bool all_runs = true;
     // The face's runs in the edge cache's record: [kept_begin, kept_begin + kept_count)
-    // (kept_count -1: not kept).
+    // (kept_count -1: not kept), and its place among the faces kept (in meshing order).
     int kept_begin = 0;
     int kept_count = -1;
+    int kept_face = -1;
 
     int add_vertex(position const& p, par_pos const& t, vector const& n) {
         points.push_back(p);
@@ -116,6 +117,7 @@ struct facet_face {
         runs_by_coedge.clear();
         all_runs = true;
         kept_count = -1;
+        kept_face = -1;
     }
 };
 
@@ -136,28 +138,42 @@ struct facet_params {
     double aspect = 0.0;
 };
 
-// An edge of the faceter's edge table: the coedge whose vertices its results give,
-// noted while the meshers walk its coedges (null until its first coedge is met).
+// The coedge whose vertices an edge's results give: its first, or that one's partner
+// when the first runs against the edge.
+inline COEDGE* edge_results_coedge(EDGE const* e) {
+    COEDGE* c = e->coedge();
+    if (c && c->reversed())
+        if (COEDGE* p = c->partner()) return p;
+    return c;
+}
+
+// An edge of the faceter's edge table: the coedge whose vertices its results give (null
+// until a mesher meets one of its coedges), and that coedge's run in the record (-1: not
+// kept yet).
 struct edge_entry {
     EDGE* edge;
     COEDGE* results;
+    int kept;
 };
 
-// A coedge run copied into the record: its face's vertex numbers at ids[begin, begin +
-// count) of the record.
+// A coedge run copied into the record: its edge's number, its face's vertex numbers at
+// ids[begin, begin + count) of the record, and the face's place among the faces kept.
 struct kept_run {
-    COEDGE const* coedge;
     int edge;
     int begin;
     int count;
+    int face;
 };
 
 // What the meshers met, in one place for the edge results: the edge table, and every
-// face's coedge runs in ring order with their vertex numbers, face after face as meshed.
+// face's coedge runs in ring order with their vertex numbers, face after face as meshed;
+// `met`: the edges whose coedges the meshers met.
 struct edge_record {
     std::vector<edge_entry> edges;
     std::vector<kept_run> runs;
     std::vector<int> ids;
+    int met = 0;
+    int faces = 0;  // faces kept
 };
 
 class edge_cache {
@@ -180,14 +196,17 @@ public:
     bool has(EDGE const* e) const { return index_.count(e) != 0; }
     // The points of the coedge's edge, and whether the coedge runs along them.
     bool coedge_points(COEDGE const* c, edge_points& out, bool& along);
-    // Notes a coedge of edge number `id` (the edge's results coedge when it is its first).
-    void met(int id, COEDGE const* c) {
+    // Notes that a mesher met a coedge of edge number `id`: the first one met settles the
+    // edge's results coedge, while the edge's coedges are at hand.
+    void met(int id) {
         if (!recording_ || id < 0) return;
         edge_entry& en = record_.edges[static_cast<std::size_t>(id)];
-        COEDGE* first = en.edge->coedge();
-        if (!en.results && c == first) en.results = first->reversed() && first->partner() ? first->partner() : first;
+        if (en.results) return;
+        en.results = edge_results_coedge(en.edge);
+        ++record_.met;
     }
-    // Copies the face's runs, just made, into the record (when recording).
+    // Copies the face's runs, just made, into the record (when recording); a run of an
+    // edge's results coedge becomes the edge's.
     void keep_runs(facet_face& f);
     // The record (the cache is spent after).
     edge_record take_record() { return std::move(record_); }
@@ -202,7 +221,7 @@ private:
     };
     int add(EDGE* e, range r) {
         r.id = count_++;
-        if (recording_) record_.edges.push_back({e, nullptr});
+        if (recording_) record_.edges.push_back({e, nullptr, -1});
         index_.emplace(e, r);
         return r.id;
     }
@@ -285,12 +304,11 @@ struct edge_lists {
         COEDGE* coedge;  // whose vertices the edge gets
         facet_face const* face = nullptr;
         facet_face::coedge_run const* run = nullptr;
-        int kept = -1;  // or the record's run, with its face's first vertex
-        int offset = 0;
     };
     std::vector<found> edges;
     address_index marks;      // edge -> position in edges (walking the topology)
     std::vector<int> placed;  // edge number -> position in edges (walking the runs)
+    std::vector<unsigned char> seen;  // edge number -> delivered (from the record)
     std::vector<int> ids;
     bool busy = false;  // a delivery of this thread holds them
 };
@@ -330,6 +348,7 @@ struct facet_state {
     bool recorded = false;
     edge_record record;
     std::vector<face_runs> face_record;
+    std::vector<int> kept_offsets;  // per face kept (record.runs' face), its first vertex
     address_map<FACE const*, std::size_t> face_index;  // made on the first look-up
     std::size_t last_slot = 0;                         // the face last looked up
 
@@ -339,6 +358,12 @@ struct facet_state {
     bool computed = false;
     int direct = 0;
     int engine = 0;
+    // Result sizes over all faces (get_result_counts): the vertices always, facets and
+    // corners when `totals` (bodies of many faces, summed while compute has them at hand).
+    int vertex_total = 0;
+    int facet_total = 0;
+    int corner_total = 0;
+    bool totals = false;
 };
 
 }  // namespace KRV::detail
