@@ -98,7 +98,8 @@ struct ScratchSlot {
     DeliveryScratch scratch;
     bool taken = false;
 };
-thread_local ScratchSlot t_scratch;
+// In the initial thread-local block: reached in one instruction, not a call per use.
+__attribute__((tls_model("initial-exec"))) thread_local ScratchSlot t_scratch;
 
 // The thread's kept arrays for one delivery, emptied (arrays of its own while another
 // delivery of the thread holds them); a huge body's are not kept.
@@ -442,9 +443,9 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
             facet.get_result_counts(vertexCount, facetCount, cornerCount);
             output.Reserve(vertexCount, facetCount, cornerCount);
             checker = facet.get_face_results(nullptr, output);
-            if (edgeSegment) AddEdgeSegments(facet, mesh, output.faceRecords.size(), checker);
+            if (edgeSegment) AddEdgeSegments(facet, mesh, output.FaceRecords().size(), checker);
             AddFaceTextureCoordinates(output.texture());
-            AddFaceSegments(mesh, body, output.faceRecords, output.faceIds, facet, planarFaceBoundaries);
+            AddFaceSegments(mesh, body, output.FaceRecords(), output.faceIds, facet, planarFaceBoundaries);
         }
         return mesh;
     } catch (KRVException const& failure) {

@@ -60,7 +60,8 @@ struct ThreadChunk {
         ended = true;
     }
 };
-thread_local ThreadChunk t_chunk;
+// In the initial thread-local block: every block handed out reaches it in one instruction.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadChunk t_chunk;
 
 // The room of a chunk is fresh to the caches when its blocks are written: the lines up to
 // kAhead beyond the blocks handed out are asked for (once each) before the writes, so
