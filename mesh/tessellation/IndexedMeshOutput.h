@@ -50,6 +50,8 @@ public:
             if (f(m_more[at].index)) return true;
         return false;
     }
+    // The first index of a vertex that has none yet.
+    [[gnu::always_inline]] void SetFirst(std::size_t vertex, std::uint32_t index) { m_heads[vertex].first = index; }
     [[gnu::always_inline]] void Add(std::size_t vertex, std::uint32_t index) {
         Head& h = m_heads[vertex];
         if (h.first == kNoMeshIndex) {
@@ -145,7 +147,8 @@ public:
         LastCorner* slots = m_faceCorners.data();
         // The face's handles, when they lie one after the other and answer the indices
         // of their delivery order (as the faceter numbers them), let a corner find its
-        // vertex from its handle's address alone.
+        // vertex from its handle's address alone. The faceter numbers a face's vertices
+        // in a run: its first and last index tell where the run lies.
         auto const base = count > 0 ? reinterpret_cast<std::uintptr_t>(vs[0]) : std::uintptr_t(0);
         bool lined = true;
         for (std::uint32_t i = 0; i < count; ++i) {
@@ -153,9 +156,10 @@ public:
             KRV::position const& p = h->point();
             at[i] = PolygonVertex(p.x(), p.y(), p.z());
             slots[i] = {h, kNoMeshIndex, kNoMeshIndex};
-            lined &= reinterpret_cast<std::uintptr_t>(h) == base + i * sizeof(Vertex) &&
-                     static_cast<std::size_t>(h->index()) == m_faceFirstVertex + i;
+            lined &= reinterpret_cast<std::uintptr_t>(h) == base + i * sizeof(Vertex);
         }
+        lined = lined && count > 0 && static_cast<std::size_t>(vs[0]->index()) == m_faceFirstVertex &&
+                static_cast<std::size_t>(vs[count - 1]->index()) == m_faceFirstVertex + count - 1;
         m_faceBase = base;
         m_linedVertices = lined ? count : 0u;
         m_vertexCount += count;
@@ -195,7 +199,12 @@ public:
     }
 
     FaceTextureStateOf<Face>& texture() { return m_texture; }
-    std::vector<FaceSegmentRecordOf<Face>> faceRecords;
+    // The faces' polygon runs so far (the face being delivered ends at the polygons made
+    // so far).
+    std::vector<FaceSegmentRecordOf<Face>>& FaceRecords() {
+        if (!m_faceRecords.empty()) m_faceRecords.back().endPolygon = m_polygonCount;
+        return m_faceRecords;
+    }
 
 protected:
     // A face starts: its polygons take the given styles (kept by the caller until the
@@ -205,13 +214,18 @@ protected:
         m_faceStyleSet = styles;
         // The style index and the shell record are taken at the face's first polygon.
         m_faceHasPolygons = false;
-        if (m_faceMeshSegment) faceRecords.push_back({face, m_polygonCount, m_polygonCount});
+        if (m_faceMeshSegment) {
+            // The face before ends where this one starts: its run is closed here, not at
+            // every polygon.
+            if (!m_faceRecords.empty()) m_faceRecords.back().endPolygon = m_polygonCount;
+            m_faceRecords.push_back({face, m_polygonCount, m_polygonCount});
+        }
     }
     M* Mesh() const { return m_mesh; }
 
 private:
     void SwapArrays() {
-        faceRecords.swap(*m_lentRecords);
+        m_faceRecords.swap(*m_lentRecords);
         m_vertexNormals.Swap(m_lentArrays->vertexNormals);
         m_vertexTextures.Swap(m_lentArrays->vertexTextures);
         m_faceCorners.swap(m_lentArrays->faceCorners);
@@ -270,8 +284,8 @@ private:
                 double x, y, z, u, w;
                 if (!fv->get_normal(x, y, z).ok() || !fv->get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
                 slot.normal = m_mesh->AddNormal(Normal(x, y, z));
-                m_vertexNormals.Add(vertexIdx, slot.normal);
-                slot.texture = AddTextureVertex(vertexIdx, u, w);
+                m_vertexNormals.SetFirst(vertexIdx, slot.normal);
+                slot.texture = AddFirstTextureVertex(vertexIdx, u, w);
             }
             normalIdx = slot.normal;
             textureIdx = slot.texture;
@@ -319,7 +333,6 @@ private:
     // The polygon just added: the face's run and the shell's list.
     [[gnu::always_inline]] Outcome PolygonAdded(std::uint32_t polygon) {
         ++m_polygonCount;
-        if (m_faceMeshSegment) faceRecords.back().endPolygon = polygon + 1;
         if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) m_shellInfo->polygons.push_back(polygon);
         return ZKI_FACET_ENTITY::go_on;
     }
@@ -366,13 +379,25 @@ private:
 
     // A new texture vertex of the face for vertex v, at raw parameters (u, w).
     [[gnu::always_inline]] std::uint32_t AddTextureVertex(std::size_t v, double u, double w) {
-        std::uint32_t const t = m_texture.textureCount++;
-        RecordFaceTextureParameter(m_texture, u, w);
-        m_texture.faceTextureIndices.insert(t);
+        std::uint32_t const t = NewTextureVertex(u, w);
         m_vertexTextures.Add(v, t);
         return t;
     }
+    // AddTextureVertex for a vertex that has none yet.
+    [[gnu::always_inline]] std::uint32_t AddFirstTextureVertex(std::size_t v, double u, double w) {
+        std::uint32_t const t = NewTextureVertex(u, w);
+        m_vertexTextures.SetFirst(v, t);
+        return t;
+    }
+    [[gnu::always_inline]] std::uint32_t NewTextureVertex(double u, double w) {
+        std::uint32_t const t = m_texture.textureCount++;
+        RecordFaceTextureParameter(m_texture, u, w);
+        m_texture.faceTextureIndices.insert(t);
+        return t;
+    }
 
+    // Per face (with face segments): its polygon run, the last one's end set when read.
+    std::vector<FaceSegmentRecordOf<Face>> m_faceRecords;
     // The caller's working arrays and records (null: none lent).
     DeliveryArrays* m_lentArrays = nullptr;
     std::vector<FaceSegmentRecordOf<Face>>* m_lentRecords = nullptr;

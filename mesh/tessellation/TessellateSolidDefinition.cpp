@@ -181,8 +181,8 @@ void FacetSolidDefinitionBody(TessellationContext const& context, IBodyData cons
     output.Reserve(vertexCount, facetCount, cornerCount);
     ThrowOnKernelError(facet.get_face_results(nullptr, output));
     if (edgeSegment) AddSolidDefinitionEdgeSegments(facet, sbody, mesh, conversion);
-    mesh->ReserveSegments(output.faceRecords.size(), 0);
-    for (FaceSegmentRecordOf<sface> const& record : output.faceRecords) {
+    mesh->ReserveSegments(output.FaceRecords().size(), 0);
+    for (FaceSegmentRecordOf<sface> const& record : output.FaceRecords()) {
         AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon,
                                  SourceDataId(conversion.FaceData(record.face)));
         FaceSegmentBoundaryInfo boundary;

@@ -232,7 +232,7 @@ TEST_F(Tessellation, AFaceOpeningOnTheFaceBeforesVertexMakesItsOwnTextureVertex)
             }
         }
         GVX::AddFaceTextureCoordinates(out.texture());
-        records = out.faceRecords;
+        records = out.FaceRecords();
     }
     ASSERT_EQ(records.size(), 2u);
     std::vector<std::uint32_t> used[2];
