@@ -64,6 +64,7 @@ struct Arena {
     char* next = nullptr;
     char* end = nullptr;
     std::size_t out = 0;                  // handed out and not freed on this thread
+    bool stacked = false;                 // some block was put on a free stack since the last start
     std::atomic<std::size_t> remote{0};   // freed on other threads since the last start
 
     ~Arena() {
@@ -76,7 +77,11 @@ struct Arena {
 
     // Every block is back: hand the first chunk out again, keeping a bounded number.
     void StartOver() {
-        for (Stack& s : free) s.count = 0;
+        // Most starts follow a few blocks that never reached a stack (one checker, say).
+        if (stacked) {
+            for (Stack& s : free) s.count = 0;
+            stacked = false;
+        }
         while (chunkCount > kKeptChunks) std::free(chunks[--chunkCount]);
         out = 0;
         remote.store(0, std::memory_order_relaxed);
@@ -164,6 +169,7 @@ struct Arena {
             s.capacity = capacity;
         }
         s.slots[s.count++] = block;
+        stacked = true;
     }
 };
 
