@@ -23,7 +23,8 @@ class SegmentIndexList {
 public:
     static constexpr std::uint32_t kInline = N;
 
-    SegmentIndexList() = default;
+    // The inline room is left unwritten: only the first size() indices are ever read.
+    SegmentIndexList() noexcept {}
     SegmentIndexList(SegmentIndexList const& other) { Assign(other); }
     SegmentIndexList(SegmentIndexList&& other) noexcept { Take(other); }
     SegmentIndexList& operator=(SegmentIndexList const& other) {
@@ -151,6 +152,8 @@ private:
 // The polygons of a mesh that stand for one face of the source.
 class GVX_API FaceSegmentInfo {
 public:
+    // Provided, so that a segment made in place is not zero-filled before it is set up.
+    FaceSegmentInfo() noexcept {}
     void SetPolygonIndexSet(PolygonIndexSet const& polygons) { m_polygons = polygons; }
     void SetPolygonIndexSet(PolygonIndexSet&& polygons) { m_polygons = std::move(polygons); }
     void SetVisible(bool visible) { m_visible = visible; }
@@ -175,6 +178,8 @@ private:
 // The mesh vertices along one edge of the source, in edge order.
 class GVX_API EdgeSegmentInfo {
 public:
+    // Provided, so that a segment made in place is not zero-filled before it is set up.
+    EdgeSegmentInfo() noexcept {}
     void SetVertexIndexSet(VertexIndexSet const& vertices) { m_vertices = vertices; }
     void SetVertexIndexSet(VertexIndexSet&& vertices) { m_vertices = std::move(vertices); }
     void SetEdgeSegmentId(UTF8String const& id) { m_id = id; }

@@ -258,8 +258,11 @@ public:
     void SetVisible(bool visible) { m_visible = visible; }
     void SetNetVisible(bool visible) { m_netVisible = visible; }
     void SetStyles(IdSet const& styles) { m_styles = styles; }
+    void SetStyles(IdSet&& styles) { m_styles = std::move(styles); }
     void SetNetStyles(IdSet const& styles) { m_netStyles = styles; }
+    void SetNetStyles(IdSet&& styles) { m_netStyles = std::move(styles); }
     void SetMaterials(IdSet const& materials) { m_materials = materials; }
+    void SetMaterials(IdSet&& materials) { m_materials = std::move(materials); }
     void SetMeshType(PolygonMeshTypeEnum type) { m_meshType = type; }
     void SetMeshOrientation(PolygonMeshOrientationEnum orientation) { m_orientation = orientation; }
     void SetMeshOrientation(int orientation) { m_orientation = static_cast<PolygonMeshOrientationEnum>(orientation); }
