@@ -22,23 +22,46 @@ constexpr double kMinScale = 1e-6;  // below this a scale is not usable
 
 namespace {
 
+// The surface a face's scales are measured on, read once for the face: its geometry
+// (null: none), whether the face runs against it, and its kernel type.
+struct ScaleSurface {
+    ::surface const* geometry = nullptr;
+    bool reversed = false;
+    int type = -1;
+};
+
+ScaleSurface ScaleSurfaceOf(FACE* face) {
+    KRV::FACE_const_xs f(face);
+    ScaleSurface s{f.geometry(), f.reversed(), -1};
+    if (s.geometry) s.type = KRV::surface_const_xs(s.geometry).get_type();
+    return s;
+}
+
+// A solid-definition face's kernel surface, the normal negated when its sense is true.
+ScaleSurface ScaleSurfaceOf(KRV::soliddef::sface* face) {
+    KRV::soliddef::ssurface const* ss = face->surface();
+    ScaleSurface s{ss ? ss->geometry() : nullptr, face->sense(), -1};
+    if (s.geometry) s.type = KRV::surface_const_xs(s.geometry).get_type();
+    return s;
+}
+
 // Whether the scales may be measured at the centre of the face's parameters: for a
 // torus only when the centre lies on the face.
-bool CentreUsable(FACE* face, std::pair<double, double> centre) {
-    bool toroidal = KRV::surface_const_xs(KRV::FACE_const_xs(face).geometry()).get_type() == KRV::surface_torus;
-    return !toroidal || FaceContainsParameter(face, centre);
+bool CentreUsable(FACE* face, ScaleSurface const& surface, std::pair<double, double> centre) {
+    return surface.type != KRV::surface_torus || FaceContainsParameter(face, centre);
 }
 
 // A solid-definition sphere or torus (kind 1 or 3) never uses the centre.
-bool CentreUsable(KRV::soliddef::sface* face, std::pair<double, double>) {
+bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<double, double>) {
     KRV::soliddef::ssurface const* s = face->surface();
     int const kind = s ? s->kind() : 4;
     return kind != 1 && kind != 3;
 }
 
 // Model length per parameter unit on the surface, and whether du x dv points outwards.
-bool TextureScaleOn(::surface const* geometry, bool reversed, std::pair<double, double> uv, double& su,
-                    double& sv) {
+bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, double& su, double& sv) {
+    ::surface const* geometry = surface.geometry;
+    bool const reversed = surface.reversed;
     if (!geometry) return false;
     KRV::surface_const_xs s(geometry);
     KRV::position p0, pu, pv;
@@ -52,7 +75,7 @@ bool TextureScaleOn(::surface const* geometry, bool reversed, std::pair<double, 
     su = std::sqrt(ux * ux + uy * uy + uz * uz) / kStep;
     sv = std::sqrt(vx * vx + vy * vy + vz * vz) / kStep;
     // A plane's normal is the same everywhere: the plane gives it without an evaluation.
-    KRV::unit_vector n = s.get_type() == KRV::surface_plane ? KRV::plane_const_xs(geometry).get_normal()
+    KRV::unit_vector n = surface.type == KRV::surface_plane ? KRV::plane_const_xs(geometry).get_normal()
                                                             : s.eval_normal(KRV::par_pos(uv.first, uv.second));
     if (n.is_zero()) return false;
     // (du x dv) . n; against the reversed normal its exact negation.
@@ -76,10 +99,11 @@ void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     auto centre = UvBoxCentre(list);
     double su = 0, sv = 0;
     bool agrees = false;
-    if (CentreUsable(face, centre)) agrees = TextureScaleAt(face, centre, su, sv);
+    ScaleSurface const surface = ScaleSurfaceOf(face);
+    if (CentreUsable(face, surface, centre)) agrees = TextureScaleOn(surface, centre, su, sv);
     for (auto const& p : list) {
         if (su >= kMinScale && sv >= kMinScale) break;
-        agrees = TextureScaleAt(face, p, su, sv);
+        agrees = TextureScaleOn(surface, p, su, sv);
     }
     if (!agrees) su = -su;
     TextureVertexSet2D* set = state.meshTextureSet;
@@ -122,13 +146,11 @@ std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> con
 }
 
 bool TextureScaleAt(FACE* face, std::pair<double, double> uv, double& su, double& sv) {
-    KRV::FACE_const_xs f(face);
-    return TextureScaleOn(f.geometry(), f.reversed(), uv, su, sv);
+    return TextureScaleOn(ScaleSurfaceOf(face), uv, su, sv);
 }
 
 bool TextureScaleAt(KRV::soliddef::sface* face, std::pair<double, double> uv, double& su, double& sv) {
-    KRV::soliddef::ssurface const* s = face->surface();
-    return TextureScaleOn(s ? s->geometry() : nullptr, face->sense(), uv, su, sv);
+    return TextureScaleOn(ScaleSurfaceOf(face), uv, su, sv);
 }
 
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {
