@@ -37,10 +37,23 @@ struct AdapterAllocator {
 template <class Child>
 using ChildList = std::vector<Child*, AdapterAllocator<Child*>>;
 
+// Starts fetching the first lines of a framework object the caller is about to read: the
+// importer asks for a loop's or an edge's children before reading any of them, so that
+// their host objects come in together rather than one cache miss after another.
+inline void FetchAhead(void const* object) {
+#if defined(__GNUC__)
+    __builtin_prefetch(object);
+    __builtin_prefetch(static_cast<char const*>(object) + 64);
+#else
+    static_cast<void>(object);
+#endif
+}
+
 // Makes the child from a non-null framework answer; F19: no adapter answers 1.
 template <class Child, class Answer, class Make>
 errCode MakeChild(errCode status, Answer* answer, Child*& out, Make const& make) {
     if (!answer) return status;
+    FetchAhead(answer);
     out = make(answer);
     if (!out) return EntityDataInterface::failure;
     return status;

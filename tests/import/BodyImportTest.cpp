@@ -122,6 +122,11 @@ TEST_F(BodyImport, BodiesArriveWithTheirVolumeFacesSensesAndStatistics) {
          100 - kPiD * 9, 1, 1, 0, 4 + 1, 4 + 1, {{"ISurface.Type.Plane.Count", 1}}},
         {"box with a void", [](GVX::EditableBodyData& b) { BodyBuilders::BoxWithVoid(b, 10, 4, 2); }, 1000 - 8,
          600 + 24, 2, 12, 0, 24, 16, {{"ISurface.Type.Plane.Count", 12}}},
+        // Loops of 37 coedges: longer than the runs the importer asks for at once.
+        {"prism on a 37-gon", [](GVX::EditableBodyData& b) { BodyBuilders::Prism(b, 37, 2, 3); },
+         37 * 2 * std::sin(2 * kPiD / 37) * 3,
+         2 * 37 * 2 * std::sin(2 * kPiD / 37) + 37 * 4 * std::sin(kPiD / 37) * 3, 1, 39, 0, 3 * 37, 2 * 37,
+         {{"ISurface.Type.Plane.Count", 39}}},
     };
     for (BodyCase const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 #pragma once
 // Framework bodies built with the editable body model for import tests and benchmarks:
 // boxes (outward or, for voids, inward), a box with a cylindrical hole, a sheet with a
-// hole, a sphere, a torus, plates with holes and grids of boxes. Header-only, so that
+// hole, a sphere, a torus, a prism on a polygon, plates with holes and grids of boxes. Header-only, so that
 // the benchmarks use the same builders.
 
 #include <gvx/EditableBodyData.h>
@@ -161,6 +161,27 @@ inline void BoxWithVoid(GVX::EditableBodyData& body, double outer, double a, dou
     GVX::EditableShellData* cavity = lump->AddShell();
     cavity->SetType(GVX::kShellTypeInternal);
     BoxFaces(cavity, book, GVX::Position(a, a, a), GVX::Position(a + inner, a + inner, a + inner), true);
+}
+
+// The right prism of height h on the regular n-gon of circumradius r about the z axis:
+// two n-sided faces and n side faces, normals outward.
+inline void Prism(GVX::EditableBodyData& body, int n, double r, double h) {
+    EdgeBook book(body);
+    GVX::EditableShellData* shell = OneShell(body);
+    std::vector<GVX::Position> bottom, top;
+    for (int i = 0; i < n; ++i) {
+        double const a = kTwoPi * i / n;
+        bottom.emplace_back(r * std::cos(a), r * std::sin(a), 0.0);
+        top.emplace_back(r * std::cos(a), r * std::sin(a), h);
+    }
+    PolygonFace(shell, book, top, GVX::Vector(0, 0, 1));
+    std::vector<GVX::Position> under(bottom.rbegin(), bottom.rend());
+    PolygonFace(shell, book, under, GVX::Vector(0, 0, -1));
+    for (int i = 0; i < n; ++i) {
+        int const j = (i + 1) % n;
+        GVX::Vector const out = (bottom[j] - bottom[i]).Cross(GVX::Vector(0, 0, 1));
+        PolygonFace(shell, book, {bottom[i], bottom[j], top[j], top[i]}, out * (1.0 / out.Length()));
+    }
 }
 
 // `count` unit boxes, a lump each, on a square grid with gaps: 6 faces each.

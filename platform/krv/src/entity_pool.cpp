@@ -85,7 +85,14 @@ struct pool {
         stack& s = free[cls];
         if (s.count > 0) {
             void* p = s.slots[--s.count];
-            if (s.count >= kAhead) __builtin_prefetch(s.slots[s.count - kAhead], 1);
+            // Every line of the entity fetched ahead (most span two or three): its
+            // constructor's stores then find them instead of waiting in turn.
+            if (s.count >= kAhead) {
+                char const* const ahead = static_cast<char const*>(s.slots[s.count - kAhead]);
+                std::size_t const bytes = (cls + 1) * kGranule;
+                for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(ahead + at, 1);
+                __builtin_prefetch(ahead + bytes - 1, 1);
+            }
             return p;
         }
         if (free_slot* f = s.spill) {

@@ -102,10 +102,10 @@ curve* make_kind(curve::impl_ptr data, bool free_standing, int kind) {
 }
 }  // namespace
 
-curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing) {
+curve* new_curve(Handle(Geom_Curve) g, bool negated, bool free_standing) {
     if (g.IsNull()) return nullptr;
     curve::impl_ptr data(new curve::impl);
-    data->geom = g;
+    data->geom = std::move(g);
     data->negated = negated;
     std::optional<interval> trim;
     while (data->geom->DynamicType() == STANDARD_TYPE(Geom_TrimmedCurve)) {

@@ -164,7 +164,7 @@ int surface_kind(Handle(Geom_Surface) const& g);
 // Wraps engine geometry as a kernel curve of the matching kind. A trimmed engine
 // curve gives its basis with the trim as limits (in kernel parameters). Registered
 // in the default stream, or free-standing. Null for null geometry.
-curve* new_curve(Handle(Geom_Curve) const& g, bool negated, bool free_standing);
+curve* new_curve(Handle(Geom_Curve) g, bool negated, bool free_standing);
 // Surfaces: the analytic kinds get the kernel parameterisation (swapped for cone,
 // sphere and torus); an engine offset surface gets a base entity.
 surface* new_surface(Handle(Geom_Surface) const& g, bool left_handed, bool free_standing);

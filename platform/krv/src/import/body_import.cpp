@@ -109,13 +109,17 @@ Child* child_of(Ask const& ask) {
 }
 
 // The importer's working tables: what it made (for the clean-up after a failure), the
-// shared edges and vertices by id, one loop's coedges and one edge's curves.
+// shared edges and vertices by id, one face's loops, a run of one loop's coedges with
+// their edges, one loop's coedges and one edge's curves.
 struct import_tables {
     std::vector<COEDGE*> made_coedges;
     std::vector<EDGE*> made_edges;
     std::vector<VERTEX*> made_vertices;
     id_map<EDGE> edges;
     id_map<VERTEX> vertices;
+    std::vector<LoopDataInterface*> loop_data;
+    std::vector<CoEdgeDataInterface*> coedge_data;
+    std::vector<EdgeDataInterface*> edge_data;
     std::vector<COEDGE*> ring;
     krv_array<curve*> made_curves;
 
@@ -125,10 +129,19 @@ struct import_tables {
         made_vertices.clear();
         edges.clear();
         vertices.clear();
+        loop_data.clear();
+        coedge_data.clear();
+        edge_data.clear();
         ring.clear();
         made_curves.resize(0);
     }
 };
+
+// Coedges asked of a loop (and their edges) before the first of them is read: each host
+// answer's adapter starts fetching its host object, so that a run's host objects arrive
+// together instead of one cache miss after another. Bounded, so that a long loop's first
+// objects are still cached when they are read.
+constexpr int kCoedgeRun = 16;
 
 // The tables kept for the calling thread's next import, so that a body costs no table
 // growth once one of its size has been imported. An import that starts while another
@@ -173,8 +186,15 @@ public:
 private:
     void build_shell(ShellDataInterface const& sd, SHELL* shell) {
         int const faces = count_of([&](int& n) { return sd.NumberOfFaces(n); });
+        auto face_at = [&](int k) {
+            return child_of<FaceDataInterface>([&](FaceDataInterface*& f) { return sd.Face(k, f); });
+        };
+        // Each face is asked for while the one before is built, so that its host object
+        // is on its way by the time it is read.
+        FaceDataInterface* next = faces > 0 ? face_at(0) : nullptr;
         for (int k = 0; k < faces; ++k) {
-            auto* fd = child_of<FaceDataInterface>([&](FaceDataInterface*& f) { return sd.Face(k, f); });
+            FaceDataInterface* fd = next;
+            if (k + 1 < faces) next = face_at(k + 1);
             bool flipped = false;
             errCode answer = sd.IsFaceReversed(k, flipped);
             require(answer == ok || answer == EntityDataInterface::not_provided);
@@ -191,7 +211,8 @@ private:
             int const coedges = count_of([&](int& n) { return wd->NumberOfCoEdges(n); });
             for (int c = 0; c < coedges; ++c) {
                 auto* cd = child_of<CoEdgeDataInterface>([&](CoEdgeDataInterface*& e) { return wd->CoEdge(c, e); });
-                wire->add_coedge(make_coedge(*cd, false));
+                auto* ed = child_of<EdgeDataInterface>([&](EdgeDataInterface*& e) { return cd->Edge(e); });
+                wire->add_coedge(make_coedge(*cd, *ed, false));
             }
             // A wire whose ends meet is a ring.
             std::vector<COEDGE*> chain = wire->coedges();
@@ -201,12 +222,17 @@ private:
     }
 
     void build_face(FaceDataInterface const& fd, FACE* face, bool reversed) {
+        // The surface and the loops are asked for before either is read (see kCoedgeRun).
         auto* sd = child_of<SurfaceDataInterface>([&](SurfaceDataInterface*& s) { return fd.Surface(s); });
+        int const loops = count_of([&](int& n) { return fd.NumberOfLoops(n); });
+        std::vector<LoopDataInterface*>& loop_data = loop_data_;
+        loop_data.clear();
+        for (int i = 0; i < loops; ++i)
+            loop_data.push_back(child_of<LoopDataInterface>([&](LoopDataInterface*& l) { return fd.Loop(i, l); }));
         surface* geometry = nullptr;
         require(Import::import_surface(sd, s_, geometry, false));
         face->set_geometry(geometry);
         face->set_reversed(reversed);
-        int const loops = count_of([&](int& n) { return fd.NumberOfLoops(n); });
         if (loops == 0) {
             bool box = false;
             double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
@@ -214,7 +240,7 @@ private:
             return;  // otherwise bounded by the surface alone
         }
         for (int i = 0; i < loops; ++i) {
-            auto* ld = child_of<LoopDataInterface>([&](LoopDataInterface*& l) { return fd.Loop(i, l); });
+            LoopDataInterface* ld = loop_data[static_cast<std::size_t>(i)];
             int const coedges = count_of([&](int& n) { return ld->NumberOfCoEdges(n); });
             if (coedges == 0) continue;  // the natural boundary
             bool turned = false;
@@ -223,9 +249,17 @@ private:
             if (answer != ok) turned = false;
             std::vector<COEDGE*>& ring = ring_;
             ring.clear();
-            for (int c = 0; c < coedges; ++c) {
-                auto* cd = child_of<CoEdgeDataInterface>([&](CoEdgeDataInterface*& e) { return ld->CoEdge(c, e); });
-                ring.push_back(make_coedge(*cd, turned));
+            for (int first = 0; first < coedges; first += kCoedgeRun) {
+                int const last = std::min(coedges, first + kCoedgeRun);
+                coedge_data_.clear();
+                edge_data_.clear();
+                for (int c = first; c < last; ++c)
+                    coedge_data_.push_back(
+                        child_of<CoEdgeDataInterface>([&](CoEdgeDataInterface*& e) { return ld->CoEdge(c, e); }));
+                for (CoEdgeDataInterface const* cd : coedge_data_)
+                    edge_data_.push_back(child_of<EdgeDataInterface>([&](EdgeDataInterface*& e) { return cd->Edge(e); }));
+                for (std::size_t c = 0; c < coedge_data_.size(); ++c)
+                    ring.push_back(make_coedge(*coedge_data_[c], *edge_data_[c], turned));
             }
             LOOP* loop = new LOOP;
             face->add_loop(loop);
@@ -270,9 +304,9 @@ private:
         }
     }
 
-    COEDGE* make_coedge(CoEdgeDataInterface const& cd, bool turned) {
-        auto* ed = child_of<EdgeDataInterface>([&](EdgeDataInterface*& e) { return cd.Edge(e); });
-        EDGE* edge = edge_for(*ed);
+    // The coedge over the edge `ed` that `cd` answered.
+    COEDGE* make_coedge(CoEdgeDataInterface const& cd, EdgeDataInterface const& ed, bool turned) {
+        EDGE* edge = edge_for(ed);
         COEDGE* coedge = new COEDGE;
         made_coedges_.push_back(coedge);
         coedge->set_edge(edge);
@@ -284,14 +318,17 @@ private:
         unsigned long const id = ed.edgeId();
         if (id != 0)
             if (EDGE* shared = edges_.seek(id)) return shared;
-        VERTEX* start = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.StartVertex(v); }));
-        VERTEX* end = vertex_for(*child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.EndVertex(v); }));
+        // The ends and the curve are asked for before any is read (see kCoedgeRun).
+        auto* sd = child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.StartVertex(v); });
+        auto* nd = child_of<VertexDataInterface>([&](VertexDataInterface*& v) { return ed.EndVertex(v); });
+        auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
+        VERTEX* start = vertex_for(*sd);
+        VERTEX* end = vertex_for(*nd);
         EDGE* edge = new EDGE;
         made_edges_.push_back(edge);
         if (id != 0) edges_.add(id, edge);
         edge->set_start(start);
         edge->set_end(end);
-        auto* cd = child_of<CurveDataInterface>([&](CurveDataInterface*& c) { return ed.Curve(c); });
         krv_array<curve*>& made = made_curves_;
         made.resize(0);  // keeps its room from edge to edge
         require(Import::import_curves(cd, s_, made, false));
@@ -357,6 +394,9 @@ private:
     std::vector<VERTEX*>& made_vertices_ = tables_->made_vertices;
     id_map<EDGE>& edges_ = tables_->edges;
     id_map<VERTEX>& vertices_ = tables_->vertices;
+    std::vector<LoopDataInterface*>& loop_data_ = tables_->loop_data;
+    std::vector<CoEdgeDataInterface*>& coedge_data_ = tables_->coedge_data;
+    std::vector<EdgeDataInterface*>& edge_data_ = tables_->edge_data;
     std::vector<COEDGE*>& ring_ = tables_->ring;
     krv_array<curve*>& made_curves_ = tables_->made_curves;
 };

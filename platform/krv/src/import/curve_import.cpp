@@ -56,6 +56,13 @@ struct piece {
 };
 using pieces = std::vector<piece, KRV::detail::pool_allocator<piece>>;  // mostly one, from the pool
 
+// The piece alone, moved in: a braced list would copy its handle (two atomic counts more).
+pieces one(piece&& p) {
+    pieces out;
+    out.push_back(std::move(p));
+    return out;
+}
+
 struct bad_data {};  // thrown inside the importer only: bad or missing data
 
 [[noreturn]] void fail() { throw bad_data{}; }
@@ -86,18 +93,18 @@ public:
         static cache kinds;
         auto const [kind, at] = kinds.find(di, casts);
         switch (kind) {
-            case 0: return {straight(*static_cast<StraightDataInterface const*>(at))};
+            case 0: return one(straight(*static_cast<StraightDataInterface const*>(at)));
             case 1: return ranged(*di, ellipse(*static_cast<EllipseDataInterface const*>(at)));
             case 2: return ranged(*di, conic(*static_cast<ConicDataInterface const*>(at)));
             case 3: return ranged(*di, polyline(*static_cast<PolyLineDataInterface const*>(at)));
             case 4: return ranged(*di, power_basis(*static_cast<PowerBasisCurveDataInterface const*>(at)));
             case 5: return ranged(*di, nurbs(*static_cast<NurbsCurveDataInterface const*>(at)));
-            case 6: return {helix(*static_cast<HelixDataInterface const*>(at))};
+            case 6: return one(helix(*static_cast<HelixDataInterface const*>(at)));
             case 7: return composite(*static_cast<CompositeCurveDataInterface const*>(at), depth);
             case 8: return ranged(*di, offset(*static_cast<OffsetCurveDataInterface const*>(at), depth));
             case 9: return transformed(*static_cast<TransformedCurveDataInterface const*>(at), depth);
             case 10: return subsetted(*static_cast<SubsettedCurveDataInterface const*>(at), depth);
-            case 11: return {evaluated(*static_cast<EvaluatedCurveDataInterface const*>(at))};
+            case 11: return one(evaluated(*static_cast<EvaluatedCurveDataInterface const*>(at)));
             case 12: return int_curve(*static_cast<IntCurveDataInterface const*>(at), depth);
             default: throw unknown_kind{};
         }
@@ -123,7 +130,7 @@ private:
     // Limits a single piece to the interface's own range.
     pieces ranged(CurveDataInterface const& di, piece p) const {
         if (auto r = range_of(di)) limit(p, *r);
-        return {p};
+        return one(std::move(p));
     }
 
     // Limits to a range in framework parameters.
@@ -562,7 +569,7 @@ private:
         errCode sense = di.OpposeBaseCurveSense(opposed);
         require(sense == ok || sense == EntityDataInterface::not_provided);
         if (sense == ok && opposed) negate(base);
-        return {base};
+        return one(std::move(base));
     }
 
     pieces int_curve(IntCurveDataInterface const& di, int depth) {
@@ -620,7 +627,7 @@ outcome import_curves(CurveDataInterface const* di, ImportSettings const& s, KRV
     if (!result.ok()) return result;
     out.reserve(out.size() + made.size());
     for (piece& p : made) {
-        curve* c = new_curve(p.geom, p.negated, free_standing);
+        curve* c = new_curve(std::move(p.geom), p.negated, free_standing);
         c->data().limits = p.limits;
         out.push_back(c);
     }
