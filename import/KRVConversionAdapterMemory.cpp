@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace GVX::detail {
 
 namespace {
@@ -37,7 +41,48 @@ struct Arena;
 
 struct ChunkHeader {
     Arena* owner;
+    bool mapped;  // cut from a huge-page region (else from the heap)
 };
+
+// Chunks an arena takes from the heap before it cuts them from 2 MB regions marked for huge
+// pages: the adapters of a body of ten thousand faces span tens of MB, and over 4 KB pages
+// the address translations missing from the TLB cost them more than a small body's.
+constexpr std::size_t kHeapChunks = 4;
+constexpr std::size_t kRegion = std::size_t(2) << 20;
+
+// A fresh region of kRegion bytes aligned to its size, null when there is none.
+char* MapHugeRegion() noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    std::size_t const span = 2 * kRegion;  // room to align within
+    void* const mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    auto const start = reinterpret_cast<std::uintptr_t>(mapped);
+    std::uintptr_t const aligned = (start + kRegion - 1) & ~(std::uintptr_t(kRegion) - 1);
+    if (aligned > start) munmap(mapped, aligned - start);
+    std::uintptr_t const tail = aligned + kRegion;
+    if (start + span > tail) munmap(reinterpret_cast<void*>(tail), start + span - tail);
+    madvise(reinterpret_cast<void*>(aligned), kRegion, MADV_HUGEPAGE);  // advice only
+    return reinterpret_cast<char*>(aligned);
+#else
+    return nullptr;
+#endif
+}
+
+void UnmapChunk(char* chunk, std::size_t bytes) noexcept {
+#if defined(__linux__)
+    munmap(chunk, bytes);
+#else
+    static_cast<void>(chunk);
+    static_cast<void>(bytes);
+#endif
+}
+
+void FreeChunk(char* chunk) noexcept {
+    if (reinterpret_cast<ChunkHeader*>(chunk)->mapped)
+        UnmapChunk(chunk, kChunk);
+    else
+        std::free(chunk);
+}
 
 // Blocks freed while others of the arena are still out, by size, as an array of
 // addresses: taking one reads the array, not the (cold) block.
@@ -66,11 +111,14 @@ struct Arena {
     std::size_t out = 0;                  // handed out and not freed on this thread
     bool stacked = false;                 // some block was put on a free stack since the last start
     std::atomic<std::size_t> remote{0};   // freed on other threads since the last start
+    char* regionNext = nullptr;           // the part of the current region not cut yet
+    char* regionEnd = nullptr;
 
     ~Arena() {
         for (Stack& s : free) std::free(static_cast<void*>(s.slots));
-        for (std::size_t i = 0; i < chunkCount; ++i) std::free(chunks[i]);
+        for (std::size_t i = 0; i < chunkCount; ++i) FreeChunk(chunks[i]);
         std::free(static_cast<void*>(chunks));
+        if (regionNext != regionEnd) UnmapChunk(regionNext, static_cast<std::size_t>(regionEnd - regionNext));
     }
 
     bool Empty() const { return out == remote.load(std::memory_order_acquire); }
@@ -82,7 +130,7 @@ struct Arena {
             for (Stack& s : free) s.count = 0;
             stacked = false;
         }
-        while (chunkCount > kKeptChunks) std::free(chunks[--chunkCount]);
+        while (chunkCount > kKeptChunks) FreeChunk(chunks[--chunkCount]);
         out = 0;
         remote.store(0, std::memory_order_relaxed);
         current = 0;
@@ -102,7 +150,7 @@ struct Arena {
                 chunks = static_cast<char**>(grown);
                 chunkCapacity = capacity;
             }
-            auto* chunk = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
+            char* const chunk = NewChunk();
             if (!chunk) return false;
             reinterpret_cast<ChunkHeader*>(chunk)->owner = this;
             chunks[chunkCount++] = chunk;
@@ -111,6 +159,27 @@ struct Arena {
         next = chunks[current] + kHeader;
         end = chunks[current] + kChunk;
         return true;
+    }
+
+    // A chunk with its origin noted, null when none can be had.
+    char* NewChunk() {
+        if (chunkCount >= kHeapChunks && regionNext == regionEnd) {
+            if (char* region = MapHugeRegion()) {
+                regionNext = region;
+                regionEnd = region + kRegion;
+            }
+        }
+        char* chunk = nullptr;
+        bool mapped = false;
+        if (chunkCount >= kHeapChunks && regionNext != regionEnd) {
+            chunk = regionNext;
+            regionNext += kChunk;
+            mapped = true;
+        } else {
+            chunk = static_cast<char*>(std::aligned_alloc(kChunk, kChunk));
+        }
+        if (chunk) reinterpret_cast<ChunkHeader*>(chunk)->mapped = mapped;
+        return chunk;
     }
 
     void* Take(std::size_t size) {

@@ -1,10 +1,13 @@
-// Entity memory: per-thread stacks of freed memory by 16-byte size class over 64 KB blocks,
+// Entity memory: per-thread stacks of freed memory by 16-byte size class over 64 KB blocks
+// (2 MB huge-page regions once a thread has used a few),
 // and a few freed blocks of each power-of-two size above that kept for the next request.
 #include "entity_pool.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "huge_region.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define KRV_ENTITY_POOL 0
@@ -26,6 +29,9 @@ namespace {
 constexpr std::size_t kGranule = 16;
 constexpr std::size_t kClasses = 32;  // up to 512 bytes; larger entities use the heap
 constexpr std::size_t kBlock = 64 * 1024;
+// Blocks a thread takes from the heap before its pool carves 2 MB huge-page regions instead
+// (a thread making a few entities stays small).
+constexpr std::size_t kHeapBlocks = 8;
 
 constexpr std::uint32_t kAhead = 4;  // freed entities fetched before they are handed out
 
@@ -80,6 +86,7 @@ struct pool {
     large_stack large[kLargeMax + 1];
     char* cursor = nullptr;
     char* end = nullptr;
+    std::size_t blocks = 0;  // blocks and regions carved so far
 
     void* take(std::size_t cls) {
         stack& s = free[cls];
@@ -101,9 +108,10 @@ struct pool {
         }
         std::size_t const bytes = (cls + 1) * kGranule;
         if (static_cast<std::size_t>(end - cursor) < bytes) {
-            cursor = static_cast<char*>(std::malloc(kBlock));
+            char* const region = ++blocks > kHeapBlocks ? map_huge_region() : nullptr;
+            cursor = region ? region : static_cast<char*>(std::malloc(kBlock));
             if (!cursor) throw std::bad_alloc();
-            end = cursor + kBlock;
+            end = cursor + (region ? kHugeRegion : kBlock);
         }
         void* p = cursor;
         cursor += bytes;
