@@ -258,8 +258,8 @@ public:
         return ZKI_FACET_ENTITY::go_on;
     }
 
-    ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count,
-                                                   int const* indices) override {
+    ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count, int const* indices,
+                                                   bool againstAlone) override {
         unsigned long const number = m_number++;
         if (!coedge) return ZKI_FACET_ENTITY::go_on;
         if (number == 0) {
@@ -267,63 +267,37 @@ public:
             m_dataIds = !KRVUtil::EntityDxid(edge).IsEmpty();
         }
         std::size_t const n = count > 0 ? static_cast<std::size_t>(count) : 0u;
-        std::size_t const segment = m_mesh->EdgeSegments().size();
         EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
         std::uint32_t* at = info.Vertices().AppendRoom(n);
-        for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[i]);
+        // The faceter gives the edge's first coedge, or its partner when the first runs
+        // against the edge; a reversed coedge without one is read backwards (the faceter
+        // tells which, so that the coedge itself need not be read again).
+        if (againstAlone) {
+            for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[n - 1 - i]);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[i]);
+        }
         if (m_decided && m_dataIds) {
             UTF8String id = KRVUtil::EntityDxid(edge);
             if (!id.IsEmpty()) info.SetEdgeSegmentId(std::move(id));
         } else {
             WriteNumberId(info.EdgeSegmentId(), number);
         }
-        // The coedge's sense is read a few edges later: its memory is seldom in the caches
-        // by now, and asked for ahead its misses overlap instead of stalling every edge.
-        for (std::size_t line = 0; line < sizeof(COEDGE); line += 64)
-            __builtin_prefetch(reinterpret_cast<char const*>(coedge) + line);
-        Pending& slot = m_pending[m_pendingCount++ % kLag];
-        if (slot.coedge) Settle(slot);
-        slot = {segment, coedge};
         return ZKI_FACET_ENTITY::go_on;
     }
 
-    // The senses still to be read, after the last edge.
-    void SettlePending() {
-        for (std::size_t k = 0; k < kLag; ++k) {
-            Pending& slot = m_pending[(m_pendingCount + k) % kLag];
-            if (slot.coedge) Settle(slot);
-        }
-    }
-
 private:
-    struct Pending {
-        std::size_t segment = 0;
-        COEDGE* coedge = nullptr;
-    };
-    static constexpr std::size_t kLag = 8;
-
-    // The faceter gives the edge's first coedge, or its partner when the first runs
-    // against the edge; a reversed coedge without one is read backwards.
-    void Settle(Pending& slot) {
-        if (slot.coedge->reversed() && !slot.coedge->partner()) m_mesh->EdgeSegmentAt(slot.segment).Vertices().Reverse();
-        slot.coedge = nullptr;
-    }
-
     M* m_mesh;
     std::size_t m_faceSegments;
     unsigned long m_number = 0;
     bool m_decided = false;
     bool m_dataIds = false;
-    Pending m_pending[kLag];
-    std::size_t m_pendingCount = 0;
 };
 
 template <class M>
 void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faceSegments, KRVErrorChecker& checker) {
     edge_segment_output<M> output(mesh, faceSegments);
-    outcome const delivered = facet.get_edge_results(output);
-    output.SettlePending();
-    checker = delivered;
+    checker = facet.get_edge_results(output);
 }
 
 // Every face's segment id in kernel face order (AddFaceSegments' rule).

@@ -129,6 +129,7 @@ struct recording_edges : ZKI_FACET_ENTITY::edge_output {
         EDGE* edge;
         COEDGE* coedge;
         std::vector<int> indices;
+        bool alone;
     };
     std::vector<edge_record> edges;
     int announced = -1;  // start_edges' count
@@ -137,16 +138,17 @@ struct recording_edges : ZKI_FACET_ENTITY::edge_output {
         announced = count;
         return ZKI_FACET_ENTITY::go_on;
     }
-    ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* e, COEDGE* c, int n, int const* idx) override {
-        edges.push_back({e, c, std::vector<int>(idx, idx + n)});
+    ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* e, COEDGE* c, int n, int const* idx, bool alone) override {
+        edges.push_back({e, c, std::vector<int>(idx, idx + n), alone});
         return edges.size() > abort_at ? ZKI_FACET_ENTITY::abort : ZKI_FACET_ENTITY::go_on;
     }
 };
 
 // The one-pass delivery lists the bodies' edges in kernel order (as they are now),
 // each with what get_coedge_results answers for its first coedge (its partner when the
-// first runs against the edge), up to the first edge whose coedge has no results: the
-// call then answers that error. Answers the call's outcome.
+// first runs against the edge; told when it runs against the edge alone), up to the first
+// edge whose coedge has no results: the call then answers that error. Answers the call's
+// outcome.
 outcome expect_edge_results(std::vector<BODY*> const& bodies, ZKI_FACET_ENTITY& facet, std::string const& name) {
     recording_edges all;
     outcome const got = facet.get_edge_results(all);
@@ -157,6 +159,7 @@ outcome expect_edge_results(std::vector<BODY*> const& bodies, ZKI_FACET_ENTITY& 
     std::size_t k = 0;
     for (EDGE* e : edges) {
         COEDGE* c = e->coedge();
+        bool const alone = c->reversed() && !c->partner();
         if (c->reversed() && c->partner()) c = c->partner();
         KRV::krv_array<ZKI_FACET_ENTITY::facet_vertex> vs;
         outcome const one = facet.get_coedge_results(c, vs);
@@ -172,6 +175,7 @@ outcome expect_edge_results(std::vector<BODY*> const& bodies, ZKI_FACET_ENTITY& 
         auto const& rec = all.edges[k++];
         EXPECT_EQ(rec.edge, e) << name << " edge " << k - 1;
         EXPECT_EQ(rec.coedge, c) << name << " edge " << k - 1;
+        EXPECT_EQ(rec.alone, alone) << name << " edge " << k - 1;
         std::vector<int> expected;
         for (auto const& v : vs) expected.push_back(v.index());
         EXPECT_EQ(rec.indices, expected) << name << " edge " << k - 1;

@@ -99,8 +99,11 @@ public:
         // Before the first edge: how many output_edge calls follow (abort stops the delivery).
         virtual callback_outcome start_edges(int count);
         // One edge: the coedge whose face's vertices follow (null when the edge has no
-        // coedge, with none), and their global indices along that coedge.
-        virtual callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count, int const* indices);
+        // coedge, with none), their global indices along that coedge, and whether that
+        // coedge runs against the edge with no partner (a caller that wants the list
+        // along the edge turns it then, without reading the coedge again).
+        virtual callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count, int const* indices,
+                                             bool against_alone);
     };
 
     // The bodies to facet (count >= 1; every body non-null and alive when computing).

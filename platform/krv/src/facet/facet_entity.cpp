@@ -46,7 +46,7 @@ outcome ZKI_FACET_ENTITY::facet_vertex::get_uv(double& u, double& v) const {
 ZKI_FACET_ENTITY::face_output::~face_output() = default;
 ZKI_FACET_ENTITY::edge_output::~edge_output() = default;
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::start_edges(int) { return go_on; }
-ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::output_edge(EDGE*, COEDGE*, int, int const*) {
+ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::output_edge(EDGE*, COEDGE*, int, int const*, bool) {
     return go_on;
 }
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::face_output::start_face(FACE*) { return go_on; }
@@ -543,7 +543,7 @@ outcome deliver_from_record(facet_state& st, KRV::detail::edge_lists& lists, ZKI
             KRV::detail::kept_run const& r = runs[en.kept];
             int const offset = en.kept == k ? f.offset : st.kept_offsets[static_cast<std::size_t>(r.face)];
             int const* global = global_ids(ids, rec.ids.data() + r.begin, r.count, offset);
-            if (output.output_edge(en.edge, en.results, r.count, global) == ZKI::abort)
+            if (output.output_edge(en.edge, en.results, r.count, global, en.alone) == ZKI::abort)
                 return outcome(KRV::err::faceting_failed);
         }
     return {};
@@ -566,10 +566,11 @@ bool edges_from_runs(facet_state const& st, KRV::detail::edge_lists& lists) {
             if (at[number] < 0) {
                 at[number] = static_cast<int>(edges.size());
                 EDGE* e = r.coedge->edge();
-                COEDGE* results = edge_results_coedge(e);
+                bool alone = false;
+                COEDGE* results = edge_results_coedge(e, alone);
                 // Mostly the coedge met first is the one.
-                if (results == r.coedge) edges.push_back({e, results, &f, &r});
-                else edges.push_back({e, results});
+                if (results == r.coedge) edges.push_back({e, results, alone, &f, &r});
+                else edges.push_back({e, results, alone});
                 continue;
             }
             found& fd = edges[static_cast<std::size_t>(at[number])];
@@ -593,7 +594,11 @@ void edges_from_topology(facet_state& st, KRV::detail::edge_lists& lists) {
         EDGE* e = c->edge();
         if (!e) return true;
         int const at = lists.marks.emplace(e, static_cast<int>(edges.size()));
-        if (at == static_cast<int>(edges.size())) edges.push_back({e, edge_results_coedge(e)});
+        if (at == static_cast<int>(edges.size())) {
+            bool alone = false;
+            COEDGE* results = edge_results_coedge(e, alone);
+            edges.push_back({e, results, alone});
+        }
         found& f = edges[static_cast<std::size_t>(at)];
         if (face && c == f.coedge && !f.face) {
             f.face = face;
@@ -658,14 +663,16 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     if (output.start_edges(static_cast<int>(edges.size())) == abort) return outcome(KRV::err::faceting_failed);
     for (found const& f : edges) {
         if (!f.coedge) {
-            if (output.output_edge(f.edge, nullptr, 0, nullptr) == abort) return outcome(KRV::err::faceting_failed);
+            if (output.output_edge(f.edge, nullptr, 0, nullptr, false) == abort)
+                return outcome(KRV::err::faceting_failed);
             continue;
         }
         if (!f.face) return outcome(KRV::err::entity_not_found);
         if (!f.run) return outcome(KRV::err::faceting_failed);
         int const count = f.run->count;
         int const* global = global_ids(ids, f.face->coedge_ids.data() + f.run->begin, count, f.face->offset);
-        if (output.output_edge(f.edge, f.coedge, count, global) == abort) return outcome(KRV::err::faceting_failed);
+        if (output.output_edge(f.edge, f.coedge, count, global, f.alone) == abort)
+            return outcome(KRV::err::faceting_failed);
     }
     return {};
 }

@@ -139,21 +139,26 @@ struct facet_params {
 };
 
 // The coedge whose vertices an edge's results give: its first, or that one's partner
-// when the first runs against the edge.
-inline COEDGE* edge_results_coedge(EDGE const* e) {
+// when the first runs against the edge; `alone` tells a first that runs against the edge
+// without a partner.
+inline COEDGE* edge_results_coedge(EDGE const* e, bool& alone) {
     COEDGE* c = e->coedge();
-    if (c && c->reversed())
+    alone = false;
+    if (c && c->reversed()) {
         if (COEDGE* p = c->partner()) return p;
+        alone = true;
+    }
     return c;
 }
 
 // An edge of the faceter's edge table: the coedge whose vertices its results give (null
-// until a mesher meets one of its coedges), and that coedge's run in the record (-1: not
-// kept yet).
+// until a mesher meets one of its coedges, `alone` as edge_results_coedge tells), and
+// that coedge's run in the record (-1: not kept yet).
 struct edge_entry {
     EDGE* edge;
     COEDGE* results;
     int kept;
+    bool alone;
 };
 
 // A coedge run copied into the record: its edge's number, its face's vertex numbers at
@@ -202,7 +207,7 @@ public:
         if (!recording_ || id < 0) return;
         edge_entry& en = record_.edges[static_cast<std::size_t>(id)];
         if (en.results) return;
-        en.results = edge_results_coedge(en.edge);
+        en.results = edge_results_coedge(en.edge, en.alone);
         ++record_.met;
     }
     // Copies the face's runs, just made, into the record (when recording); a run of an
@@ -221,7 +226,7 @@ private:
     };
     int add(EDGE* e, range r) {
         r.id = count_++;
-        if (recording_) record_.edges.push_back({e, nullptr, -1});
+        if (recording_) record_.edges.push_back({e, nullptr, -1, false});
         index_.emplace(e, r);
         return r.id;
     }
@@ -302,6 +307,7 @@ struct edge_lists {
     struct found {
         EDGE* edge;
         COEDGE* coedge;  // whose vertices the edge gets
+        bool alone;      // it runs against the edge without a partner
         facet_face const* face = nullptr;
         facet_face::coedge_run const* run = nullptr;
     };
