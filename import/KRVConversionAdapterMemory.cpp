@@ -33,6 +33,7 @@ constexpr std::size_t kChunk = std::size_t(256) << 10;     // aligned, so a bloc
 constexpr std::size_t kHeader = 64;                        // the chunk's owner, on a line of its own
 constexpr std::size_t kKeptChunks = (std::size_t(32) << 20) / kChunk;  // kept at the most, per thread
 constexpr std::uint32_t kAhead = 4;                        // freed blocks fetched before they are handed out
+constexpr std::size_t kLead = 1024;                        // bytes fetched ahead of the next block in order
 // Added to an arena's count of foreign frees when its thread ends with blocks still out:
 // the free that brings the last one back then deletes the arena.
 constexpr std::size_t kOrphaned = std::size_t(1) << 62;
@@ -195,6 +196,11 @@ struct Arena {
             }
             block = next;
             next += bytes;
+            // The memory kLead bytes on, fetched for writing as the blocks before it go
+            // out: an adapter's stores then find lines last touched a whole body ago.
+            for (char const* at = static_cast<char const*>(block) + kLead; at < next + kLead; at += 64)
+                __builtin_prefetch(at, 1);
+            __builtin_prefetch(next + kLead - 1, 1);
         }
         ++out;
         return block;

@@ -34,6 +34,7 @@ constexpr std::size_t kBlock = 64 * 1024;
 constexpr std::size_t kHeapBlocks = 8;
 
 constexpr std::uint32_t kAhead = 4;  // freed entities fetched before they are handed out
+constexpr std::uint32_t kSlotsAhead = 64;  // entries of a stack fetched before they are read
 
 // Larger requests (the list of a body's thousands of lumps as it grows) by power of two
 // from 1 KB to 1 MB: a few freed blocks of each are kept, so that making the same body
@@ -94,6 +95,8 @@ struct pool {
             void* p = s.slots[--s.count];
             // Every line of the entity fetched ahead (most span two or three): its
             // constructor's stores then find them instead of waiting in turn.
+            // The array itself is read downwards, a body's worth since it was filled.
+            if (s.count >= kSlotsAhead) __builtin_prefetch(&s.slots[s.count - kSlotsAhead]);
             if (s.count >= kAhead) {
                 char const* const ahead = static_cast<char const*>(s.slots[s.count - kAhead]);
                 std::size_t const bytes = (cls + 1) * kGranule;
