@@ -3,6 +3,9 @@
 // curve keeps the edge where it was.
 #include "geometry_fixture.h"
 
+#include <future>
+#include <thread>
+
 using KRV::position;
 
 namespace {
@@ -73,4 +76,28 @@ TEST_F(KrvGeometry, NegatingAnEdgesCurveKeepsTheEdge) {
     ASSERT_TRUE(ZKI_BBOX::get_box(wire, box).ok());
     EXPECT_NEAR(box.low().x(), 0.0, 1e-9);
     EXPECT_NEAR(box.high().x(), 2.0, 1e-9);
+}
+
+// The change counter (engine shapes and faceting results are checked against it) counts
+// a change whichever thread made it, and keeps counting it once that thread has ended.
+TEST_F(KrvGeometry, ChangesCountOnEveryThreadAndOutliveTheirThread) {
+    BODY* b = block(position(0, 0, 0), position(1, 1, 1));
+    std::vector<VERTEX*> const vertices = all<VERTEX>(b);
+    ASSERT_GE(vertices.size(), 2u);
+    std::uint64_t const before = KRV::detail::graph_generation();
+    std::promise<void> changed, finish;
+    std::thread other([&] {
+        vertices[0]->set_point(vertices[0]->point());
+        changed.set_value();
+        finish.get_future().wait();
+    });
+    changed.get_future().wait();
+    std::uint64_t const live = KRV::detail::graph_generation();
+    EXPECT_GT(live, before);
+    finish.set_value();
+    other.join();
+    std::uint64_t const ended = KRV::detail::graph_generation();
+    EXPECT_GE(ended, live);
+    vertices[1]->set_point(vertices[1]->point());
+    EXPECT_GT(KRV::detail::graph_generation(), ended);
 }

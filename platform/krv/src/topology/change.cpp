@@ -1,6 +1,8 @@
 // The graph's change counter, the setters that keep hidden engine data and p-curves
 // consistent, and the way up from an entity to its body.
 #include <atomic>
+#include <cstdint>
+#include <mutex>
 
 #include "geometry/geometry_impl.h"
 #include "krv/geometry.h"
@@ -10,11 +12,79 @@
 namespace KRV::detail {
 
 namespace {
-std::atomic<std::uint64_t> generation{1};
+
+// Changes are counted per thread: a setter adds one to a count only its own thread writes
+// (a plain store) instead of a locked add on one shared line, which waits for every store
+// before it (a body import makes tens of changes a face). The generation is the sum of the
+// live threads' counts and of those of threads gone, so it only grows.
+struct change_count {
+    std::atomic<std::uint64_t> value{0};
+    change_count* next = nullptr;
+};
+
+struct change_counts {
+    std::mutex mutex;
+    change_count* live = nullptr;
+    std::uint64_t retired = 1;  // generations start at 1: 0 is "none recorded"
+};
+
+// Kept for the process: threads may still end, and code in exit handlers still change
+// graphs, after static destructors have run.
+change_counts& counts() {
+    static change_counts* const all = new change_counts;
+    return *all;
+}
+
+__attribute__((tls_model("initial-exec"))) thread_local change_count* t_count = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local bool t_count_ended = false;
+
+// At a thread's end its count goes into the retired sum (in one step under the lock,
+// so that no reader sees it twice or not at all).
+struct count_retirer {
+    ~count_retirer() {
+        t_count_ended = true;
+        change_count* const mine = t_count;
+        if (!mine) return;
+        change_counts& all = counts();
+        std::lock_guard<std::mutex> guard(all.mutex);
+        all.retired += mine->value.load(std::memory_order_relaxed);
+        for (change_count** at = &all.live; *at; at = &(*at)->next)
+            if (*at == mine) {
+                *at = mine->next;
+                break;
+            }
+        t_count = nullptr;
+        delete mine;
+    }
+};
+thread_local count_retirer t_retirer;
+
+change_count* this_thread_count() {
+    if (change_count* mine = t_count) return mine;
+    // A thread past its end keeps a count that is never retired (a few bytes at most).
+    if (!t_count_ended) static_cast<void>(&t_retirer);  // registers the thread's retirer
+    auto* mine = new change_count;
+    change_counts& all = counts();
+    std::lock_guard<std::mutex> guard(all.mutex);
+    mine->next = all.live;
+    all.live = mine;
+    return t_count = mine;
+}
+
 }  // namespace
 
-std::uint64_t graph_generation() { return generation.load(std::memory_order_relaxed); }
-void graph_changed() { generation.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t graph_generation() {
+    change_counts& all = counts();
+    std::lock_guard<std::mutex> guard(all.mutex);
+    std::uint64_t sum = all.retired;
+    for (change_count const* c = all.live; c; c = c->next) sum += c->value.load(std::memory_order_relaxed);
+    return sum;
+}
+
+void graph_changed() {
+    change_count* const mine = this_thread_count();
+    mine->value.store(mine->value.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 void curve_changed(curve* c, bool negated) {
     graph_changed();
