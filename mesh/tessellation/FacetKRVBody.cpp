@@ -319,7 +319,8 @@ FaceSegmentInfo& AddFaceSegment(M* mesh, FaceSegmentRecord const& record, ZKI_FA
                                 bool planarFaceBoundaries) {
     FaceSegmentInfo& info = AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon, UTF8String());
     FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
-    FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
+    // Without planar boundaries asked for, every boundary info stays empty: no call.
+    if (planarFaceBoundaries) FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
     return info;
 }
 
