@@ -186,15 +186,19 @@ void PolygonMesh::Reserve(std::uint32_t vertices, std::uint32_t normals, std::ui
                           std::uint32_t corners, std::uint32_t textureIndices) {
     std::size_t const cornerNormals = normals > 0 ? corners : 0;
     if (!m_block && m_vertices.capacity() == 0 && m_normals.capacity() == 0 && m_polygonRecords.capacity() == 0 &&
-        m_cornerVertices.capacity() == 0 && m_cornerNormals.capacity() == 0 && m_textureIndices.capacity() == 0) {
-        // A fresh mesh told its size: one allocation for all of it.
+        m_cornerVertices.capacity() == 0 && m_cornerNormals.capacity() == 0 && m_textureIndices.capacity() == 0 &&
+        m_textureSetIds.capacity() == 0) {
+        // A fresh mesh told its size: one allocation for all of it, with room for the few
+        // texture set ids its polygons name (a faceted mesh names one).
+        constexpr std::size_t kSetIds = 4;
         std::size_t const v = 0, n = PartEnd(v, vertices, sizeof(PolygonVertex));
         std::size_t const p = PartEnd(n, normals, sizeof(Normal));
         std::size_t const c = PartEnd(p, polygons, sizeof(PolygonRecord));
         std::size_t const cn = PartEnd(c, corners, sizeof(std::uint32_t));
         std::size_t const t = PartEnd(cn, cornerNormals, sizeof(std::uint32_t));
-        std::size_t const total = PartEnd(t, textureIndices, sizeof(std::uint32_t));
-        if (total == 0) return;
+        std::size_t const s = PartEnd(t, textureIndices, sizeof(std::uint32_t));
+        if (s == 0) return;
+        std::size_t const total = PartEnd(s, kSetIds, sizeof(std::uint32_t));
         m_block.reset(static_cast<std::byte*>(MeshMemory::Allocate(total)));
         std::byte* b = m_block.get();
         m_vertices.Adopt(reinterpret_cast<PolygonVertex*>(b + v), vertices);
@@ -203,6 +207,7 @@ void PolygonMesh::Reserve(std::uint32_t vertices, std::uint32_t normals, std::ui
         m_cornerVertices.Adopt(reinterpret_cast<std::uint32_t*>(b + c), corners);
         m_cornerNormals.Adopt(reinterpret_cast<std::uint32_t*>(b + cn), cornerNormals);
         m_textureIndices.Adopt(reinterpret_cast<std::uint32_t*>(b + t), textureIndices);
+        m_textureSetIds.Adopt(reinterpret_cast<std::uint32_t*>(b + s), kSetIds);
         return;
     }
     GrowFor(m_vertices, vertices);
@@ -242,11 +247,11 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(std::uint32_t count, std::
         if (last && last->textureSetCount == textureSetCount &&
             (textureSetCount == 1 ? m_textureSetIds[last->textureSetIds] == *textureSetIds
                                   : std::equal(textureSetIds, textureSetIds + textureSetCount,
-                                               m_textureSetIds.begin() + last->textureSetIds))) {
+                                               m_textureSetIds.data() + last->textureSetIds))) {
             r.textureSetIds = last->textureSetIds;
         } else {
             r.textureSetIds = Count(m_textureSetIds.size());
-            m_textureSetIds.insert(m_textureSetIds.end(), textureSetIds, textureSetIds + textureSetCount);
+            m_textureSetIds.append(textureSetIds, textureSetCount);
         }
         r.textures = Count(m_textureIndices.size());
         if (normals && textureSetCount == 1 && std::equal(normals, normals + count, textureIndices))

@@ -423,7 +423,7 @@ private:
     std::vector<PolygonRecord> m_loopRecords;
     IndexArray m_cornerVertices;
     IndexArray m_cornerNormals;  // may end short of m_cornerVertices
-    MeshVector<std::uint32_t> m_textureSetIds;
+    IndexArray m_textureSetIds;
     IndexArray m_textureIndices;
     // The views Polygon() answers. Plain polygons: chunks of views made on first read
     // (one slot per chunk of polygons, filled once, never moved). Polygons with inner
