@@ -617,12 +617,13 @@ TEST(PolygonMesh, FacetsWithNormalsAndOneTextureSetReadBackAcrossChunks) {
 
 TEST(PolygonMesh, ReservedRoomIsFilledAndOutgrownWithoutLoss) {
     // A fresh mesh told its size keeps its arrays side by side in one piece; each is
-    // then outgrown (vertices, normals, polygons, corners) and reserved again.
+    // then outgrown (vertices, normals, polygons, corners, the texture set ids of runs of
+    // three polygons) and reserved again.
     for (std::uint32_t room : {0u, 1u, 5u, 40u}) {
         PolygonMesh* mesh = PolygonMesh::Create("room", UTF16String());
         mesh->Reserve(room, room, room, 3 * room, 3 * room);
-        std::uint32_t const set = 0;
         for (std::uint32_t i = 0; i < 30; ++i) {
+            std::uint32_t const set = i / 3;
             if (i == 20) mesh->Reserve(7, 7, 7, 21, 21);
             mesh->AddVertex(PolygonVertex(i, 2.0 * i, 3.0 * i));
             mesh->AddNormal(Normal(0, i, 1));
@@ -645,6 +646,7 @@ TEST(PolygonMesh, ReservedRoomIsFilledAndOutgrownWithoutLoss) {
             EXPECT_EQ(r.vertices, (std::vector<std::uint32_t>{i, i + 1, i + 2})) << room << " " << i;
             EXPECT_EQ(r.normals, (std::vector<std::uint32_t>{i, i, i + 1})) << room << " " << i;
             EXPECT_EQ(r.textures, i % 2 ? (std::vector<std::uint32_t>{i + 5, i + 6, i + 7}) : r.normals) << room;
+            EXPECT_EQ(r.setIds, (std::vector<std::uint32_t>{i / 3})) << room << " " << i;
         }
         mesh->Destroy();
     }
