@@ -49,7 +49,8 @@ inline void FetchAhead(void const* object) {
 #endif
 }
 
-// Makes the child from a non-null framework answer; F19: no adapter answers 1.
+// Makes the child from a non-null framework answer; an answer that makes no adapter is a
+// failure (1), never a success with nothing in it.
 template <class Child, class Answer, class Make>
 errCode MakeChild(errCode status, Answer* answer, Child*& out, Make const& make) {
     if (!answer) return status;
