@@ -21,8 +21,9 @@ namespace {
 // Below the heap's own threshold for mapping a block by itself, so that a fresh chunk
 // costs no system call.
 constexpr std::size_t kChunkBytes = 64 * 1024;
-// Blocks above this come from the heap (a chunk then wastes at most a quarter).
-constexpr std::size_t kLargestInChunk = 16 * 1024;
+// Blocks above this come from the heap (a chunk then wastes at most a quarter). Unused,
+// like the warming below, where sanitizer builds take every block from the heap.
+[[maybe_unused]] constexpr std::size_t kLargestInChunk = 16 * 1024;
 
 struct alignas(16) Chunk {
     // The thread's blocks handed out, counted by that thread alone (no locked
@@ -69,7 +70,7 @@ __attribute__((tls_model("initial-exec"))) thread_local ThreadChunk t_chunk;
 constexpr std::size_t kAhead = 4096;
 constexpr std::size_t kLine = 64;
 
-void WarmChunkAhead(Chunk& chunk, std::size_t from) {
+[[maybe_unused]] void WarmChunkAhead(Chunk& chunk, std::size_t from) {
     std::size_t const end = std::min(chunk.used + kAhead, kRoom);
     auto* room = reinterpret_cast<std::byte*>(&chunk + 1);
     for (std::size_t at = std::max(chunk.warm, from); at < end; at += kLine) __builtin_prefetch(room + at, 1, 3);
