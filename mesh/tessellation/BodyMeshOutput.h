@@ -89,11 +89,6 @@ inline void RecordFaceTextureParameter(FaceTextureStateOf<Face>& state, double u
     state.pendingFaceParameters.emplace_back(u, v);
 }
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list);
-// Model length per unit of u and of v at (u, v); false when the parameterisation runs
-// against the outward normal or an evaluation fails. The surface is the FACE's, or the
-// solid-definition face's kernel surface (the normal negated when its sense is true).
-bool TextureScaleAt(FACE* face, std::pair<double, double> uv, double& su, double& sv);
-bool TextureScaleAt(KRV::soliddef::sface* face, std::pair<double, double> uv, double& su, double& sv);
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv);
 void FillPlanarFaceBoundaries(FACE* face, ZKI_FACET_ENTITY* facet, bool planarFaceBoundaries,
                               FaceSegmentBoundaryInfo& boundary);

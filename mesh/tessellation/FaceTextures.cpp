@@ -58,7 +58,8 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
     return kind != 1 && kind != 3;
 }
 
-// Model length per parameter unit on the surface, and whether du x dv points outwards.
+// Model length per parameter unit on the surface, and whether du x dv points outwards;
+// false too when an evaluation fails.
 bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, double& su, double& sv) {
     ::surface const* geometry = surface.geometry;
     bool const reversed = surface.reversed;
@@ -143,14 +144,6 @@ std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> con
         hi = p > hi ? p : hi;
     }
     return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
-}
-
-bool TextureScaleAt(FACE* face, std::pair<double, double> uv, double& su, double& sv) {
-    return TextureScaleOn(ScaleSurfaceOf(face), uv, su, sv);
-}
-
-bool TextureScaleAt(KRV::soliddef::sface* face, std::pair<double, double> uv, double& su, double& sv) {
-    return TextureScaleOn(ScaleSurfaceOf(face), uv, su, sv);
 }
 
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {

@@ -242,9 +242,6 @@ public:
     TextureVertexSet* TextureVertexSetAt(std::uint32_t index);
     MeshVector<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
     MeshVector<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
-    // An edge segment added before, for a builder that completes it later (index below
-    // EdgeSegments().size()).
-    EdgeSegmentInfo& EdgeSegmentAt(std::size_t index) { return m_edgeSegments[index]; }
     MeshVector<FaceSegmentBoundaryInfo> const& FaceSegmentBoundaryInfos() const { return m_faceBoundaries; }
 
     // Setters.
