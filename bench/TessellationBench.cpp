@@ -88,6 +88,11 @@ void run(benchmark::State& state, std::vector<BODY*>& bodies) {
     // first round does not pay them alone.
     bare_round(bodies);
     long polygons = 0;
+    // The library's first rounds take their mesh memory and working arrays fresh from the
+    // system (page faults the bare side, which writes no mesh, never meets); one untimed
+    // round, as the bare side had, so that the rounds compare a host's steady state.
+    library_round(bodies, polygons);
+    gvxkrv_bench::settle_heap();
     gvxkrv_bench::compare(
         state,
         [&] {
@@ -110,7 +115,12 @@ void BM_Tessellation_MixedBody_vs_BareFaceter(benchmark::State& state) {
     run(state, bodies);
     state.counters["faces"] = faces;
 }
-BENCHMARK(BM_Tessellation_MixedBody_vs_BareFaceter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Tessellation_MixedBody_vs_BareFaceter)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_Tessellation_1000Extrusions_vs_BareFaceter(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
@@ -118,6 +128,11 @@ void BM_Tessellation_1000Extrusions_vs_BareFaceter(benchmark::State& state) {
     gvxkrv_bench::extrusion_bodies(bodies);
     run(state, bodies);
 }
-BENCHMARK(BM_Tessellation_1000Extrusions_vs_BareFaceter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Tessellation_1000Extrusions_vs_BareFaceter)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
