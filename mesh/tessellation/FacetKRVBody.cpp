@@ -120,7 +120,7 @@ public:
     ~ScratchLease() {
         if (!m_slot) return;
         m_slot->taken = false;
-        if (m_scratch->arrays.vertexNormals.Capacity() > kKeptScratchVertices) m_slot->scratch = DeliveryScratch();
+        if (m_scratch->arrays.vertices.Capacity() > kKeptScratchVertices) m_slot->scratch = DeliveryScratch();
     }
     ScratchLease(ScratchLease const&) = delete;
     ScratchLease& operator=(ScratchLease const&) = delete;

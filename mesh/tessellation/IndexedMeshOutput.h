@@ -16,7 +16,9 @@
 #include <krv/topology.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -26,52 +28,65 @@ namespace GVX {
 
 inline constexpr std::uint32_t kNoMeshIndex = 0xffffffffu;
 
-// The indices made for each vertex so far: the first inline, further ones chained in
-// one shared list (most vertices get one normal and one texture vertex).
-class VertexIndexLists {
+// Per vertex index: the mesh normals and texture vertices made for it so far, the first
+// of each inline, further ones chained in one shared list (most vertices get one normal
+// and one texture vertex). A corner reads both firsts from one entry.
+class VertexCornerIndices {
 public:
-    void Resize(std::size_t vertices) { m_heads.resize(vertices); }
-    std::size_t Size() const { return m_heads.size(); }
+    struct Entry {
+        std::uint32_t normal = kNoMeshIndex;
+        std::uint32_t texture = kNoMeshIndex;
+        std::uint32_t moreNormals = kNoMeshIndex;
+        std::uint32_t moreTextures = kNoMeshIndex;
+    };
+    // Grows with entries that hold nothing yet (or shrinks).
+    void Resize(std::size_t vertices) { m_entries.resize(vertices); }
+    std::size_t Size() const { return m_entries.size(); }
+    std::size_t Capacity() const { return m_entries.capacity(); }
+    Entry* Data() { return m_entries.data(); }
     void Clear() {
-        m_heads.clear();
+        m_entries.clear();
         m_more.clear();
     }
-    std::size_t Capacity() const { return m_heads.capacity(); }
-    void Swap(VertexIndexLists& other) noexcept {
-        m_heads.swap(other.m_heads);
-        m_more.swap(other.m_more);
+    template <class F>
+    bool AnyNormal(std::size_t vertex, F&& f) const {
+        Entry const& e = m_entries[vertex];
+        return e.normal != kNoMeshIndex && (f(e.normal) || AnyMore(e.moreNormals, f));
     }
     template <class F>
-    [[gnu::always_inline]] bool Any(std::size_t vertex, F&& f) const {
-        Head const& h = m_heads[vertex];
-        if (h.first == kNoMeshIndex) return false;
-        if (f(h.first)) return true;
-        for (std::uint32_t at = h.more; at != kNoMeshIndex; at = m_more[at].next)
-            if (f(m_more[at].index)) return true;
-        return false;
+    bool AnyTexture(std::size_t vertex, F&& f) const {
+        Entry const& e = m_entries[vertex];
+        return e.texture != kNoMeshIndex && (f(e.texture) || AnyMore(e.moreTextures, f));
     }
-    // The first index of a vertex that has none yet.
-    [[gnu::always_inline]] void SetFirst(std::size_t vertex, std::uint32_t index) { m_heads[vertex].first = index; }
-    [[gnu::always_inline]] void Add(std::size_t vertex, std::uint32_t index) {
-        Head& h = m_heads[vertex];
-        if (h.first == kNoMeshIndex) {
-            h.first = index;
-            return;
-        }
-        m_more.push_back({index, h.more});
-        h.more = static_cast<std::uint32_t>(m_more.size() - 1);
+    void AddNormal(std::size_t vertex, std::uint32_t index) {
+        Entry& e = m_entries[vertex];
+        Add(e.normal, e.moreNormals, index);
+    }
+    void AddTexture(std::size_t vertex, std::uint32_t index) {
+        Entry& e = m_entries[vertex];
+        Add(e.texture, e.moreTextures, index);
     }
 
 private:
-    struct Head {
-        std::uint32_t first = kNoMeshIndex;
-        std::uint32_t more = kNoMeshIndex;
-    };
     struct Link {
         std::uint32_t index;
         std::uint32_t next;
     };
-    std::vector<Head> m_heads;
+    template <class F>
+    bool AnyMore(std::uint32_t at, F& f) const {
+        for (; at != kNoMeshIndex; at = m_more[at].next)
+            if (f(m_more[at].index)) return true;
+        return false;
+    }
+    void Add(std::uint32_t& first, std::uint32_t& more, std::uint32_t index) {
+        if (first == kNoMeshIndex) {
+            first = index;
+            return;
+        }
+        m_more.push_back({index, more});
+        more = static_cast<std::uint32_t>(m_more.size() - 1);
+    }
+    std::vector<Entry> m_entries;
     std::vector<Link> m_more;
 };
 
@@ -83,9 +98,9 @@ struct FaceSegmentRecordOf {
     std::uint32_t endPolygon = 0;
 };
 
-// Per vertex of the face being delivered: the handle of its last resolved corner (at
-// first the handle the face delivered it by) and the indices it got (none yet:
-// kNoMeshIndex).
+// Per vertex of a face whose handles a corner cannot find by address: the handle of its
+// last resolved corner (at first the handle the face delivered it by) and the indices
+// it got (none yet: kNoMeshIndex).
 struct LastCorner {
     ZKI_FACET_ENTITY::facet_vertex const* handle = nullptr;
     std::uint32_t normal = kNoMeshIndex;
@@ -94,14 +109,13 @@ struct LastCorner {
 
 // The working arrays of one delivery (a path may keep them for its next body).
 struct DeliveryArrays {
-    VertexIndexLists vertexNormals;
-    VertexIndexLists vertexTextures;
+    VertexCornerIndices vertices;
     std::vector<LastCorner> faceCorners;
     std::vector<std::pair<double, double>> faceParameters;
+    std::vector<std::uint32_t> largeFacet[3];  // corner indices of facets beyond four corners
 
     void Clear() {
-        vertexNormals.Clear();
-        vertexTextures.Clear();
+        vertices.Clear();
         faceCorners.clear();
         faceParameters.clear();
     }
@@ -116,23 +130,19 @@ public:
     using Vertex = ZKI_FACET_ENTITY::facet_vertex;
 
     // With working arrays of its own.
-    IndexedMeshOutput(M* mesh, bool faceMeshSegment) : m_mesh(mesh), m_faceMeshSegment(faceMeshSegment) {
-        m_texture.mesh = mesh;
-        m_vertexCount = mesh->VertexCount();
-        m_polygonCount = mesh->PolygonCount();
+    IndexedMeshOutput(M* mesh, bool faceMeshSegment)
+        : m_own(std::make_unique<OwnArrays>()), m_arrays(m_own->arrays), m_faceRecords(m_own->records),
+          m_mesh(mesh), m_faceMeshSegment(faceMeshSegment) {
+        Start();
     }
     // With the caller's working arrays, empty, which outlive the delivery: their room is
     // used and handed back (for the caller's next delivery), with the face records.
     IndexedMeshOutput(M* mesh, bool faceMeshSegment, DeliveryArrays& arrays,
                       std::vector<FaceSegmentRecordOf<Face>>& records)
-        : IndexedMeshOutput(mesh, faceMeshSegment) {
-        m_lentArrays = &arrays;
-        m_lentRecords = &records;
-        SwapArrays();
+        : m_arrays(arrays), m_faceRecords(records), m_mesh(mesh), m_faceMeshSegment(faceMeshSegment) {
+        Start();
     }
-    ~IndexedMeshOutput() override {
-        if (m_lentArrays) SwapArrays();
-    }
+    ~IndexedMeshOutput() override { m_texture.pendingFaceParameters.swap(m_arrays.faceParameters); }
     IndexedMeshOutput(IndexedMeshOutput const&) = delete;
     IndexedMeshOutput& operator=(IndexedMeshOutput const&) = delete;
 
@@ -140,11 +150,7 @@ public:
         std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
         m_faceFirstVertex = m_vertexCount;
         PolygonVertex* at = m_mesh->AppendVertices(count);
-        // The slots of the face's vertices (the array only grows: room of faces before is
-        // kept, and slots beyond the face's count are never read).
-        if (m_faceCorners.size() < count) m_faceCorners.resize(count);
         m_faceCornerCount = count;
-        LastCorner* slots = m_faceCorners.data();
         // The face's handles, when they lie one after the other and answer the indices
         // of their delivery order (as the faceter numbers them), let a corner find its
         // vertex from its handle's address alone. The faceter numbers a face's vertices
@@ -155,17 +161,20 @@ public:
             Vertex const* h = vs[i];
             KRV::position const& p = h->point();
             at[i] = PolygonVertex(p.x(), p.y(), p.z());
-            slots[i] = {h, kNoMeshIndex, kNoMeshIndex};
             lined &= reinterpret_cast<std::uintptr_t>(h) == base + i * sizeof(Vertex);
         }
         lined = lined && count > 0 && static_cast<std::size_t>(vs[0]->index()) == m_faceFirstVertex &&
                 static_cast<std::size_t>(vs[count - 1]->index()) == m_faceFirstVertex + count - 1;
         m_faceBase = base;
-        m_linedVertices = lined ? count : 0u;
         m_vertexCount += count;
-        // Lists sized for the whole body already (Reserve) take no step here.
-        if (m_vertexNormals.Size() < m_vertexCount) m_vertexNormals.Resize(m_vertexCount);
-        if (m_vertexTextures.Size() < m_vertexCount) m_vertexTextures.Resize(m_vertexCount);
+        // Entries sized for the whole body already (Reserve) take no step here.
+        if (m_arrays.vertices.Size() < m_vertexCount) SizeVertexEntries(m_vertexCount);
+        if (lined) {
+            m_linedVertices = count;
+        } else {
+            m_linedVertices = 0;
+            FillFaceCorners(vs, count);
+        }
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -180,8 +189,9 @@ public:
             std::uint32_t v[4], nn[4], t[4];
             return OutputFacet(count, corners, v, nn, t);
         }
-        for (auto& indices : m_largeFacet) indices.resize(count);
-        return OutputFacet(count, corners, m_largeFacet[0].data(), m_largeFacet[1].data(), m_largeFacet[2].data());
+        auto& large = m_arrays.largeFacet;
+        for (auto& indices : large) indices.resize(count);
+        return OutputFacet(count, corners, large[0].data(), large[1].data(), large[2].data());
     }
 
     // Room for the faceter's whole result, counted after compute.
@@ -191,10 +201,9 @@ public:
         // Texture indices: none, as long as they equal the normal indices (the mesh then
         // keeps none).
         m_mesh->Reserve(v, v, static_cast<std::uint32_t>(std::max(facets, 0)), c, 0);
-        // The vertex lists for all the vertices to come, empty (a vertex's lists are read
-        // only once it is delivered).
-        m_vertexNormals.Resize(m_vertexCount + v);
-        m_vertexTextures.Resize(m_vertexCount + v);
+        // The entries of all the vertices to come, empty (a vertex's entry is read only
+        // once it is delivered).
+        SizeVertexEntries(m_vertexCount + v);
         m_texture.expectedTextureVertices = v;
     }
 
@@ -224,12 +233,46 @@ protected:
     M* Mesh() const { return m_mesh; }
 
 private:
-    void SwapArrays() {
-        m_faceRecords.swap(*m_lentRecords);
-        m_vertexNormals.Swap(m_lentArrays->vertexNormals);
-        m_vertexTextures.Swap(m_lentArrays->vertexTextures);
-        m_faceCorners.swap(m_lentArrays->faceCorners);
-        m_texture.pendingFaceParameters.swap(m_lentArrays->faceParameters);
+    using Entry = VertexCornerIndices::Entry;
+    struct OwnArrays {
+        DeliveryArrays arrays;
+        std::vector<FaceSegmentRecordOf<Face>> records;
+    };
+
+    void Start() {
+        m_texture.mesh = m_mesh;
+        m_texture.pendingFaceParameters.swap(m_arrays.faceParameters);
+        m_vertexCount = m_mesh->VertexCount();
+        m_polygonCount = m_mesh->PolygonCount();
+        m_entries = m_arrays.vertices.Data();
+    }
+
+    [[gnu::noinline]] void SizeVertexEntries(std::size_t vertices) {
+        m_arrays.vertices.Resize(vertices);
+        m_entries = m_arrays.vertices.Data();
+    }
+
+    // The slots of a face whose corners are not found by address: its delivered handles.
+    [[gnu::noinline]] void FillFaceCorners(Vertex* const* vs, std::uint32_t count) {
+        // The array only grows: room of faces before is kept, and slots beyond the face's
+        // count are never read.
+        if (m_arrays.faceCorners.size() < count) m_arrays.faceCorners.resize(count);
+        LastCorner* slots = m_arrays.faceCorners.data();
+        for (std::uint32_t i = 0; i < count; ++i) slots[i] = {vs[i], kNoMeshIndex, kNoMeshIndex};
+    }
+
+    // A corner of a face found by address meets a handle that is not: the face's corners
+    // go by their slots from here on, each slot holding what its vertex's corners got
+    // so far (only handles found by address have touched the face's entries yet).
+    void LeaveLinedFace() {
+        std::uint32_t const count = static_cast<std::uint32_t>(m_faceCornerCount);
+        if (m_arrays.faceCorners.size() < count) m_arrays.faceCorners.resize(count);
+        LastCorner* slots = m_arrays.faceCorners.data();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            Entry const& e = m_entries[m_faceFirstVertex + i];
+            slots[i] = {reinterpret_cast<Vertex const*>(m_faceBase + i * sizeof(Vertex)), e.normal, e.texture};
+        }
+        m_linedVertices = 0;
     }
 
     void StartFacePolygons() {
@@ -268,48 +311,64 @@ private:
         return PolygonAdded(polygon);
     }
 
+    // Where a handle lies among the face's handles, when the face's corners are found by
+    // address: below m_linedVertices exactly for one of them.
+    [[gnu::always_inline]] std::size_t LinedSlot(Vertex const* fv) const {
+        std::uintptr_t const offset = reinterpret_cast<std::uintptr_t>(fv) - m_faceBase;
+        if constexpr (std::has_single_bit(sizeof(Vertex))) {
+            // A handle off the handles' grid turns its low bits high.
+            return std::rotr(offset, std::countr_zero(sizeof(Vertex)));
+        } else {
+            return offset % sizeof(Vertex) == 0 ? offset / sizeof(Vertex) : ~std::size_t(0);
+        }
+    }
+
     // A corner's vertex, normal and texture indices. The same vertex handle answers the
     // same normal and (u, v): a corner of a vertex of this face met before takes that
     // corner's indices.
     [[gnu::always_inline]] Outcome ResolveCorner(Vertex const* fv, std::uint32_t& vertexIdx, std::uint32_t& normalIdx,
                                                  std::uint32_t& textureIdx) {
-        std::size_t const lined = (reinterpret_cast<std::uintptr_t>(fv) - m_faceBase) / sizeof(Vertex);
-        if (lined < m_linedVertices && m_faceCorners[lined].handle == fv) [[likely]] {
-            LastCorner& slot = m_faceCorners[lined];
-            vertexIdx = static_cast<std::uint32_t>(m_faceFirstVertex + lined);
-            if (slot.normal == kNoMeshIndex) {
-                // The vertex's first corner: nothing made for it yet that could be shared
-                // (its index lists are empty while its slot keeps the delivered handle
-                // unresolved).
-                double x, y, z, u, w;
-                if (!fv->get_normal(x, y, z).ok() || !fv->get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
-                slot.normal = m_mesh->AddNormal(Normal(x, y, z));
-                m_vertexNormals.SetFirst(vertexIdx, slot.normal);
-                slot.texture = AddFirstTextureVertex(vertexIdx, u, w);
-            }
-            normalIdx = slot.normal;
-            textureIdx = slot.texture;
+        std::size_t const lined = LinedSlot(fv);
+        if (lined < m_linedVertices) [[likely]] {
+            std::size_t const v = m_faceFirstVertex + lined;
+            Entry& e = m_entries[v];
+            // The vertex's first corner: nothing made for it yet that could be shared
+            // (only its own handle's corners reach its entry while the face is lined).
+            if (e.normal == kNoMeshIndex && ResolveFirstCorner(fv, e) == ZKI_FACET_ENTITY::abort)
+                return ZKI_FACET_ENTITY::abort;
+            vertexIdx = static_cast<std::uint32_t>(v);
+            normalIdx = e.normal;
+            textureIdx = e.texture;
             return ZKI_FACET_ENTITY::go_on;
         }
         return ResolveOtherCorner(fv, vertexIdx, normalIdx, textureIdx);
     }
 
+    [[gnu::always_inline]] Outcome ResolveFirstCorner(Vertex const* fv, Entry& e) {
+        double x, y, z, u, w;
+        if (!fv->get_normal(x, y, z).ok() || !fv->get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
+        e.normal = m_mesh->AddNormal(Normal(x, y, z));
+        e.texture = NewTextureVertex(u, w);
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
     // ResolveCorner for a handle not found by its address.
     [[gnu::noinline]] Outcome ResolveOtherCorner(Vertex const* fv, std::uint32_t& vertexIdx, std::uint32_t& normalIdx,
                                                  std::uint32_t& textureIdx) {
+        if (m_linedVertices > 0) LeaveLinedFace();
         int const v = fv->index();
         if (v < 0 || static_cast<std::size_t>(v) >= m_vertexCount) return ZKI_FACET_ENTITY::abort;
         vertexIdx = static_cast<std::uint32_t>(v);
         std::size_t const local = static_cast<std::size_t>(v) - m_faceFirstVertex;
-        if (local < m_faceCornerCount && m_faceCorners[local].handle == fv &&
-            m_faceCorners[local].normal != kNoMeshIndex) {
-            normalIdx = m_faceCorners[local].normal;
-            textureIdx = m_faceCorners[local].texture;
+        LastCorner* slots = m_arrays.faceCorners.data();
+        if (local < m_faceCornerCount && slots[local].handle == fv && slots[local].normal != kNoMeshIndex) {
+            normalIdx = slots[local].normal;
+            textureIdx = slots[local].texture;
             return ZKI_FACET_ENTITY::go_on;
         }
         if (ResolveCornerIndices(*fv, static_cast<std::size_t>(v), normalIdx, textureIdx) == ZKI_FACET_ENTITY::abort)
             return ZKI_FACET_ENTITY::abort;
-        if (local < m_faceCornerCount) m_faceCorners[local] = {fv, normalIdx, textureIdx};
+        if (local < m_faceCornerCount) slots[local] = {fv, normalIdx, textureIdx};
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -339,11 +398,12 @@ private:
 
     // A corner's normal and texture vertex, found among those of its vertex or made.
     Outcome ResolveCornerIndices(Vertex const& fv, std::size_t v, std::uint32_t& normalIdx, std::uint32_t& textureIdx) {
+        VertexCornerIndices& vertices = m_arrays.vertices;
         // Normals: shared by every corner of the vertex (any face) with the same normal.
         double x = 0, y = 0, z = 0;
         if (!fv.get_normal(x, y, z).ok()) return ZKI_FACET_ENTITY::abort;
         std::span<Normal const> const normals = m_mesh->Normals();
-        bool found = m_vertexNormals.Any(v, [&](std::uint32_t k) {
+        bool found = vertices.AnyNormal(v, [&](std::uint32_t k) {
             Normal const& nk = normals[k];
             if (!MathUtil::IsEqual(nk.X(), x, MathUtil::kZEROTOLERANCE) ||
                 !MathUtil::IsEqual(nk.Y(), y, MathUtil::kZEROTOLERANCE) ||
@@ -354,53 +414,47 @@ private:
         });
         if (!found) {
             normalIdx = m_mesh->AddNormal(Normal(x, y, z));
-            m_vertexNormals.Add(v, normalIdx);
+            vertices.AddNormal(v, normalIdx);
         }
         // Texture vertices: shared only between corners of the same face.
         double u = 0, w = 0;
         if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
-        // The face's own texture vertices are the pending ones (raw (u, v), in order).
-        // Until the face has made one, the pending ones are still the previous face's,
-        // which a corner on a vertex of that face must not take.
-        FaceTextureIndices const& mine = m_texture.faceTextureIndices;
+        // The face's own texture vertices are the pending ones (raw (u, v), in order): the
+        // last made, as many as are pending. Until the face has made one, the pending
+        // ones are still the previous face's, which a corner on a vertex of that face
+        // must not take.
+        auto const& pending = m_texture.pendingFaceParameters;
+        std::uint32_t const end = m_texture.textureCount;
+        std::uint32_t const first = end - static_cast<std::uint32_t>(pending.size());
         bool const ownPending = m_texture.pendingFace == m_texture.currentFace;
-        found = ownPending && m_vertexTextures.Any(v, [&](std::uint32_t t) {
-            if (!mine.count(t)) return false;
-            std::pair<double, double> const& tv = m_texture.pendingFaceParameters[t - mine.first()];
+        found = ownPending && vertices.AnyTexture(v, [&](std::uint32_t t) {
+            if (t < first || t >= end) return false;
+            std::pair<double, double> const& tv = pending[t - first];
             if (!MathUtil::IsEqual(tv.first, u, MathUtil::kPARAMTOLERANCE) ||
                 !MathUtil::IsEqual(tv.second, w, MathUtil::kPARAMTOLERANCE))
                 return false;
             textureIdx = t;
             return true;
         });
-        if (!found) textureIdx = AddTextureVertex(v, u, w);
+        if (!found) {
+            textureIdx = NewTextureVertex(u, w);
+            vertices.AddTexture(v, textureIdx);
+        }
         return ZKI_FACET_ENTITY::go_on;
     }
 
-    // A new texture vertex of the face for vertex v, at raw parameters (u, w).
-    [[gnu::always_inline]] std::uint32_t AddTextureVertex(std::size_t v, double u, double w) {
-        std::uint32_t const t = NewTextureVertex(u, w);
-        m_vertexTextures.Add(v, t);
-        return t;
-    }
-    // AddTextureVertex for a vertex that has none yet.
-    [[gnu::always_inline]] std::uint32_t AddFirstTextureVertex(std::size_t v, double u, double w) {
-        std::uint32_t const t = NewTextureVertex(u, w);
-        m_vertexTextures.SetFirst(v, t);
-        return t;
-    }
+    // A new texture vertex of the face at raw parameters (u, w).
     [[gnu::always_inline]] std::uint32_t NewTextureVertex(double u, double w) {
         std::uint32_t const t = m_texture.textureCount++;
         RecordFaceTextureParameter(m_texture, u, w);
-        m_texture.faceTextureIndices.insert(t);
         return t;
     }
 
+    // The working arrays and records of a path that lends none (first, for the two below).
+    std::unique_ptr<OwnArrays> m_own;
+    DeliveryArrays& m_arrays;
     // Per face (with face segments): its polygon run, the last one's end set when read.
-    std::vector<FaceSegmentRecordOf<Face>> m_faceRecords;
-    // The caller's working arrays and records (null: none lent).
-    DeliveryArrays* m_lentArrays = nullptr;
-    std::vector<FaceSegmentRecordOf<Face>>* m_lentRecords = nullptr;
+    std::vector<FaceSegmentRecordOf<Face>>& m_faceRecords;
     M* m_mesh;
     bool m_faceMeshSegment;
     IdSet const* m_faceStyleSet = nullptr;
@@ -411,17 +465,13 @@ private:
     std::size_t m_vertexCount = 0;
     std::size_t m_faceFirstVertex = 0;  // the face being delivered: its first vertex
     // The address of the face's first handle, and how many of its vertices a corner
-    // finds by its handle's address (0: none).
+    // finds by its handle's address (0: none, the face's slots in faceCorners instead).
     std::uintptr_t m_faceBase = 0;
     std::size_t m_linedVertices = 0;
     bool m_facetRun = false;  // the face's polygons go in through PolygonMesh::AddFacet
     std::uint32_t m_polygonCount = 0;
-    std::vector<std::uint32_t> m_largeFacet[3];  // corner indices of facets beyond four corners
-    // Per vertex index: the mesh normals and texture vertices made for it so far.
-    VertexIndexLists m_vertexNormals;
-    VertexIndexLists m_vertexTextures;
-    std::vector<LastCorner> m_faceCorners;  // per vertex of the face being delivered
-    std::size_t m_faceCornerCount = 0;       // its vertices (the slots in use)
+    Entry* m_entries = nullptr;          // m_arrays.vertices' entries
+    std::size_t m_faceCornerCount = 0;   // vertices of the face being delivered
     FaceTextureStateOf<Face> m_texture;
 };
 
