@@ -292,19 +292,24 @@ private:
     }
 
     // A facet of N corners (3 or 4): as OutputFacet, the polygon of one texture set (the
-    // corners' resolution makes a normal and a texture vertex each).
+    // corners' resolution makes a normal and a texture vertex each). The corners' vertex
+    // and normal indices go straight into the mesh's room for the facet.
     template <std::uint32_t N>
     [[gnu::always_inline]] Outcome OutputSmallFacet(Vertex** corners) {
-        std::uint32_t v[N], nn[N], t[N];
+        typename M::FacetIndices const room = m_mesh->template FacetRoom<N>();
+        std::uint32_t t[N];
 #pragma GCC unroll 4
         for (std::uint32_t i = 0; i < N; ++i)
-            if (ResolveCorner(corners[i], v[i], nn[i], t[i]) == ZKI_FACET_ENTITY::abort)
+            if (ResolveCorner(corners[i], room.vertices[i], room.normals[i], t[i]) == ZKI_FACET_ENTITY::abort)
                 return ZKI_FACET_ENTITY::abort;
         if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const polygon = m_polygonCount;
         if (m_facetRun) [[likely]] {
-            m_mesh->template AddFacet<N>(v, nn, t);
+            m_mesh->template AddFacet<N>(m_texturesAreNormals ? nullptr : t);
         } else {
+            std::uint32_t v[N], nn[N];
+            std::copy_n(room.vertices, N, v);
+            std::copy_n(room.normals, N, nn);
             std::uint32_t const set = 0;
             if (!m_mesh->AddPolygon(N, v, nn, 1u, &set, t, m_faceStyleIndex)) return ZKI_FACET_ENTITY::abort;
         }
@@ -349,6 +354,7 @@ private:
         if (!fv->get_normal(x, y, z).ok() || !fv->get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
         e.normal = m_mesh->AddNormal(Normal(x, y, z));
         e.texture = NewTextureVertex(u, w);
+        m_texturesAreNormals &= e.texture == e.normal;
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -368,6 +374,7 @@ private:
         }
         if (ResolveCornerIndices(*fv, static_cast<std::size_t>(v), normalIdx, textureIdx) == ZKI_FACET_ENTITY::abort)
             return ZKI_FACET_ENTITY::abort;
+        m_texturesAreNormals &= textureIdx == normalIdx;
         if (local < m_faceCornerCount) slots[local] = {fv, normalIdx, textureIdx};
         return ZKI_FACET_ENTITY::go_on;
     }
@@ -469,6 +476,8 @@ private:
     std::uintptr_t m_faceBase = 0;
     std::size_t m_linedVertices = 0;
     bool m_facetRun = false;  // the face's polygons go in through PolygonMesh::AddFacet
+    // Every corner so far got a texture index equal to its normal index.
+    bool m_texturesAreNormals = true;
     std::uint32_t m_polygonCount = 0;
     Entry* m_entries = nullptr;          // m_arrays.vertices' entries
     std::size_t m_faceCornerCount = 0;   // vertices of the face being delivered

@@ -162,13 +162,20 @@ public:
     // The faceting case in its leanest form: a run of facets of N corners (N = 3 or 4),
     // each with normal indices and (when `textured`) indices into the one texture set
     // `textureSetId`, all of style `styleIndex`. BeginFacets answers false (no run
-    // started) for an unknown style index. AddFacet then appends a facet as
-    // AddPolygon(N, vertices, normals, textured ? 1 : 0, &textureSetId, textures,
-    // styleIndex) would; other builder calls between facets leave the run usable.
+    // started) for an unknown style index. A facet is made in two steps: FacetRoom<N>
+    // answers where its vertex and normal indices go (the caller writes all N of each;
+    // the room stays valid while no polygon or loop is added another way), AddFacet<N>
+    // then appends it as AddPolygon(N, vertices, normals, textured ? 1 : 0,
+    // &textureSetId, textures, styleIndex) would, with `textures` null when they equal
+    // the normal indices. A room not followed by AddFacet adds nothing. Other builder
+    // calls between facets leave the run usable.
     bool BeginFacets(bool textured, std::uint32_t textureSetId, std::uint32_t styleIndex);
+    struct FacetIndices {
+        std::uint32_t* vertices;
+        std::uint32_t* normals;
+    };
     template <std::uint32_t N>
-    [[gnu::always_inline]] void AddFacet(std::uint32_t const* vertices, std::uint32_t const* normals,
-                                         std::uint32_t const* textures) {
+    [[gnu::always_inline]] FacetIndices FacetRoom() {
         static_assert(N == 3 || N == 4);
         std::size_t const first = m_cornerVertices.size();
         std::size_t const index = m_polygonRecords.size();
@@ -176,14 +183,12 @@ public:
             m_cornerVertices.capacity() - first < N || m_cornerNormals.capacity() - first < N ||
             m_polygonRecords.capacity() == index) [[unlikely]]
             PrepareFacet(N);
-        std::uint32_t* v = m_cornerVertices.data() + first;
-        std::uint32_t* nn = m_cornerNormals.data() + first;
-        bool same = true;
-        for (std::uint32_t i = 0; i < N; ++i) {
-            v[i] = vertices[i];
-            nn[i] = normals[i];
-            same &= textures[i] == normals[i];
-        }
+        return {m_cornerVertices.data() + first, m_cornerNormals.data() + first};
+    }
+    template <std::uint32_t N>
+    [[gnu::always_inline]] void AddFacet(std::uint32_t const* textures) {
+        std::size_t const first = m_cornerVertices.size();
+        std::size_t const index = m_polygonRecords.size();
         m_cornerVertices.set_size(first + N);
         m_cornerNormals.set_size(first + N);
         PolygonRecord& r = m_polygonRecords.data()[index];
@@ -195,13 +200,16 @@ public:
         r.textureSetCount = m_facetTextured ? 1 : 0;
         r.kind = PolygonRecord::kPlain;
         // Texture indices equal to the normal indices are read from those (see AddPolygon).
-        if (!m_facetTextured) {
-            r.flags = PolygonRecord::kNormals;
-        } else if (same) [[likely]] {
-            r.flags = PolygonRecord::kNormals | PolygonRecord::kTexturesAreNormals;
-        } else {
-            r.flags = PolygonRecord::kNormals;
-            std::copy_n(textures, N, m_textureIndices.extend(N));
+        r.flags = PolygonRecord::kNormals;
+        if (m_facetTextured) {
+            std::uint32_t const* normals = m_cornerNormals.data() + first;
+            bool same = true;
+            if (textures)
+                for (std::uint32_t i = 0; i < N; ++i) same &= textures[i] == normals[i];
+            if (same) [[likely]]
+                r.flags = PolygonRecord::kNormals | PolygonRecord::kTexturesAreNormals;
+            else
+                std::copy_n(textures, N, m_textureIndices.extend(N));
         }
         m_polygonRecords.set_size(index + 1);
         m_cornerVertices.WarmAhead();
@@ -404,7 +412,7 @@ private:
                                 std::uint32_t textureSetCount, std::uint32_t const* textureSetIds,
                                 std::uint32_t const* textureIndices);
     void AppendPolygonRecord(PolygonRecord const& record);
-    // AddFacet's rare steps: a view slot at a chunk's first polygon, the normal
+    // FacetRoom's rare steps: a view slot at a chunk's first polygon, the normal
     // indices of polygons without normals filled up, room for a facet of `corners`.
     [[gnu::noinline]] void PrepareFacet(std::uint32_t corners);
     // The facet run (BeginFacets).
