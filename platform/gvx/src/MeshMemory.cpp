@@ -52,17 +52,28 @@ void LetGo(Chunk* chunk) noexcept {
     if (chunk->balance.fetch_add(chunk->handed, std::memory_order_acq_rel) + chunk->handed == 0) Free(chunk);
 }
 
+// The thread's chunk, in the initial thread-local block: trivially destructible and
+// initialised by the loader, so that every block handed out reaches it in one
+// instruction (no guard of a destructor to check first).
 struct ThreadChunk {
-    Chunk* chunk = nullptr;
-    bool ended = false;  // the thread's storage is being torn down: no further chunks
-    ~ThreadChunk() {
-        if (chunk) LetGo(chunk);
-        chunk = nullptr;
-        ended = true;
+    Chunk* chunk;
+    bool ended;   // the thread's storage is being torn down: no further chunks
+    bool armed;   // ThreadChunkRelease is registered for the thread's end
+};
+[[maybe_unused]] __attribute__((tls_model("initial-exec"))) constinit thread_local ThreadChunk t_chunk{nullptr, false,
+                                                                                                    false};
+
+// Lets go of the thread's chunk at the thread's end; made (and registered) when the
+// thread takes its first chunk.
+struct ThreadChunkRelease {
+    bool made = true;
+    ~ThreadChunkRelease() {
+        if (t_chunk.chunk) LetGo(t_chunk.chunk);
+        t_chunk.chunk = nullptr;
+        t_chunk.ended = true;
     }
 };
-// In the initial thread-local block: every block handed out reaches it in one instruction.
-__attribute__((tls_model("initial-exec"))) thread_local ThreadChunk t_chunk;
+thread_local ThreadChunkRelease t_chunkRelease;
 
 // The room of a chunk is fresh to the caches when its blocks are written: the lines up to
 // kAhead beyond the blocks handed out are asked for (once each) before the writes, so
@@ -73,7 +84,15 @@ constexpr std::size_t kLine = 64;
 [[maybe_unused]] void WarmChunkAhead(Chunk& chunk, std::size_t from) {
     std::size_t const end = std::min(chunk.used + kAhead, kRoom);
     auto* room = reinterpret_cast<std::byte*>(&chunk + 1);
-    for (std::size_t at = std::max(chunk.warm, from); at < end; at += kLine) __builtin_prefetch(room + at, 1, 3);
+    std::size_t at = std::max(chunk.warm, from);
+    // Four lines a step: the same lines, a quarter of the loop's own steps.
+    for (; at + 3 * kLine < end; at += 4 * kLine) {
+        __builtin_prefetch(room + at, 1, 3);
+        __builtin_prefetch(room + at + kLine, 1, 3);
+        __builtin_prefetch(room + at + 2 * kLine, 1, 3);
+        __builtin_prefetch(room + at + 3 * kLine, 1, 3);
+    }
+    for (; at < end; at += kLine) __builtin_prefetch(room + at, 1, 3);
     chunk.warm = std::max(chunk.warm, end);
 }
 
@@ -98,6 +117,7 @@ void* MeshMemory::Allocate(std::size_t bytes) {
     // room is free again.
     if (chunk && chunk->balance.load(std::memory_order_acquire) + chunk->handed == 0) chunk->used = chunk->warm = 0;
     if (!chunk || kRoom - chunk->used < need) {
+        if (!thread.armed) thread.armed = t_chunkRelease.made;
         Chunk* fresh = new (::operator new(kChunkBytes)) Chunk;
         if (chunk) LetGo(chunk);
         thread.chunk = chunk = fresh;
