@@ -98,23 +98,45 @@ struct ScratchSlot {
     DeliveryScratch scratch;
     bool taken = false;
 };
-// In the initial thread-local block: reached in one instruction, not a call per use.
-__attribute__((tls_model("initial-exec"))) thread_local ScratchSlot t_scratch;
+// The thread's slot, reached from the initial thread-local block in one instruction
+// (a plain pointer: no guard of a destructor to check first); null until the thread's
+// first delivery, and again once the thread's end has released it.
+__attribute__((tls_model("initial-exec"))) constinit thread_local ScratchSlot* t_scratch = nullptr;
+__attribute__((tls_model("initial-exec"))) constinit thread_local bool t_scratchReleased = false;
+
+// Owns the thread's slot and releases it at the thread's end.
+struct ThreadScratch {
+    std::unique_ptr<ScratchSlot> slot;
+    ~ThreadScratch() {
+        t_scratch = nullptr;
+        t_scratchReleased = true;
+    }
+};
+thread_local ThreadScratch t_threadScratch;
+
+ScratchSlot* ThreadScratchSlot() {
+    if (ScratchSlot* slot = t_scratch) return slot;
+    if (t_scratchReleased) return nullptr;
+    ThreadScratch& owner = t_threadScratch;
+    owner.slot = std::make_unique<ScratchSlot>();
+    return t_scratch = owner.slot.get();
+}
 
 // The thread's kept arrays for one delivery, emptied (arrays of its own while another
-// delivery of the thread holds them); a huge body's are not kept.
+// delivery of the thread holds them, or once the thread's end has released them); a
+// huge body's are not kept.
 class ScratchLease {
 public:
     ScratchLease() {
-        ScratchSlot& slot = t_scratch;
-        if (slot.taken) {
+        ScratchSlot* slot = ThreadScratchSlot();
+        if (!slot || slot->taken) {
             m_own = std::make_unique<DeliveryScratch>();
             m_scratch = m_own.get();
             return;
         }
-        slot.taken = true;
-        m_slot = &slot;
-        m_scratch = &slot.scratch;
+        slot->taken = true;
+        m_slot = slot;
+        m_scratch = &slot->scratch;
         m_scratch->Clear();
     }
     ~ScratchLease() {
