@@ -14,6 +14,8 @@
 #include <gvxkrv/KRVBrep.h>
 #include <gvxkrv/KRVCurve.h>
 
+#include <typeinfo>
+
 namespace GVX {
 
 class TessellationUtilImpl {
@@ -25,6 +27,9 @@ public:
 };
 
 BODY* KernelBodyOf(IBrep const* brep) {
+    // A plain kernel brep (the common case) is told by its type alone, without a search
+    // of the class graph.
+    if (brep && typeid(*brep) == typeid(KRVBrep)) return static_cast<KRVBrep const*>(brep)->Body();
     auto const* k = dynamic_cast<KRVBrep const*>(brep);
     return k ? k->Body() : nullptr;
 }
@@ -73,6 +78,11 @@ void PostTessellationFailure(EventManager const* eventManager, KRVException cons
 
 void ReleaseTessellationResult(IGeometry* result) {
     if (!result) return;
+    // A plain mesh (what the kernel faceting gives) by its type alone, as KernelBodyOf.
+    if (typeid(*result) == typeid(PolygonMesh)) {
+        static_cast<PolygonMesh*>(result)->Destroy();
+        return;
+    }
     if (auto* mesh = dynamic_cast<PolygonMesh*>(result)) {
         mesh->Destroy();
         return;
