@@ -174,7 +174,9 @@ public:
             m_faceStyles = m_styles->Styles(KRVUtil::EntityDxid(face));
             this->BeginFace(face, &m_faceStyles);
         } else {
-            this->BeginFace(face, &m_brepStyles);
+            // Every face has the brep's styles.
+            this->BeginFace(face, &m_brepStyles, m_facesBegun);
+            m_facesBegun = true;
         }
         return ZKI_FACET_ENTITY::go_on;
     }
@@ -184,6 +186,7 @@ public:
 private:
     IBrep const* m_brep;
     bool m_stylesRead = false;
+    bool m_facesBegun = false;  // a face with the brep's styles has begun
     SubEntityToStylesMap const* m_styles = nullptr;
     IdSet m_brepStyles;
     IdSet m_faceStyles;

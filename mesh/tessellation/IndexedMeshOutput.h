@@ -217,10 +217,11 @@ public:
 
 protected:
     // A face starts: its polygons take the given styles (kept by the caller until the
-    // next face starts).
-    void BeginFace(Face* face, IdSet const* styles) {
+    // next face starts); `sameStyles`: the very set the face before had, unchanged.
+    void BeginFace(Face* face, IdSet const* styles, bool sameStyles = false) {
         m_texture.currentFace = face;
         m_faceStyleSet = styles;
+        m_sameStyles = sameStyles;
         // The style index and the shell record are taken at the face's first polygon.
         m_faceHasPolygons = false;
         if (m_faceMeshSegment) {
@@ -277,8 +278,12 @@ private:
 
     void StartFacePolygons() {
         m_faceHasPolygons = true;
-        m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
-        m_facetRun = m_mesh->BeginFacets(true, 0, m_faceStyleIndex);
+        // The run of the face before goes on when the styles are the same: only facets
+        // of the run have been added since it began.
+        if (!m_sameStyles || !m_facetRun) {
+            m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
+            m_facetRun = m_mesh->BeginFacets(true, 0, m_faceStyleIndex);
+        }
         if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
             SHELL* shell = m_texture.currentFace ? m_texture.currentFace->shell() : nullptr;
             m_shellInfo = &m_mesh->PolygonsInfoFor(shell);
@@ -465,6 +470,7 @@ private:
     M* m_mesh;
     bool m_faceMeshSegment;
     IdSet const* m_faceStyleSet = nullptr;
+    bool m_sameStyles = false;  // the face's styles are the face before's
     bool m_faceHasPolygons = false;
     std::uint32_t m_faceStyleIndex = PolygonMesh::kNoPolygonStyle;
     PolygonsInfo* m_shellInfo = nullptr;  // the face's shell (PolygonMeshWithSrcBrepInfo)
