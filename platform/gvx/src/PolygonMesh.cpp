@@ -299,6 +299,9 @@ void PolygonMesh::PrepareFacet(std::uint32_t corners) {
     room(m_cornerVertices, corners);
     room(m_cornerNormals, corners);
     room(m_polygonRecords, 1);
+    std::size_t const chunkEnd = (m_polygonRecords.size() / PolygonViewChunk::kSize + 1) * PolygonViewChunk::kSize;
+    m_facetPolygonLimit = std::min(chunkEnd, m_polygonRecords.capacity());
+    m_facetCornerLimit = std::min(m_cornerVertices.capacity(), m_cornerNormals.capacity());
 }
 
 std::uint32_t PolygonMesh::PolygonStyleIndexFor(IdSet const& styles) {

@@ -178,10 +178,8 @@ public:
     [[gnu::always_inline]] FacetIndices FacetRoom() {
         static_assert(N == 3 || N == 4);
         std::size_t const first = m_cornerVertices.size();
-        std::size_t const index = m_polygonRecords.size();
-        if (index % kViewChunkSize == 0 || m_cornerNormals.size() != first ||
-            m_cornerVertices.capacity() - first < N || m_cornerNormals.capacity() - first < N ||
-            m_polygonRecords.capacity() == index) [[unlikely]]
+        if (m_polygonRecords.size() >= m_facetPolygonLimit || first + N > m_facetCornerLimit ||
+            m_cornerNormals.size() != first) [[unlikely]]
             PrepareFacet(N);
         return {m_cornerVertices.data() + first, m_cornerNormals.data() + first};
     }
@@ -413,8 +411,14 @@ private:
                                 std::uint32_t const* textureIndices);
     void AppendPolygonRecord(PolygonRecord const& record);
     // FacetRoom's rare steps: a view slot at a chunk's first polygon, the normal
-    // indices of polygons without normals filled up, room for a facet of `corners`.
+    // indices of polygons without normals filled up, room for a facet of `corners`, and
+    // the limits below.
     [[gnu::noinline]] void PrepareFacet(std::uint32_t corners);
+    // Below these, a facet needs none of PrepareFacet's steps: polygons up to the end of
+    // the chunk of views PrepareFacet last saw (and the room for them), corners up to the
+    // room of both corner arrays. Rooms only grow, so the limits stay safe.
+    std::size_t m_facetPolygonLimit = 0;
+    std::size_t m_facetCornerLimit = 0;
     // The facet run (BeginFacets).
     std::uint32_t m_facetTextureSetIds = 0;  // m_textureSetIds
     std::uint32_t m_facetStyle = kNoPolygonStyle;
