@@ -115,12 +115,7 @@ void BM_Tessellation_MixedBody_vs_BareFaceter(benchmark::State& state) {
     run(state, bodies);
     state.counters["faces"] = faces;
 }
-BENCHMARK(BM_Tessellation_MixedBody_vs_BareFaceter)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tessellation_MixedBody_vs_BareFaceter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Tessellation_1000Extrusions_vs_BareFaceter(benchmark::State& state) {
     gvxkrv_bench::kernel_stream stream;
@@ -128,11 +123,6 @@ void BM_Tessellation_1000Extrusions_vs_BareFaceter(benchmark::State& state) {
     gvxkrv_bench::extrusion_bodies(bodies);
     run(state, bodies);
 }
-BENCHMARK(BM_Tessellation_1000Extrusions_vs_BareFaceter)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tessellation_1000Extrusions_vs_BareFaceter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
