@@ -384,6 +384,8 @@ TEST_F(KrvGeometry, AnalyticSurfacesEvaluateAlikeWithTheHooksArmedOrNot) {
     std::vector<surface_case> const cases = {
         {"scaled plane", KRV::plane_xs::make(position(1, 2, 3), unit_vector(0, 0.6, 0.8), vector(2.5, 0, 0))},
         {"reflected plane", moved(KRV::plane_xs::make(position(1, 2, 3), unit_vector(0.3, 0.4, 0.5)), mirror)},
+        {"moved plane",
+         moved(KRV::plane_xs::make(position(-1, 2, 0), unit_vector(0.1, -0.4, 0.5), vector(0, 0, 0.5)), turn)},
         {"cylinder", KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 0, 1), vector(2, 0, 0), 1.0, 0.0)},
         {"hollow moved cylinder",
          moved(KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 1, 1), vector(1.5, 0, 0), 1.0, 0.0, true), turn)},
@@ -439,6 +441,10 @@ TEST_F(KrvGeometry, AnalyticSurfacesEvaluateAlikeWithTheHooksArmedOrNot) {
                     EXPECT_LE(ulps_apart(fast.d[k], slow.d[k]), 4.0) << "derivative " << k;
                 EXPECT_EQ(fast.n.is_zero(), slow.n.is_zero());
                 EXPECT_LE(ulps_apart(vector(fast.n), vector(slow.n)), 4.0);
+                // A plane's own normal is the kernel normal everywhere.
+                if (KRV::surface_const_xs(c.s).get_type() == KRV::surface_plane) {
+                    EXPECT_LE(ulps_apart(vector(KRV::plane_const_xs(c.s).get_normal()), vector(slow.n)), 4.0);
+                }
             }
         }
     }

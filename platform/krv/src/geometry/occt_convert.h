@@ -2,6 +2,7 @@
 // Private: conversions between kernel values and the geometry engine's, and the
 // guard that turns engine exceptions into failed outcomes.
 
+#include <cmath>
 #include <exception>
 #include <new>
 
@@ -23,6 +24,27 @@ inline gp_Vec to_gp(vector const& v) { return gp_Vec(v.x(), v.y(), v.z()); }
 inline position to_krv(gp_Pnt const& p) { return position(p.X(), p.Y(), p.Z()); }
 inline vector to_krv(gp_Vec const& v) { return vector(v.X(), v.Y(), v.Z()); }
 inline unit_vector to_krv(gp_Dir const& d) { return unit_vector(d.X(), d.Y(), d.Z()); }
+// unit_vector(x, y, z) written out where a call per normal counts: the same operations
+// in the same order, so the same numbers.
+inline unit_vector unit_of(double x, double y, double z) {
+    double const l = std::sqrt(x * x + y * y + z * z);
+    if (l > 0.0) {
+        x /= l;
+        y /= l;
+        z /= l;
+    }
+    unit_vector u;
+    u.set_x(x);
+    u.set_y(y);
+    u.set_z(z);
+    return u;
+}
+// The engine direction as a kernel unit vector, negated when `negated` (the kernel's
+// unit_vector(-k) of to_krv(d), normalised again as that does).
+inline unit_vector unit_of(gp_Dir const& d, bool negated) {
+    unit_vector k = unit_of(d.X(), d.Y(), d.Z());
+    return negated ? unit_of(-k.x(), -k.y(), -k.z()) : k;
+}
 
 // Tolerance the engine gets for entities that carry none of their own.
 inline double engine_tolerance(double own) { return own > Precision::Confusion() ? own : Precision::Confusion(); }

@@ -415,6 +415,39 @@ namespace {
     }
 }
 
+// The engine's cylinder point as its formula has it: (R cos U) x + (R sin U) y + V z +
+// origin, in that order, the sine and cosine from one call as the engine takes them.
+[[gnu::noinline]] int cylinder_point(surface::impl const& d, double U, double V, position& pos) {
+    auto const* c = static_cast<Geom_CylindricalSurface const*>(d.geom.get());
+    gp_Ax3 const& a = c->Position();
+    double const r = c->Radius();
+    double sine, cosine;
+    ::sincos(U, &sine, &cosine);
+    double const rc = cosine * r, rs = sine * r;
+    gp_XYZ const& x = a.XDirection().XYZ();
+    gp_XYZ const& y = a.YDirection().XYZ();
+    gp_XYZ const& z = a.Direction().XYZ();
+    gp_XYZ const& o = a.Location().XYZ();
+    pos = position(rc * x.X() + rs * y.X() + V * z.X() + o.X(), rc * x.Y() + rs * y.Y() + V * z.Y() + o.Y(),
+                   rc * x.Z() + rs * y.Z() + V * z.Z() + o.Z());
+    return 0;
+}
+
+// The engine's first derivatives of a cylinder as its formula has them (U: -(R sin U) x +
+// (R cos U) y; V: the axis), without the point.
+void cylinder_derivatives(surface::impl const& d, double U, gp_Vec* e) {
+    auto const* c = static_cast<Geom_CylindricalSurface const*>(d.geom.get());
+    gp_Ax3 const& a = c->Position();
+    double const r = c->Radius();
+    double sine, cosine;
+    ::sincos(U, &sine, &cosine);
+    double const rc = cosine * r, ms = -(sine * r);
+    gp_XYZ const& x = a.XDirection().XYZ();
+    gp_XYZ const& y = a.YDirection().XYZ();
+    e[0].SetCoord(ms * x.X() + rc * y.X(), ms * x.Y() + rc * y.Y(), ms * x.Z() + rc * y.Z());
+    e[1] = gp_Vec(a.Direction());
+}
+
 // Any surface through the engine's own calls, with the hooks and the quadrant.
 [[gnu::noinline]] int evaluate_engine(surface::impl const& d, double U, double V, position& pos, vector* derivs, int level,
                     int quadrant) {
@@ -451,6 +484,7 @@ int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs,
         pos = position(U * x.X() + V * y.X() + o.X(), U * x.Y() + V * y.Y() + o.Y(), U * x.Z() + V * y.Z() + o.Z());
         return 0;
     }
+    if (kind == engine_surface::cylinder && level == 0) return cylinder_point(d, U, V, pos);
     if (kind != engine_surface::none) return evaluate_analytic(d, U, V, pos, derivs, level);
     return evaluate_engine(d, U, V, pos, derivs, level, quadrant);
 }
@@ -462,11 +496,16 @@ unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
         double U, V;
         d.to_engine(uv.u(), uv.v(), U, V);
         gp_Dir n;
-        if (testing::armed() == 0 && d.geom.analytic() != engine_surface::none) [[likely]] {
+        engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
+        if (kind != engine_surface::none) [[likely]] {
             // The engine's normal from its first derivatives, without its property object.
-            gp_Pnt p;
             gp_Vec e[2];
-            analytic_surface_derivs(d.geom, U, V, 1, p, e);
+            if (kind == engine_surface::cylinder) {
+                cylinder_derivatives(d, U, e);
+            } else {
+                gp_Pnt p;
+                analytic_surface_derivs(d.geom, U, V, 1, p, e);
+            }
             CSLib_DerivativeStatus status = CSLib_Done;
             CSLib::Normal(e[0], e[1], Precision::Confusion(), status, n);
             if (status != CSLib_Done) return unit_vector(0, 0, 0);
@@ -475,8 +514,7 @@ unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
             if (!props.IsNormalDefined()) return unit_vector(0, 0, 0);
             n = props.Normal();
         }
-        unit_vector k = to_krv(n);
-        return d.left_handed ? unit_vector(-k) : k;
+        return unit_of(n, d.left_handed);
     } catch (Standard_Failure const&) {
         return unit_vector(0, 0, 0);
     }

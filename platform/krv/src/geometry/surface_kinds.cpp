@@ -70,9 +70,11 @@ unit_vector plane_const_xs::get_normal() const {
                               : Handle(Geom_Plane)::DownCast(d->geom).get();
     if (!p) return unit_vector(0, 0, 0);
     gp_Ax3 const& frame = p->Position();
-    gp_Dir n = frame.Direct() ? frame.Direction() : frame.Direction().Reversed();
-    unit_vector k = to_krv(n);
-    return d->left_handed ? unit_vector(-k) : k;
+    // Direct() asks the sign of (x ^ y) . z of a normalised cross product; the sign of the
+    // plain triple product is the same for the engine's orthonormal frames.
+    bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(frame.Direction().XYZ()) > 0.0;
+    gp_Dir n = direct ? frame.Direction() : frame.Direction().Reversed();
+    return unit_of(n, d->left_handed);
 }
 
 plane* plane_xs::make(position const& root, unit_vector const& normal) {
