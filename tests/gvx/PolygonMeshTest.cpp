@@ -239,6 +239,49 @@ namespace {
 
 using namespace GVX;
 
+// A set made with room for some vertices keeps them there and moves to room of its own
+// when it outgrows it; a mesh answers its sets in the order they were added, the first
+// and the later ones alike.
+TEST(PolygonMesh, TextureSetsGrowPastTheirRoomAndKeepTheirOrder) {
+    for (std::uint32_t room : {0u, 2u, 5u, 64u}) {
+        SCOPED_TRACE(room);
+        PolygonMesh* mesh = PolygonMesh::Create("tess", UTF16String());
+        auto* before = new TextureVertexSet2D();
+        before->AddVertex(MeshTextureVertex2D(9.0, 9.0), false);
+        ASSERT_TRUE(mesh->AddTextureVertexSet(before));
+        TextureVertexSet2D* set = TextureVertexSet2D::WithRoom(room);
+        ASSERT_TRUE(mesh->AddTextureVertexSet(set));
+        auto* after = new TextureVertexSet2D();
+        ASSERT_TRUE(mesh->AddTextureVertexSet(after));
+        // Runs and single vertices, past the room for all but the largest.
+        std::vector<MeshTextureVertex2D> expected;
+        for (std::uint32_t run : {3u, 1u, 4u}) {
+            MeshTextureVertex2D* at = set->AppendVertices(run);
+            for (std::uint32_t i = 0; i < run; ++i) {
+                at[i] = MeshTextureVertex2D(0.5 * double(expected.size()), -double(expected.size()));
+                expected.push_back(at[i]);
+            }
+            EXPECT_EQ(set->AddVertex(MeshTextureVertex2D(7.0, double(run)), false), expected.size());
+            expected.emplace_back(7.0, double(run));
+        }
+        EXPECT_EQ(set->AddVertex(expected[2], true), 2u);
+        ASSERT_EQ(set->VertexCount(), expected.size());
+        for (std::uint32_t i = 0; i < expected.size(); ++i) {
+            MeshTextureVertex2D tv;
+            ASSERT_TRUE(set->VertexAt(i, tv));
+            EXPECT_EQ(tv, expected[i]) << i;
+        }
+        IPolygonMesh const& read = *mesh;
+        ASSERT_EQ(read.TextureVertexSetCount(), 3u);
+        EXPECT_EQ(read.TextureVertexSetAt(0), before);
+        EXPECT_EQ(read.TextureVertexSetAt(1), set);
+        EXPECT_EQ(read.TextureVertexSetAt(2), after);
+        EXPECT_EQ(read.TextureVertexSetAt(3), nullptr);
+        EXPECT_EQ(read.TextureVertexSetAt(0)->VertexCount(), 1u);
+        mesh->Destroy();
+    }
+}
+
 TEST(PolygonMesh, KeepsTextureSetsAndSegments) {
     PolygonMesh* mesh = PolygonMesh::Create("tess", UTF16String());
     EXPECT_EQ(mesh->TextureVertexSetCount(), 0u);

@@ -4,6 +4,7 @@
 #include "VectorGrowth.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace GVX {
 
@@ -356,18 +357,24 @@ bool PolygonMesh::AddIPolygon(std::unique_ptr<IPolygon> polygon, IdSet const& st
 
 bool PolygonMesh::AddTextureVertexSet(TextureVertexSet* set) {
     if (!set) return false;
-    m_textureSets.emplace_back(set);
+    if (!m_firstTextureSet)
+        m_firstTextureSet.reset(set);
+    else
+        m_moreTextureSets.emplace_back(set);
     return true;
 }
 
-std::uint32_t PolygonMesh::TextureVertexSetCount() const { return Count(m_textureSets.size()); }
+std::uint32_t PolygonMesh::TextureVertexSetCount() const {
+    return m_firstTextureSet ? 1 + Count(m_moreTextureSets.size()) : 0u;
+}
 
 TextureVertexSet const* PolygonMesh::TextureVertexSetAt(std::uint32_t index) const {
-    return index < m_textureSets.size() ? m_textureSets[index].get() : nullptr;
+    if (index == 0) return m_firstTextureSet.get();
+    return index - 1 < m_moreTextureSets.size() ? m_moreTextureSets[index - 1].get() : nullptr;
 }
 
 TextureVertexSet* PolygonMesh::TextureVertexSetAt(std::uint32_t index) {
-    return index < m_textureSets.size() ? m_textureSets[index].get() : nullptr;
+    return const_cast<TextureVertexSet*>(std::as_const(*this).TextureVertexSetAt(index));
 }
 
 void PolygonMesh::SetTransform(Matrix3d const& placement) {

@@ -448,7 +448,9 @@ private:
     std::vector<std::unique_ptr<PolygonWithInnerLoopsView>> m_loopPolygonViews;
     std::vector<std::unique_ptr<PolygonView>> m_loopViews;
     IdSetSet m_polygonStyles;
-    MeshVector<std::unique_ptr<TextureVertexSet>> m_textureSets;
+    // Texture sets: the first in place (a faceted mesh has one), the others after it.
+    std::unique_ptr<TextureVertexSet> m_firstTextureSet;
+    MeshVector<std::unique_ptr<TextureVertexSet>> m_moreTextureSets;
     MeshVector<FaceSegmentInfo> m_faceSegments;
     MeshVector<EdgeSegmentInfo> m_edgeSegments;
     MeshVector<FaceSegmentBoundaryInfo> m_faceBoundaries;

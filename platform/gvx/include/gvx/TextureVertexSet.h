@@ -5,7 +5,6 @@
 #include <gvx/MeshMemory.h>
 
 #include <cstdint>
-#include <vector>
 
 namespace GVX {
 
@@ -40,6 +39,11 @@ public:
 class GVX_API TextureVertexSet2D : public TextureVertexSet {
 public:
     TextureVertexSet2D() = default;
+    // A fresh set with room for `capacity` vertices in its own block (one allocation for
+    // both); released by delete as any set.
+    static TextureVertexSet2D* WithRoom(std::uint32_t capacity);
+    TextureVertexSet2D(TextureVertexSet2D const&) = delete;
+    TextureVertexSet2D& operator=(TextureVertexSet2D const&) = delete;
     ~TextureVertexSet2D() override;
 
     std::uint32_t Dimension() const override { return 2; }
@@ -49,13 +53,22 @@ public:
     // vertex already in the set is not added again and its index is answered.
     std::uint32_t AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual) {
         if (reuseEqual) return AddOrReuseVertex(vertex);
-        MeshMemory::WarmAheadOf(m_vertices);
-        m_vertices.push_back(vertex);
-        return static_cast<std::uint32_t>(m_vertices.size() - 1);
+        MeshMemory::WarmAhead(m_vertices + m_size);
+        *AppendVertices(1) = vertex;
+        return m_size - 1;
+    }
+    // `count` further vertices, written by the caller through the answer (valid until the
+    // set changes again): the run of indices after the set's last, for a builder that has
+    // them at hand.
+    MeshTextureVertex2D* AppendVertices(std::uint32_t count) {
+        if (m_capacity - m_size < count) Grow(count);
+        MeshTextureVertex2D* at = m_vertices + m_size;
+        m_size += count;
+        return at;
     }
     // Room for `more` further vertices (a hint; repeated hints grow geometrically).
     void Reserve(std::uint32_t more) {
-        if (m_vertices.capacity() - m_vertices.size() < more) Grow(more);
+        if (m_capacity - m_size < more) Grow(more);
     }
     // False (and `vertex` left alone) outside the set.
     bool VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const;
@@ -63,7 +76,12 @@ public:
 private:
     std::uint32_t AddOrReuseVertex(MeshTextureVertex2D const& vertex);
     void Grow(std::uint32_t more);
-    MeshVector<MeshTextureVertex2D> m_vertices;
+    // In MeshMemory; written only up to m_size. Not owned: the room after the set itself
+    // (WithRoom) until the set grows past it.
+    MeshTextureVertex2D* m_vertices = nullptr;
+    std::uint32_t m_size = 0;
+    std::uint32_t m_capacity = 0;
+    bool m_owned = false;
 };
 
 }  // namespace GVX
