@@ -23,24 +23,6 @@ class scoedge;
 
 namespace GVX {
 
-// The texture-vertex indices made for the face being delivered: always the consecutive
-// run since the last flush, so a range answers membership without a node per index.
-class FaceTextureIndices {
-public:
-    bool count(unsigned t) const { return t >= m_first && t < m_end; }
-    void insert(unsigned t) {
-        if (m_first == m_end) m_first = t;
-        m_end = t + 1;
-    }
-    void clear() { m_first = m_end; }
-    bool empty() const { return m_first == m_end; }
-    unsigned first() const { return m_first; }
-
-private:
-    unsigned m_first = 0;
-    unsigned m_end = 0;
-};
-
 // Texture vertices of the face being delivered, flushed into the mesh face by face.
 // Face: a kernel FACE or a solid-definition face.
 template <class Face>
@@ -49,9 +31,8 @@ struct FaceTextureStateOf {
     Face* currentFace = nullptr;
     // Texture vertices made so far (the next one's index in the mesh's set).
     std::uint32_t textureCount = 0;
-    FaceTextureIndices faceTextureIndices;
-    // The face whose texture vertices are being made, and their raw (u, v) so far, in
-    // the order of faceTextureIndices (none while empty).
+    // The face whose texture vertices are being made, and their raw (u, v) so far: the
+    // last texture vertices made, as many as are pending, in order.
     Face* pendingFace = nullptr;
     std::vector<std::pair<double, double>> pendingFaceParameters;
     // Texture vertices the whole body will make at most (room for them in the mesh's set).
@@ -82,11 +63,15 @@ void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state);
 // Flushes the texture vertices of the face before and starts the current face's.
 template <class Face>
 void StartFaceTextureParameters(FaceTextureStateOf<Face>& state);
+// A new texture vertex of the current face at raw (u, v): answers its index. The pending
+// face is set exactly while its pairs are pending, so it alone tells a new face.
 template <class Face>
-inline void RecordFaceTextureParameter(FaceTextureStateOf<Face>& state, double u, double v) {
-    if (state.pendingFaceParameters.empty() || state.pendingFace != state.currentFace)
+[[gnu::always_inline]] inline std::uint32_t RecordFaceTextureParameter(FaceTextureStateOf<Face>& state, double u,
+                                                                       double v) {
+    if (state.pendingFace != state.currentFace) [[unlikely]]
         StartFaceTextureParameters(state);
     state.pendingFaceParameters.emplace_back(u, v);
+    return state.textureCount++;
 }
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list);
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv);

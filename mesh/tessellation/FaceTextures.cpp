@@ -112,19 +112,19 @@ void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     if (!set && state.mesh->TextureVertexSetCount() > 0) {
         set = dynamic_cast<TextureVertexSet2D*>(state.mesh->TextureVertexSetAt(0u));
     } else if (!set) {
-        set = new TextureVertexSet2D();
-        set->Reserve(state.expectedTextureVertices);
+        auto const pairs = static_cast<std::uint32_t>(list.size());
+        set = TextureVertexSet2D::WithRoom(std::max(state.expectedTextureVertices, pairs));
         fresh = true;
     }
     if (set) {
-        set->Reserve(static_cast<std::uint32_t>(list.size()));
-        for (auto const& [u, v] : list) set->AddVertex(MeshTextureVertex2D(su * u, sv * v), false);
+        std::size_t const n = list.size();
+        MeshTextureVertex2D* at = set->AppendVertices(static_cast<std::uint32_t>(n));
+        for (std::size_t i = 0; i < n; ++i) at[i] = MeshTextureVertex2D(su * list[i].first, sv * list[i].second);
         if (fresh) state.mesh->AddTextureVertexSet(set);
         state.meshTextureSet = set;
     }
     state.pendingFaceParameters.clear();
     state.pendingFace = nullptr;
-    state.faceTextureIndices.clear();
 }
 
 template void StartFaceTextureParameters<FACE>(FaceTextureStateOf<FACE>&);
@@ -134,14 +134,24 @@ template void AddFaceTextureCoordinates<KRV::soliddef::sface>(FaceTextureStateOf
 
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list) {
     if (list.empty()) return {0.0, 0.0};
-    // u and v side by side, so that both go through one min and one max per pair.
+    // u and v side by side, so that both go through one min and one max per pair; two
+    // pairs a step, in order (a smaller one replaces the bound, an equal one does not).
     using Pair = double __attribute__((vector_size(16)));
-    auto const at = [&](std::size_t i) { return Pair{list[i].first, list[i].second}; };
-    Pair lo = at(0), hi = lo;
-    for (std::size_t i = 1, n = list.size(); i < n; ++i) {
-        Pair const p = at(i);
-        lo = p < lo ? p : lo;
-        hi = p > hi ? p : hi;
+    auto const load = [](std::pair<double, double> const& p) { return Pair{p.first, p.second}; };
+    std::pair<double, double> const* at = list.data() + 1;
+    std::pair<double, double> const* const end = list.data() + list.size();
+    Pair lo = load(list[0]), hi = lo;
+    for (; end - at >= 2; at += 2) {
+        Pair const a = load(at[0]), b = load(at[1]);
+        lo = a < lo ? a : lo;
+        hi = a > hi ? a : hi;
+        lo = b < lo ? b : lo;
+        hi = b > hi ? b : hi;
+    }
+    if (at != end) {
+        Pair const a = load(*at);
+        lo = a < lo ? a : lo;
+        hi = a > hi ? a : hi;
     }
     return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
 }

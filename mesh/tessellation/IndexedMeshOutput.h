@@ -457,9 +457,7 @@ private:
 
     // A new texture vertex of the face at raw parameters (u, w).
     [[gnu::always_inline]] std::uint32_t NewTextureVertex(double u, double w) {
-        std::uint32_t const t = m_texture.textureCount++;
-        RecordFaceTextureParameter(m_texture, u, w);
-        return t;
+        return RecordFaceTextureParameter(m_texture, u, w);
     }
 
     // The working arrays and records of a path that lends none (first, for the two below).
