@@ -3,6 +3,8 @@
 // common surface accessors.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <CSLib.hxx>
 #include <ElSLib.hxx>
@@ -415,6 +417,39 @@ namespace {
     }
 }
 
+// The sines and cosines of the last two angles a cylinder was evaluated at on this
+// thread: callers ask for a few points and the normal on one angle in a row (the
+// difference quotients along the axis, a point and its normal), and the sine and cosine
+// are most of a cylinder point's cost. Angles are told apart by their bits (-0 from 0).
+struct angle_memo {
+    std::uint64_t angle[2] = {0, 0};
+    double sine[2] = {0, 0};
+    double cosine[2] = {0, 0};
+    bool used[2] = {false, false};
+    unsigned next = 0;
+};
+__attribute__((tls_model("initial-exec"))) constinit thread_local angle_memo t_angles;
+
+// sincos(U) as the engine takes it, from the memo when the angle is one of its two.
+void sine_cosine(double U, double& sine, double& cosine) {
+    angle_memo& m = t_angles;
+    std::uint64_t bits;
+    std::memcpy(&bits, &U, sizeof bits);
+    for (int i = 0; i < 2; ++i)
+        if (m.used[i] && m.angle[i] == bits) {
+            sine = m.sine[i];
+            cosine = m.cosine[i];
+            return;
+        }
+    ::sincos(U, &sine, &cosine);
+    unsigned const k = m.next;
+    m.angle[k] = bits;
+    m.sine[k] = sine;
+    m.cosine[k] = cosine;
+    m.used[k] = true;
+    m.next = k ^ 1u;
+}
+
 // The engine's cylinder point as its formula has it: (R cos U) x + (R sin U) y + V z +
 // origin, in that order, the sine and cosine from one call as the engine takes them.
 [[gnu::noinline]] int cylinder_point(surface::impl const& d, double U, double V, position& pos) {
@@ -422,7 +457,7 @@ namespace {
     gp_Ax3 const& a = c->Position();
     double const r = c->Radius();
     double sine, cosine;
-    ::sincos(U, &sine, &cosine);
+    sine_cosine(U, sine, cosine);
     double const rc = cosine * r, rs = sine * r;
     gp_XYZ const& x = a.XDirection().XYZ();
     gp_XYZ const& y = a.YDirection().XYZ();
@@ -440,7 +475,7 @@ void cylinder_derivatives(surface::impl const& d, double U, gp_Vec* e) {
     gp_Ax3 const& a = c->Position();
     double const r = c->Radius();
     double sine, cosine;
-    ::sincos(U, &sine, &cosine);
+    sine_cosine(U, sine, cosine);
     double const rc = cosine * r, ms = -(sine * r);
     gp_XYZ const& x = a.XDirection().XYZ();
     gp_XYZ const& y = a.YDirection().XYZ();
@@ -468,14 +503,29 @@ void cylinder_derivatives(surface::impl const& d, double U, gp_Vec* e) {
 }
 }  // namespace
 
-int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs, int level, int quadrant) const {
-    if (!s_ || level < 0 || (level > 0 && !derivs)) return -1;
-    surface::impl const& d = s_->data();
+namespace {
+// evaluate for all but a plane's point: the checks, the parameter map and the dispatch.
+[[gnu::noinline]] int evaluate_other(surface::impl const& d, par_pos const& uv, position& pos, vector* derivs,
+                                     int level, int quadrant) {
+    if (level < 0 || (level > 0 && !derivs)) return -1;
     double U, V;
     d.to_engine(uv.u(), uv.v(), U, V);
     // With the hooks armed, always the engine's calls.
     engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
-    if (kind == engine_surface::plane && level == 0) [[likely]] {
+    if (kind == engine_surface::cylinder && level == 0) return cylinder_point(d, U, V, pos);
+    if (kind != engine_surface::none) return evaluate_analytic(d, U, V, pos, derivs, level);
+    return evaluate_engine(d, U, V, pos, derivs, level, quadrant);
+}
+}  // namespace
+
+int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs, int level, int quadrant) const {
+    if (!s_) return -1;
+    surface::impl const& d = s_->data();
+    // A plane's point first, the most asked for, with nothing set up for the rest (with the
+    // hooks armed, always the engine's calls).
+    if (level == 0 && d.geom.analytic() == engine_surface::plane && testing::armed() == 0) [[likely]] {
+        double U, V;
+        d.to_engine(uv.u(), uv.v(), U, V);
         // The engine's plane point as its formula has it (U x + V y + origin, in that order).
         gp_Ax3 const& a = static_cast<Geom_Plane const*>(d.geom.get())->Position();
         gp_XYZ const& x = a.XDirection().XYZ();
@@ -484,9 +534,7 @@ int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs,
         pos = position(U * x.X() + V * y.X() + o.X(), U * x.Y() + V * y.Y() + o.Y(), U * x.Z() + V * y.Z() + o.Z());
         return 0;
     }
-    if (kind == engine_surface::cylinder && level == 0) return cylinder_point(d, U, V, pos);
-    if (kind != engine_surface::none) return evaluate_analytic(d, U, V, pos, derivs, level);
-    return evaluate_engine(d, U, V, pos, derivs, level, quadrant);
+    return evaluate_other(d, uv, pos, derivs, level, quadrant);
 }
 
 unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
