@@ -78,7 +78,8 @@ bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, d
     // A plane's normal is the same everywhere: the plane gives it without an evaluation.
     KRV::unit_vector n = surface.type == KRV::surface_plane ? KRV::plane_const_xs(geometry).get_normal()
                                                             : s.eval_normal(KRV::par_pos(uv.first, uv.second));
-    if (n.is_zero()) return false;
+    // A kernel normal is of unit length or exactly zero (none there).
+    if (n.is_zero(0.0)) return false;
     // (du x dv) . n; against the reversed normal its exact negation.
     double const side = (uy * vz - uz * vy) * n.x() + (uz * vx - ux * vz) * n.y() + (ux * vy - uy * vx) * n.z();
     return reversed ? side <= 0 : side >= 0;
