@@ -60,7 +60,8 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
 
 // Model length per parameter unit on the surface, and whether du x dv points outwards;
 // false too when an evaluation fails.
-bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, double& su, double& sv) {
+[[gnu::always_inline]] inline bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, double& su,
+                                                  double& sv) {
     ::surface const* geometry = surface.geometry;
     bool const reversed = surface.reversed;
     if (!geometry) return false;
