@@ -1,5 +1,6 @@
 // The faceter: closed meshes of the volumes the bodies have, shared edge points,
 // counter-clockwise facets, options, both paths (direct and the engine's mesher) alike.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -144,6 +145,21 @@ struct recording_edges : ZKI_FACET_ENTITY::edge_output {
     }
 };
 
+// The same taking the edges in batches, as output_edges hands them over.
+struct batch_edges : ZKI_FACET_ENTITY::edge_output {
+    std::vector<recording_edges::edge_record> edges;
+    ZKI_FACET_ENTITY::callback_outcome output_edges(int count, edge_result const* batch) override {
+        EXPECT_GT(count, 0);
+        for (int k = 0; k < count; ++k) {
+            edge_result const& e = batch[k];
+            std::vector<int> global;
+            for (int i = 0; i < e.count; ++i) global.push_back(e.offset + e.ids[i]);
+            edges.push_back({e.edge, e.coedge, global, e.against_alone});
+        }
+        return ZKI_FACET_ENTITY::go_on;
+    }
+};
+
 // The one-pass delivery lists the bodies' edges in kernel order (as they are now),
 // each with what get_coedge_results answers for its first coedge (its partner when the
 // first runs against the edge; told when it runs against the edge alone), up to the first
@@ -152,6 +168,16 @@ struct recording_edges : ZKI_FACET_ENTITY::edge_output {
 outcome expect_edge_results(std::vector<BODY*> const& bodies, ZKI_FACET_ENTITY& facet, std::string const& name) {
     recording_edges all;
     outcome const got = facet.get_edge_results(all);
+    // Taken in batches, the edges and the outcome are the same.
+    batch_edges batched;
+    EXPECT_EQ(facet.get_edge_results(batched).error_number(), got.error_number()) << name;
+    EXPECT_EQ(batched.edges.size(), all.edges.size()) << name;
+    for (std::size_t k = 0; k < std::min(batched.edges.size(), all.edges.size()); ++k) {
+        EXPECT_EQ(batched.edges[k].edge, all.edges[k].edge) << name << " edge " << k;
+        EXPECT_EQ(batched.edges[k].coedge, all.edges[k].coedge) << name << " edge " << k;
+        EXPECT_EQ(batched.edges[k].indices, all.edges[k].indices) << name << " edge " << k;
+        EXPECT_EQ(batched.edges[k].alone, all.edges[k].alone) << name << " edge " << k;
+    }
     std::vector<EDGE*> edges;
     for (BODY* body : bodies)
         for (EDGE* e : KRV::entity_iterator<BODY, EDGE>(body)) edges.push_back(e);

@@ -104,6 +104,20 @@ public:
         // along the edge turns it then, without reading the coedge again).
         virtual callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count, int const* indices,
                                              bool against_alone);
+        // One edge of a batch: what output_edge gets, its indices as the coedge's face
+        // numbers its vertices (ids[i] + offset is the global index).
+        struct edge_result {
+            EDGE* edge;
+            COEDGE* coedge;
+            int const* ids;
+            int offset;
+            int count;
+            bool against_alone;
+        };
+        // The next `count` edges in order (the delivery's only call per batch). By
+        // default each goes to output_edge with global indices; a caller that takes a
+        // batch at once overrides this instead.
+        virtual callback_outcome output_edges(int count, edge_result const* edges);
     };
 
     // The bodies to facet (count >= 1; every body non-null and alive when computing).
@@ -129,8 +143,9 @@ public:
     // the number of edges, then for each edge of the bodies in kernel order (per body, the
     // edges of its faces loop by loop, then of its wires; each edge where first met)
     // output_edge with what get_coedge_results answers for the edge's first coedge, or
-    // for that coedge's partner when the first runs against the edge and has one. Fails as get_coedge_results would for that
-    // coedge (after the edges before it), and with KRV::err::faceting_failed when a
+    // for that coedge's partner when the first runs against the edge and has one (the
+    // edges go in batches through output_edges). Fails as get_coedge_results would for
+    // that coedge (after the edges before it), and with KRV::err::faceting_failed when a
     // callback answers abort.
     outcome get_edge_results(edge_output& output);  // "ZKI_FACET_ENTITY::get_edge_results"
 

@@ -2,7 +2,7 @@
 // the rest) and delivery of the results through the caller's callbacks.
 #include <algorithm>
 #include <cmath>
-#include <optional>
+#include <memory>
 
 #include "facet/facet_impl.h"
 #include "geometry/geometry_impl.h"
@@ -47,6 +47,18 @@ ZKI_FACET_ENTITY::face_output::~face_output() = default;
 ZKI_FACET_ENTITY::edge_output::~edge_output() = default;
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::start_edges(int) { return go_on; }
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::output_edge(EDGE*, COEDGE*, int, int const*, bool) {
+    return go_on;
+}
+ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::edge_output::output_edges(int count, edge_result const* edges) {
+    std::vector<int> global;
+    for (int k = 0; k < count; ++k) {
+        edge_result const& e = edges[k];
+        int const n = std::max(e.count, 0);
+        global.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) global[static_cast<std::size_t>(i)] = e.offset + e.ids[i];
+        if (output_edge(e.edge, e.coedge, n, e.coedge ? global.data() : nullptr, e.against_alone) == abort)
+            return abort;
+    }
     return go_on;
 }
 ZKI_FACET_ENTITY::callback_outcome ZKI_FACET_ENTITY::face_output::start_face(FACE*) { return go_on; }
@@ -504,36 +516,48 @@ outcome ZKI_FACET_ENTITY::get_coedge_results(COEDGE* coedge, KRV::krv_array<face
 
 namespace {
 
-using found = KRV::detail::edge_lists::found;
+using edge_result = KRV::detail::edge_lists::edge_result;
+using KRV::detail::edge_lists;
 using KRV::detail::edge_results_coedge;
 
-// A run's face-local vertex numbers as global indices, in `ids`.
-int const* global_ids(std::vector<int>& ids, int const* local, int count, int offset) {
-    if (ids.size() < static_cast<std::size_t>(count)) ids.resize(static_cast<std::size_t>(count));
-    int* const out = ids.data();
-    for (int i = 0; i < count; ++i) out[i] = offset + local[i];
-    return out;
+// The run's vertices as an edge's results.
+void take_run(edge_result& r, facet_face const& f, facet_face::coedge_run const& run) {
+    r.ids = f.coedge_ids.data() + run.begin;
+    r.offset = f.offset;
+    r.count = run.count;
 }
 
 // The edges in kernel order straight from what compute recorded, delivered as they are
-// met: every face's coedge runs in ring order with their edges' numbers, and per edge its
-// results coedge with that coedge's run, settled while the meshers had them at hand.
-outcome deliver_from_record(facet_state& st, KRV::detail::edge_lists& lists, ZKI_FACET_ENTITY::edge_output& output) {
+// met (in batches): every face's coedge runs in ring order with their edges' numbers,
+// and per edge its results coedge with that coedge's run, settled while the meshers had
+// them at hand.
+outcome deliver_from_record(facet_state& st, edge_lists& lists, ZKI_FACET_ENTITY::edge_output& output) {
     using ZKI = ZKI_FACET_ENTITY;
     KRV::detail::edge_record const& rec = st.record;
     std::vector<unsigned char>& seen = lists.seen;
     seen.assign(rec.edges.size(), 0);
-    std::vector<int>& ids = lists.ids;
     if (output.start_edges(rec.met) == ZKI::abort) return outcome(KRV::err::faceting_failed);
+    constexpr int kBatch = 64;
+    edge_result batch[kBatch];
+    int held = 0;
+    auto flush = [&] {
+        int const n = held;
+        held = 0;
+        return n == 0 || output.output_edges(n, batch) != ZKI::abort;
+    };
     KRV::detail::kept_run const* const runs = rec.runs.data();
     for (facet_state::face_runs const& f : st.face_record)
         for (int k = f.begin; k < f.begin + f.count; ++k) {
             std::size_t const number = static_cast<std::size_t>(runs[k].edge);
-            if (number >= seen.size()) return outcome(KRV::err::faceting_failed);
+            if (number >= seen.size()) {
+                flush();
+                return outcome(KRV::err::faceting_failed);
+            }
             if (seen[number]) continue;
             seen[number] = 1;
             KRV::detail::edge_entry const& en = rec.edges[number];
             if (en.kept < 0) {
+                if (!flush()) return outcome(KRV::err::faceting_failed);
                 // Its results coedge has no run here: fail as get_coedge_results would.
                 facet_face const* face = nullptr;
                 facet_face::coedge_run const* run = nullptr;
@@ -542,41 +566,57 @@ outcome deliver_from_record(facet_state& st, KRV::detail::edge_lists& lists, ZKI
             }
             KRV::detail::kept_run const& r = runs[en.kept];
             int const offset = en.kept == k ? f.offset : st.kept_offsets[static_cast<std::size_t>(r.face)];
-            int const* global = global_ids(ids, rec.ids.data() + r.begin, r.count, offset);
-            if (output.output_edge(en.edge, en.results, r.count, global, en.alone) == ZKI::abort)
-                return outcome(KRV::err::faceting_failed);
+            batch[held++] = {en.edge, en.results, rec.ids.data() + r.begin, offset, r.count, en.alone};
+            if (held == kBatch && !flush()) return outcome(KRV::err::faceting_failed);
         }
+    if (!flush()) return outcome(KRV::err::faceting_failed);
     return {};
 }
 
 // The edges in kernel order from the faces' runs (in ring order) and their edges'
 // numbers, each edge and its results coedge read from the topology where first met: for
-// small bodies, whose topology is still at hand. False (edges left partly filled) when a
-// run's edge is not numbered.
-bool edges_from_runs(facet_state const& st, KRV::detail::edge_lists& lists) {
-    std::vector<found>& edges = lists.edges;
+// small bodies, whose topology is still at hand. The cache numbers the edges as the
+// meshers first meet them, mostly the runs' order: while it is, an edge's number is its
+// place in the list (else a table of places is kept). False (edges left partly filled)
+// when a run's edge is not numbered. Answers the edges whose results are still missing
+// in `pending`.
+bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& pending) {
+    std::vector<edge_result>& edges = lists.edges;
     std::size_t const count = static_cast<std::size_t>(st.edge_count);
-    std::vector<int>& placed = lists.placed;
-    placed.assign(count, -1);
-    int* const at = placed.data();
+    edges.reserve(count);
+    pending = 0;
+    int* at = nullptr;  // the table of places, once the numbers leave the runs' order
     for (facet_face const& f : st.faces)
         for (facet_face::coedge_run const& r : f.coedge_runs) {
             std::size_t const number = static_cast<std::size_t>(r.edge);
             if (number >= count) return false;
-            if (at[number] < 0) {
-                at[number] = static_cast<int>(edges.size());
+            std::size_t place = number;
+            if (at) {
+                if (at[number] >= 0) place = static_cast<std::size_t>(at[number]);
+                else place = edges.size();
+            } else if (number > edges.size()) {
+                // Out of the runs' order: every edge met so far is where its number says.
+                std::vector<int>& placed = lists.placed;
+                placed.assign(count, -1);
+                at = placed.data();
+                for (std::size_t k = 0; k < edges.size(); ++k) at[k] = static_cast<int>(k);
+                place = edges.size();
+            }
+            if (place == edges.size()) {
+                if (at) at[number] = static_cast<int>(place);
                 EDGE* e = r.coedge->edge();
                 bool alone = false;
                 COEDGE* results = edge_results_coedge(e, alone);
+                edge_result& er = edges.emplace_back(edge_result{e, results, nullptr, 0, edge_lists::kNotMet, alone});
                 // Mostly the coedge met first is the one.
-                if (results == r.coedge) edges.push_back({e, results, alone, &f, &r});
-                else edges.push_back({e, results, alone});
+                if (results == r.coedge) take_run(er, f, r);
+                else ++pending;
                 continue;
             }
-            found& fd = edges[static_cast<std::size_t>(at[number])];
-            if (!fd.face && r.coedge == fd.coedge) {
-                fd.face = &f;
-                fd.run = &r;
+            edge_result& er = edges[place];
+            if (er.count == edge_lists::kNotMet && r.coedge == er.coedge) {
+                take_run(er, f, r);
+                --pending;
             }
         }
     return true;
@@ -585,8 +625,8 @@ bool edges_from_runs(facet_state const& st, KRV::detail::edge_lists& lists) {
 // The same walking the bodies' topology as it is now: each edge where first met; its
 // results where its own coedge is met (a face's slot follows from the walk, which goes
 // in the faces' kernel order).
-void edges_from_topology(facet_state& st, KRV::detail::edge_lists& lists) {
-    std::vector<found>& edges = lists.edges;
+void edges_from_topology(facet_state& st, edge_lists& lists) {
+    std::vector<edge_result>& edges = lists.edges;
     std::size_t uses = 0;
     for (facet_face const& f : st.faces) uses += f.coedge_runs.size();
     lists.marks.reset(uses + 8);
@@ -597,12 +637,14 @@ void edges_from_topology(facet_state& st, KRV::detail::edge_lists& lists) {
         if (at == static_cast<int>(edges.size())) {
             bool alone = false;
             COEDGE* results = edge_results_coedge(e, alone);
-            edges.push_back({e, results, alone});
+            // An edge without a coedge has no vertices to wait for.
+            edges.push_back({e, results, nullptr, 0, results ? edge_lists::kNotMet : 0, alone});
         }
-        found& f = edges[static_cast<std::size_t>(at)];
-        if (face && c == f.coedge && !f.face) {
-            f.face = face;
-            f.run = face->find_coedge(c);
+        edge_result& er = edges[static_cast<std::size_t>(at)];
+        if (face && c == er.coedge && er.count == edge_lists::kNotMet) {
+            facet_face::coedge_run const* run = face->find_coedge(c);
+            if (run) take_run(er, *face, *run);
+            else er.count = edge_lists::kNoRun;
         }
         return true;
     };
@@ -634,9 +676,12 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     facet_state& st = *state_;
     if (!st.computed) return outcome(KRV::err::faceting_failed);
     // The thread's lists, unless a delivery further up (a callback) holds them.
-    std::optional<KRV::detail::edge_lists> own;
+    std::unique_ptr<KRV::detail::edge_lists> own;
     KRV::detail::edge_lists* lists = KRV::detail::thread_edge_lists();
-    if (!lists || lists->busy) lists = &own.emplace();
+    if (!lists || lists->busy) {
+        own = std::make_unique<KRV::detail::edge_lists>();
+        lists = own.get();
+    }
     struct hold {
         KRV::detail::edge_lists* l;
         ~hold() {
@@ -651,28 +696,23 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     // What compute met holds while the graph is as it was then; the topology otherwise.
     bool const current = st.generation != 0 && st.generation == KRV::detail::graph_generation();
     if (current && st.recorded) return deliver_from_record(st, *lists, output);
-    std::vector<found>& edges = lists->edges;
+    std::vector<edge_result>& edges = lists->edges;
     edges.clear();
     bool done = false;
-    if (current) done = edges_from_runs(st, *lists);
+    std::size_t pending = 0;
+    if (current) done = edges_from_runs(st, *lists, pending);
     if (!done) {
         edges.clear();
         edges_from_topology(st, *lists);
+        pending = edges.size();
     }
-    std::vector<int>& ids = lists->ids;
     if (output.start_edges(static_cast<int>(edges.size())) == abort) return outcome(KRV::err::faceting_failed);
-    for (found const& f : edges) {
-        if (!f.coedge) {
-            if (output.output_edge(f.edge, nullptr, 0, nullptr, false) == abort)
-                return outcome(KRV::err::faceting_failed);
-            continue;
-        }
-        if (!f.face) return outcome(KRV::err::entity_not_found);
-        if (!f.run) return outcome(KRV::err::faceting_failed);
-        int const count = f.run->count;
-        int const* global = global_ids(ids, f.face->coedge_ids.data() + f.run->begin, count, f.face->offset);
-        if (output.output_edge(f.edge, f.coedge, count, global, f.alone) == abort)
-            return outcome(KRV::err::faceting_failed);
-    }
-    return {};
+    // The edges up to the first without results go in one batch; that one fails.
+    std::size_t ready = pending == 0 ? edges.size() : 0;
+    while (ready < edges.size() && edges[ready].count >= 0) ++ready;
+    if (ready > 0 && output.output_edges(static_cast<int>(ready), edges.data()) == abort)
+        return outcome(KRV::err::faceting_failed);
+    if (ready == edges.size()) return {};
+    return outcome(edges[ready].count == edge_lists::kNotMet ? KRV::err::entity_not_found
+                                                              : KRV::err::faceting_failed);
 }

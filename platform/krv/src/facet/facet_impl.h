@@ -304,18 +304,15 @@ struct facet_scratch {
 
 // get_edge_results' working lists, kept per thread (thread_edge_lists).
 struct edge_lists {
-    struct found {
-        EDGE* edge;
-        COEDGE* coedge;  // whose vertices the edge gets
-        bool alone;      // it runs against the edge without a partner
-        facet_face const* face = nullptr;
-        facet_face::coedge_run const* run = nullptr;
-    };
-    std::vector<found> edges;
+    using edge_result = ZKI_FACET_ENTITY::edge_output::edge_result;
+    // Count of an edge whose results coedge's run is not found yet, and of one whose
+    // face was met without a run for that coedge.
+    static constexpr int kNotMet = -1;
+    static constexpr int kNoRun = -2;
+    std::vector<edge_result> edges;  // in delivery order
     address_index marks;      // edge -> position in edges (walking the topology)
     std::vector<int> placed;  // edge number -> position in edges (walking the runs)
     std::vector<unsigned char> seen;  // edge number -> delivered (from the record)
-    std::vector<int> ids;
     bool busy = false;  // a delivery of this thread holds them
 };
 
