@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -396,6 +397,64 @@ TEST(PolygonMesh, SegmentIndexSetsKeepEveryIndexAcrossCopiesAndMoves) {
         for (int k = 0; k < 20; ++k) grown.push_back(face);  // moved as the vector grows
         EXPECT_EQ(grown.back().Polygons().Size(), n + 1);
         EXPECT_EQ(grown.front().Polygons().At(0), n > 0 ? 5u : 1u);
+    }
+}
+
+// A mesh told its segment counts keeps them in one shared block: segments beyond the
+// counts told (or with none told) move every earlier segment to room of their own, and
+// a segment copied from one of the mesh's own while the room is full arrives intact.
+TEST(PolygonMesh, SegmentsOutgrowTheRoomTheyWereToldWithoutLoss) {
+    struct Case {
+        std::size_t toldFaces, toldEdges, faces, edges;
+    };
+    for (Case const c : {Case{0, 0, 5, 9}, Case{6, 14, 6, 14}, Case{3, 2, 40, 33}, Case{7, 0, 7, 5}, Case{0, 4, 2, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.toldFaces << " " << c.toldEdges << " " << c.faces << " " << c.edges);
+        PolygonMesh* mesh = PolygonMesh::Create("seg", UTF16String());
+        mesh->ReserveSegments(c.toldFaces, c.toldEdges);
+        // Index lists in place and on the heap, ids short and beyond a string's own room.
+        auto faceId = [](std::size_t f) {
+            return UTF8String((f % 2 ? "face " : "a long face segment id ") + std::to_string(f));
+        };
+        auto edgeId = [](std::size_t e) { return UTF8String(std::to_string(e)); };
+        for (std::size_t f = 0; f < c.faces; ++f) {
+            if (f == 3) mesh->ReserveSegments(2, 2);  // a later hint, the block already made
+            FaceSegmentInfo& face = mesh->AddFaceSegment();
+            for (std::uint32_t i = 0; i < f * 3 % 37; ++i) face.Polygons().Add(static_cast<std::uint32_t>(f) + i);
+            face.SetFaceSegmentId(faceId(f));
+            FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
+            if (f % 3 == 0) boundary.AddGlobalVertexIndex(0, static_cast<std::uint32_t>(f));
+        }
+        for (std::size_t e = 0; e < c.edges; ++e) {
+            EdgeSegmentInfo& edge = mesh->AddEdgeSegment();
+            std::uint32_t* at = edge.Vertices().AppendRoom(e % 20);
+            for (std::uint32_t i = 0; i < e % 20; ++i) at[i] = static_cast<std::uint32_t>(100 * e) + i;
+            edge.SetEdgeSegmentId(edgeId(e));
+        }
+        // The mesh's own first segments, copied in while their arrays are full or not.
+        mesh->AddFaceSegment(mesh->FaceSegments().at(0));
+        mesh->AddEdgeSegment(mesh->EdgeSegments().front());
+        ASSERT_EQ(mesh->FaceSegments().size(), c.faces + 1);
+        ASSERT_EQ(mesh->FaceSegmentBoundaryInfos().size(), c.faces);
+        ASSERT_EQ(mesh->EdgeSegments().size(), c.edges + 1);
+        for (std::size_t f = 0; f <= c.faces; ++f) {
+            std::size_t const source = f == c.faces ? 0 : f;
+            FaceSegmentInfo const& face = mesh->FaceSegments()[f];
+            EXPECT_EQ(face.FaceSegmentId(), faceId(source)) << f;
+            ASSERT_EQ(face.Polygons().Size(), source * 3 % 37) << f;
+            for (std::uint32_t i = 0; i < face.Polygons().Size(); ++i)
+                EXPECT_EQ(face.Polygons().At(i), source + i) << f;
+        }
+        for (std::size_t f = 0; f < c.faces; ++f)
+            EXPECT_EQ(mesh->FaceSegmentBoundaryInfos()[f].VertexCountAt(0), f % 3 == 0 ? 1u : 0u) << f;
+        std::size_t e = 0;
+        for (EdgeSegmentInfo const& edge : mesh->EdgeSegments()) {
+            std::size_t const source = e == c.edges ? 0 : e;
+            EXPECT_EQ(edge.EdgeSegmentId(), edgeId(source)) << e;
+            ASSERT_EQ(edge.Vertices().Size(), source % 20) << e;
+            for (std::uint32_t i = 0; i < source % 20; ++i) EXPECT_EQ(edge.Vertices()[i], 100 * source + i) << e;
+            ++e;
+        }
+        mesh->Destroy();
     }
 }
 

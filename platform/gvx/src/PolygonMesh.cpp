@@ -220,6 +220,21 @@ void PolygonMesh::Reserve(std::uint32_t vertices, std::uint32_t normals, std::ui
 }
 
 void PolygonMesh::ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments) {
+    if (!m_segmentBlock && m_faceSegments.capacity() == 0 && m_faceBoundaries.capacity() == 0 &&
+        m_edgeSegments.capacity() == 0) {
+        std::size_t const f = 0, b = PartEnd(f, faceSegments, sizeof(FaceSegmentInfo));
+        std::size_t const e = PartEnd(b, faceSegments, sizeof(FaceSegmentBoundaryInfo));
+        std::size_t const total = PartEnd(e, edgeSegments, sizeof(EdgeSegmentInfo));
+        if (total == 0) return;
+        m_segmentBlock.reset(static_cast<std::byte*>(MeshMemory::Allocate(total)));
+        std::byte* block = m_segmentBlock.get();
+        if (faceSegments > 0) {
+            m_faceSegments.Adopt(block + f, faceSegments);
+            m_faceBoundaries.Adopt(block + b, faceSegments);
+        }
+        if (edgeSegments > 0) m_edgeSegments.Adopt(block + e, edgeSegments);
+        return;
+    }
     GrowFor(m_faceSegments, faceSegments);
     GrowFor(m_faceBoundaries, faceSegments);
     GrowFor(m_edgeSegments, edgeSegments);

@@ -227,28 +227,29 @@ public:
     // New empty segments and boundary infos, filled by the caller in place (valid until
     // the next one of their kind).
     FaceSegmentInfo& AddFaceSegment() {
-        MeshMemory::WarmAheadOf(m_faceSegments);
+        m_faceSegments.WarmAhead();
         return m_faceSegments.emplace_back();
     }
     EdgeSegmentInfo& AddEdgeSegment() {
-        MeshMemory::WarmAheadOf(m_edgeSegments);
+        m_edgeSegments.WarmAhead();
         return m_edgeSegments.emplace_back();
     }
     FaceSegmentBoundaryInfo& AddFaceSegmentBoundaryInfo() {
-        MeshMemory::WarmAheadOf(m_faceBoundaries);
+        m_faceBoundaries.WarmAhead();
         return m_faceBoundaries.emplace_back();
     }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& info) { m_faceBoundaries.push_back(info); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo&& info) { m_faceBoundaries.push_back(std::move(info)); }
-    // Room for that many more face segments (with their boundary infos) and edge segments.
+    // Room for that many more face segments (with their boundary infos) and edge segments
+    // (a fresh mesh's in one allocation).
     void ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments);
 
     // Builder-side queries.
     std::span<Normal const> Normals() const { return {m_normals.data(), m_normals.size()}; }
     TextureVertexSet* TextureVertexSetAt(std::uint32_t index);
-    MeshVector<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
-    MeshVector<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
-    MeshVector<FaceSegmentBoundaryInfo> const& FaceSegmentBoundaryInfos() const { return m_faceBoundaries; }
+    SegmentArray<FaceSegmentInfo> const& FaceSegments() const { return m_faceSegments; }
+    SegmentArray<EdgeSegmentInfo> const& EdgeSegments() const { return m_edgeSegments; }
+    SegmentArray<FaceSegmentBoundaryInfo> const& FaceSegmentBoundaryInfos() const { return m_faceBoundaries; }
 
     // Setters.
     void SetId(UTF8String const& id) { m_id = id; }
@@ -451,9 +452,12 @@ private:
     // Texture sets: the first in place (a faceted mesh has one), the others after it.
     std::unique_ptr<TextureVertexSet> m_firstTextureSet;
     MeshVector<std::unique_ptr<TextureVertexSet>> m_moreTextureSets;
-    MeshVector<FaceSegmentInfo> m_faceSegments;
-    MeshVector<EdgeSegmentInfo> m_edgeSegments;
-    MeshVector<FaceSegmentBoundaryInfo> m_faceBoundaries;
+    // The first room of the segment arrays a first ReserveSegments sizes, in one
+    // allocation (released after them).
+    std::unique_ptr<std::byte, MeshMemoryRelease> m_segmentBlock;
+    SegmentArray<FaceSegmentInfo> m_faceSegments;
+    SegmentArray<EdgeSegmentInfo> m_edgeSegments;
+    SegmentArray<FaceSegmentBoundaryInfo> m_faceBoundaries;
 };
 
 // A polygon mesh with crease weights per (polygon, corner) for the corners'
