@@ -1,7 +1,8 @@
 // Kernel body faceting into polygon meshes: the faceter's callbacks write vertices,
 // shared normals, per-face texture vertices and polygons into the mesh; face segments
-// (with ids and planar boundaries) and edge segments follow.
+// (with ids and planar boundaries) and edge segments follow (KRVBodySegments.cpp).
 #include "mesh/tessellation/IndexedMeshOutput.h"
+#include "mesh/tessellation/KRVBodySegments.h"
 #include "mesh/tessellation/TessellationContext.h"
 
 #include <gvxkrv/KRVErrorChecker.h>
@@ -19,7 +20,6 @@
 #include <krv/transform.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -33,49 +33,6 @@ namespace GVX {
 namespace {
 
 constexpr ComponentRoleEnum kFacetRole = kComponentRoleReader;  // reporting role 1
-
-// Segment ids by number: the decimal digits "%lu" gives, written without parsing a format.
-void WriteNumberId(UTF8String& id, unsigned long n) {
-    char digits[24];
-    auto const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    id.Assign(digits, static_cast<std::size_t>(end - digits));
-}
-
-UTF8String NumberId(unsigned long n) {
-    UTF8String id;
-    WriteNumberId(id, n);
-    return id;
-}
-
-using FaceSegmentRecord = FaceSegmentRecordOf<FACE>;
-
-// Face segment ids in kernel face order; the faces are delivered in that order, so a
-// record finds its id at its own position (a search is the fallback).
-class FaceSegmentIds {
-public:
-    void Reserve(std::size_t faces) {
-        m_faces.reserve(faces);
-        m_ids.reserve(faces);
-    }
-    void Add(FACE* face, UTF8String id) {
-        m_faces.push_back(face);
-        m_ids.push_back(std::move(id));
-    }
-    void Clear() {
-        m_faces.clear();
-        m_ids.clear();
-    }
-    // The face's id (empty: none); the caller may take it.
-    UTF8String* Find(FACE* face, std::size_t position) {
-        if (position < m_faces.size() && m_faces[position] == face) return &m_ids[position];
-        auto it = std::find(m_faces.begin(), m_faces.end(), face);
-        return it == m_faces.end() ? nullptr : &m_ids[static_cast<std::size_t>(it - m_faces.begin())];
-    }
-
-private:
-    std::vector<FACE*> m_faces;
-    std::vector<UTF8String> m_ids;
-};
 
 // The working arrays of one delivery, kept for the thread's next body: a large body's
 // arrays then need no fresh memory each time.
@@ -269,149 +226,6 @@ void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& fac
     if (ga >= 0) checker = facet.set_grid_aspect_ratio(ga, nullptr);
     checker = facet.set_index_mode(2);
     checker = facet.set_smoothing(static_cast<int>(settings->Smoothing()));
-}
-
-// Edge segments as the faceter delivers every edge's vertices, in kernel edge order.
-template <class M>
-class edge_segment_output : public ZKI_FACET_ENTITY::edge_output {
-public:
-    // `faceSegments`: the face segments the mesh will get (room made with the edges').
-    edge_segment_output(M* mesh, std::size_t faceSegments) : m_mesh(mesh), m_faceSegments(faceSegments) {}
-
-    ZKI_FACET_ENTITY::callback_outcome start_edges(int count) override {
-        m_mesh->ReserveSegments(m_faceSegments, count > 0 ? static_cast<std::size_t>(count) : 0u);
-        return ZKI_FACET_ENTITY::go_on;
-    }
-
-    ZKI_FACET_ENTITY::callback_outcome output_edge(EDGE* edge, COEDGE* coedge, int count, int const* indices,
-                                                   bool againstAlone) override {
-        unsigned long const number = m_number++;
-        if (!coedge) return ZKI_FACET_ENTITY::go_on;
-        if (number == 0) {
-            m_decided = true;
-            m_dataIds = !KRVUtil::EntityDxid(edge).IsEmpty();
-        }
-        std::size_t const n = count > 0 ? static_cast<std::size_t>(count) : 0u;
-        EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
-        std::uint32_t* at = info.Vertices().AppendRoom(n);
-        // The faceter gives the edge's first coedge, or its partner when the first runs
-        // against the edge; a reversed coedge without one is read backwards (the faceter
-        // tells which, so that the coedge itself need not be read again).
-        if (againstAlone) {
-            for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[n - 1 - i]);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<std::uint32_t>(indices[i]);
-        }
-        if (m_decided && m_dataIds) {
-            UTF8String id = KRVUtil::EntityDxid(edge);
-            if (!id.IsEmpty()) info.SetEdgeSegmentId(std::move(id));
-        } else {
-            WriteNumberId(info.EdgeSegmentId(), number);
-        }
-        return ZKI_FACET_ENTITY::go_on;
-    }
-
-private:
-    M* m_mesh;
-    std::size_t m_faceSegments;
-    unsigned long m_number = 0;
-    bool m_decided = false;
-    bool m_dataIds = false;
-};
-
-template <class M>
-void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faceSegments, KRVErrorChecker& checker) {
-    edge_segment_output<M> output(mesh, faceSegments);
-    checker = facet.get_edge_results(output);
-}
-
-// Every face's segment id in kernel face order (AddFaceSegments' rule).
-void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
-    KRV::entity_iterator<BODY, FACE> faces(body);
-    bool const dataIds = faces.count() > 0 && faces[0] && !KRVUtil::EntityDxid(faces[0]).IsEmpty();
-    unsigned long number = 0;
-    ids.Reserve(faces.count());
-    for (FACE* face : faces) {
-        if (dataIds) ids.Add(face, KRVUtil::EntityDxid(face));
-        else ids.Add(face, NumberId(number));
-        ++number;
-    }
-}
-
-// The record's face segment (its id left to the caller) and boundary info.
-template <class M>
-FaceSegmentInfo& AddFaceSegment(M* mesh, FaceSegmentRecord const& record, ZKI_FACET_ENTITY& facet,
-                                bool planarFaceBoundaries) {
-    FaceSegmentInfo& info = AddFaceSegmentOfPolygons(mesh, record.firstPolygon, record.endPolygon, UTF8String());
-    FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
-    // Without planar boundaries asked for, every boundary info stays empty: no call.
-    if (planarFaceBoundaries) FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
-    return info;
-}
-
-void SetFaceSegmentId(FaceSegmentInfo& info, UTF8String&& id) {
-    if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
-}
-
-// The body's faces in kernel order. A body of many lumps is read again long after the
-// faceter walked it: each step asks for what a few steps later reads (a lump, its shell
-// list, its first shell, that shell's face list), so that their misses overlap.
-template <class F>
-void ForEachFaceAskingAhead(BODY* body, F&& f) {
-    auto const& lumps = body->lumps();
-    std::size_t const n = lumps.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + 16 < n) __builtin_prefetch(&lumps[i + 16]->shells());
-        if (i + 11 < n) __builtin_prefetch(lumps[i + 11]->shells().data());
-        if (i + 6 < n && !lumps[i + 6]->shells().empty()) __builtin_prefetch(&lumps[i + 6]->shells().front()->faces());
-        if (i + 3 < n && !lumps[i + 3]->shells().empty())
-            __builtin_prefetch(lumps[i + 3]->shells().front()->faces().data());
-        for (SHELL* shell : lumps[i]->shells())
-            for (FACE* face : shell->faces()) f(face);
-    }
-}
-
-// Face segments in delivery order. Ids are data ids when the body's first face has one,
-// else numbers ("%lu") in kernel face order; edges follow the same rule
-// (edge_segment_output).
-template <class M>
-void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& records, FaceSegmentIds& ids,
-                     ZKI_FACET_ENTITY& facet, bool planarFaceBoundaries) {
-    mesh->ReserveSegments(records.size(), 0);
-    if (records.empty()) return;
-    FACE* first = nullptr;
-    for (LUMP* lump : body->lumps()) {
-        for (SHELL* shell : lump->shells())
-            if (!shell->faces().empty()) {
-                first = shell->faces().front();
-                break;
-            }
-        if (first) break;
-    }
-    bool const dataIds = first && !KRVUtil::EntityDxid(first).IsEmpty();
-    // The faces are delivered in kernel order, so one walk over the body's faces meets
-    // the records in turn.
-    std::size_t r = 0;
-    unsigned long number = 0;
-    ForEachFaceAskingAhead(body, [&](FACE* face) {
-        if (r < records.size() && records[r].face == face) {
-            FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
-            if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(face));
-            else WriteNumberId(info.FaceSegmentId(), number);
-            ++r;
-        }
-        ++number;
-    });
-    if (r == records.size()) return;
-    // A record out of that order (or of a face the walk did not meet) finds its face's
-    // number among all of them.
-    ids.Clear();
-    CollectFaceSegmentIds(body, ids);
-    for (; r < records.size(); ++r) {
-        UTF8String* id = ids.Find(records[r].face, r);
-        FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
-        if (id) SetFaceSegmentId(info, std::move(*id));
-    }
 }
 
 }  // namespace

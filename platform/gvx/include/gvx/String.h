@@ -51,6 +51,11 @@ public:
     UTF8String& Append(UTF8String const& other);
     UTF8String& operator+=(UTF8String const& other) { return Append(other); }
     UTF8String& operator+=(char const* text);
+    // Appends one byte, inline: a short text grows in its own room without a call.
+    UTF8String& PushBack(char byte) {
+        m_bytes.push_back(byte);
+        return *this;
+    }
     void Clear() { m_bytes.clear(); }
 
     // Byte-wise comparison: negative, 0 or positive.

@@ -1,0 +1,214 @@
+// Face and edge segments of a faceted kernel body: ids by the body's first face or edge
+// (data ids, or "%lu" numbers in kernel order), a face's polygon run, an edge's vertices
+// along it.
+#include "mesh/tessellation/KRVBodySegments.h"
+
+#include <gvxkrv/KRVErrorChecker.h>
+#include <gvxkrv/KRVUtil.h>
+
+#include <gvx/PolygonMeshWithSrcBrepInfo.h>
+
+#include <krv/accessors.h>
+#include <krv/topology.h>
+
+#include <charconv>
+#include <cstdint>
+
+namespace GVX {
+
+namespace {
+
+// Segment ids by number: the decimal digits "%lu" gives, written without parsing a format.
+[[gnu::noinline]] void WriteLongNumberId(UTF8String& id, unsigned long n) {
+    char digits[24];
+    auto const end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    id.Assign(digits, static_cast<std::size_t>(end - digits));
+}
+
+// The same in place: the digits of a body's first hundred faces or edges go in byte by
+// byte.
+[[gnu::always_inline]] inline void WriteNumberId(UTF8String& id, unsigned long n) {
+    if (n >= 100) return WriteLongNumberId(id, n);
+    id.Clear();
+    if (n >= 10) id.PushBack(static_cast<char>('0' + n / 10));
+    id.PushBack(static_cast<char>('0' + n % 10));
+}
+
+UTF8String NumberId(unsigned long n) {
+    UTF8String id;
+    WriteNumberId(id, n);
+    return id;
+}
+
+// Edge segments as the faceter delivers every edge's vertices, in kernel edge order.
+template <class M>
+class edge_segment_output : public ZKI_FACET_ENTITY::edge_output {
+public:
+    using edge_result = ZKI_FACET_ENTITY::edge_output::edge_result;
+
+    // `faceSegments`: the face segments the mesh will get (room made with the edges').
+    edge_segment_output(M* mesh, std::size_t faceSegments) : m_mesh(mesh), m_faceSegments(faceSegments) {}
+
+    ZKI_FACET_ENTITY::callback_outcome start_edges(int count) override {
+        m_mesh->ReserveSegments(m_faceSegments, count > 0 ? static_cast<std::size_t>(count) : 0u);
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+    ZKI_FACET_ENTITY::callback_outcome output_edges(int count, edge_result const* edges) override {
+        for (int k = 0; k < count; ++k) {
+            edge_result const& e = edges[k];
+            unsigned long const number = m_number++;
+            if (!e.coedge) continue;
+            if (number == 0) {
+                m_decided = true;
+                m_dataIds = !KRVUtil::EntityDxid(e.edge).IsEmpty();
+            }
+            std::size_t const n = e.count > 0 ? static_cast<std::size_t>(e.count) : 0u;
+            EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
+            std::uint32_t* at = info.Vertices().AppendRoom(n);
+            // The faceter gives the edge's first coedge, or its partner when the first runs
+            // against the edge; a reversed coedge without one is read backwards (the faceter
+            // tells which, so that the coedge itself need not be read again).
+            std::uint32_t const offset = static_cast<std::uint32_t>(e.offset);
+            int const* ids = e.ids;
+            if (n == 2) {
+                // A faceted line: its two ends, without a loop's set-up.
+                std::uint32_t const a = offset + static_cast<std::uint32_t>(ids[0]);
+                std::uint32_t const b = offset + static_cast<std::uint32_t>(ids[1]);
+                at[0] = e.against_alone ? b : a;
+                at[1] = e.against_alone ? a : b;
+            } else if (e.against_alone) {
+                for (std::size_t i = 0; i < n; ++i) at[i] = offset + static_cast<std::uint32_t>(ids[n - 1 - i]);
+            } else {
+                for (std::size_t i = 0; i < n; ++i) at[i] = offset + static_cast<std::uint32_t>(ids[i]);
+            }
+            if (m_decided && m_dataIds) {
+                UTF8String id = KRVUtil::EntityDxid(e.edge);
+                if (!id.IsEmpty()) info.SetEdgeSegmentId(std::move(id));
+            } else {
+                WriteNumberId(info.EdgeSegmentId(), number);
+            }
+        }
+        return ZKI_FACET_ENTITY::go_on;
+    }
+
+private:
+    M* m_mesh;
+    std::size_t m_faceSegments;
+    unsigned long m_number = 0;
+    bool m_decided = false;
+    bool m_dataIds = false;
+};
+
+// The record's face segment (its id left to the caller) and boundary info.
+template <class M>
+[[gnu::always_inline]] inline FaceSegmentInfo& AddFaceSegment(M* mesh, FaceSegmentRecord const& record,
+                                                              ZKI_FACET_ENTITY& facet, bool planarFaceBoundaries) {
+    FaceSegmentInfo& info = mesh->AddFaceSegment();
+    std::uint32_t const first = record.firstPolygon;
+    std::uint32_t const count = record.endPolygon > first ? record.endPolygon - first : 0u;
+    std::uint32_t* at = info.Polygons().AppendRoom(count);
+    for (std::uint32_t i = 0; i < count; ++i) at[i] = first + i;
+    info.SetVisible(true);
+    FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
+    // Without planar boundaries asked for, every boundary info stays empty: no call.
+    if (planarFaceBoundaries) FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
+    return info;
+}
+
+void SetFaceSegmentId(FaceSegmentInfo& info, UTF8String&& id) {
+    if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
+}
+
+// The body's faces in kernel order. A body of many lumps is read again long after the
+// faceter walked it: each step asks for what a few steps later reads (a lump, its shell
+// list, its first shell, that shell's face list), so that their misses overlap.
+template <class F>
+void ForEachFaceAskingAhead(BODY* body, F&& f) {
+    auto const& lumps = body->lumps();
+    std::size_t const n = lumps.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 16 < n) __builtin_prefetch(&lumps[i + 16]->shells());
+        if (i + 11 < n) __builtin_prefetch(lumps[i + 11]->shells().data());
+        if (i + 6 < n && !lumps[i + 6]->shells().empty()) __builtin_prefetch(&lumps[i + 6]->shells().front()->faces());
+        if (i + 3 < n && !lumps[i + 3]->shells().empty())
+            __builtin_prefetch(lumps[i + 3]->shells().front()->faces().data());
+        for (SHELL* shell : lumps[i]->shells())
+            for (FACE* face : shell->faces()) f(face);
+    }
+}
+
+}  // namespace
+
+template <class M>
+void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faceSegments, KRVErrorChecker& checker) {
+    edge_segment_output<M> output(mesh, faceSegments);
+    checker = facet.get_edge_results(output);
+}
+
+// Every face's segment id in kernel face order (AddFaceSegments' rule).
+void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
+    KRV::entity_iterator<BODY, FACE> faces(body);
+    bool const dataIds = faces.count() > 0 && faces[0] && !KRVUtil::EntityDxid(faces[0]).IsEmpty();
+    unsigned long number = 0;
+    ids.Reserve(faces.count());
+    for (FACE* face : faces) {
+        if (dataIds) ids.Add(face, KRVUtil::EntityDxid(face));
+        else ids.Add(face, NumberId(number));
+        ++number;
+    }
+}
+
+// Face segments in delivery order. Ids are data ids when the body's first face has one,
+// else numbers ("%lu") in kernel face order; edges follow the same rule
+// (edge_segment_output).
+template <class M>
+void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& records, FaceSegmentIds& ids,
+                     ZKI_FACET_ENTITY& facet, bool planarFaceBoundaries) {
+    mesh->ReserveSegments(records.size(), 0);
+    if (records.empty()) return;
+    FACE* first = nullptr;
+    for (LUMP* lump : body->lumps()) {
+        for (SHELL* shell : lump->shells())
+            if (!shell->faces().empty()) {
+                first = shell->faces().front();
+                break;
+            }
+        if (first) break;
+    }
+    bool const dataIds = first && !KRVUtil::EntityDxid(first).IsEmpty();
+    // The faces are delivered in kernel order, so one walk over the body's faces meets
+    // the records in turn.
+    std::size_t r = 0;
+    unsigned long number = 0;
+    ForEachFaceAskingAhead(body, [&](FACE* face) {
+        if (r < records.size() && records[r].face == face) {
+            FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
+            if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(face));
+            else WriteNumberId(info.FaceSegmentId(), number);
+            ++r;
+        }
+        ++number;
+    });
+    if (r == records.size()) return;
+    // A record out of that order (or of a face the walk did not meet) finds its face's
+    // number among all of them.
+    ids.Clear();
+    CollectFaceSegmentIds(body, ids);
+    for (; r < records.size(); ++r) {
+        UTF8String* id = ids.Find(records[r].face, r);
+        FaceSegmentInfo& info = AddFaceSegment(mesh, records[r], facet, planarFaceBoundaries);
+        if (id) SetFaceSegmentId(info, std::move(*id));
+    }
+}
+
+template void AddEdgeSegments<PolygonMesh>(ZKI_FACET_ENTITY&, PolygonMesh*, std::size_t, KRVErrorChecker&);
+template void AddEdgeSegments<PolygonMeshWithSrcBrepInfo>(ZKI_FACET_ENTITY&, PolygonMeshWithSrcBrepInfo*, std::size_t,
+                                                          KRVErrorChecker&);
+template void AddFaceSegments<PolygonMesh>(PolygonMesh*, BODY*, std::vector<FaceSegmentRecord> const&,
+                                           FaceSegmentIds&, ZKI_FACET_ENTITY&, bool);
+template void AddFaceSegments<PolygonMeshWithSrcBrepInfo>(PolygonMeshWithSrcBrepInfo*, BODY*,
+                                                          std::vector<FaceSegmentRecord> const&, FaceSegmentIds&,
+                                                          ZKI_FACET_ENTITY&, bool);
+
+}  // namespace GVX
