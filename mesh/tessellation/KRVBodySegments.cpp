@@ -25,11 +25,10 @@ namespace {
     id.Assign(digits, static_cast<std::size_t>(end - digits));
 }
 
-// The same in place: the digits of a body's first hundred faces or edges go in byte by
-// byte.
+// The same into an empty id, in place: the digits of a body's first hundred faces or
+// edges go in byte by byte.
 [[gnu::always_inline]] inline void WriteNumberId(UTF8String& id, unsigned long n) {
     if (n >= 100) return WriteLongNumberId(id, n);
-    id.Clear();
     if (n >= 10) id.PushBack(static_cast<char>('0' + n / 10));
     id.PushBack(static_cast<char>('0' + n % 10));
 }
@@ -55,38 +54,46 @@ public:
     }
 
     ZKI_FACET_ENTITY::callback_outcome output_edges(int count, edge_result const* edges) override {
-        for (int k = 0; k < count; ++k) {
-            edge_result const& e = edges[k];
-            unsigned long const number = m_number++;
-            if (!e.coedge) continue;
-            if (number == 0) {
-                m_decided = true;
-                m_dataIds = !KRVUtil::EntityDxid(e.edge).IsEmpty();
-            }
-            std::size_t const n = e.count > 0 ? static_cast<std::size_t>(e.count) : 0u;
-            EdgeSegmentInfo& info = m_mesh->AddEdgeSegment();
-            std::uint32_t* at = info.Vertices().AppendRoom(n);
+        if (count <= 0) return ZKI_FACET_ENTITY::go_on;
+        unsigned long number = m_number;
+        m_number += static_cast<unsigned long>(count);
+        if (number == 0 && edges[0].coedge) {
+            m_decided = true;
+            m_dataIds = !KRVUtil::EntityDxid(edges[0].edge).IsEmpty();
+        }
+        // One segment per edge with a coedge, made at once; the loop keeps what it reads in
+        // locals (the ids' byte stores could touch anything).
+        std::size_t made = 0;
+        for (int k = 0; k < count; ++k) made += edges[k].coedge != nullptr;
+        EdgeSegmentInfo* info = m_mesh->AppendEdgeSegments(made);
+        bool const dataIds = m_decided && m_dataIds;
+        for (edge_result const* e = edges; e != edges + count; ++e, ++number) {
+            if (!e->coedge) continue;
+            EdgeSegmentInfo& segment = *info++;
+            std::size_t const n = e->count > 0 ? static_cast<std::size_t>(e->count) : 0u;
+            std::uint32_t* at = segment.Vertices().AppendRoom(n);
             // The faceter gives the edge's first coedge, or its partner when the first runs
             // against the edge; a reversed coedge without one is read backwards (the faceter
             // tells which, so that the coedge itself need not be read again).
-            std::uint32_t const offset = static_cast<std::uint32_t>(e.offset);
-            int const* ids = e.ids;
+            std::uint32_t const offset = static_cast<std::uint32_t>(e->offset);
+            int const* ids = e->ids;
+            bool const backwards = e->against_alone;
             if (n == 2) {
                 // A faceted line: its two ends, without a loop's set-up.
                 std::uint32_t const a = offset + static_cast<std::uint32_t>(ids[0]);
                 std::uint32_t const b = offset + static_cast<std::uint32_t>(ids[1]);
-                at[0] = e.against_alone ? b : a;
-                at[1] = e.against_alone ? a : b;
-            } else if (e.against_alone) {
+                at[0] = backwards ? b : a;
+                at[1] = backwards ? a : b;
+            } else if (backwards) {
                 for (std::size_t i = 0; i < n; ++i) at[i] = offset + static_cast<std::uint32_t>(ids[n - 1 - i]);
             } else {
                 for (std::size_t i = 0; i < n; ++i) at[i] = offset + static_cast<std::uint32_t>(ids[i]);
             }
-            if (m_decided && m_dataIds) {
-                UTF8String id = KRVUtil::EntityDxid(e.edge);
-                if (!id.IsEmpty()) info.SetEdgeSegmentId(std::move(id));
+            if (dataIds) {
+                UTF8String id = KRVUtil::EntityDxid(e->edge);
+                if (!id.IsEmpty()) segment.SetEdgeSegmentId(std::move(id));
             } else {
-                WriteNumberId(info.EdgeSegmentId(), number);
+                WriteNumberId(segment.EdgeSegmentId(), number);
             }
         }
         return ZKI_FACET_ENTITY::go_on;
@@ -100,16 +107,21 @@ private:
     bool m_dataIds = false;
 };
 
-// The record's face segment (its id left to the caller) and boundary info.
-template <class M>
-[[gnu::always_inline]] inline FaceSegmentInfo& AddFaceSegment(M* mesh, FaceSegmentRecord const& record,
-                                                              ZKI_FACET_ENTITY& facet, bool planarFaceBoundaries) {
-    FaceSegmentInfo& info = mesh->AddFaceSegment();
+// A new face segment's polygons: the record's run, visible.
+[[gnu::always_inline]] inline void FillFaceSegment(FaceSegmentInfo& info, FaceSegmentRecord const& record) {
     std::uint32_t const first = record.firstPolygon;
     std::uint32_t const count = record.endPolygon > first ? record.endPolygon - first : 0u;
     std::uint32_t* at = info.Polygons().AppendRoom(count);
     for (std::uint32_t i = 0; i < count; ++i) at[i] = first + i;
     info.SetVisible(true);
+}
+
+// The record's face segment (its id left to the caller) and boundary info.
+template <class M>
+FaceSegmentInfo& AddFaceSegment(M* mesh, FaceSegmentRecord const& record, ZKI_FACET_ENTITY& facet,
+                                bool planarFaceBoundaries) {
+    FaceSegmentInfo& info = mesh->AddFaceSegment();
+    FillFaceSegment(info, record);
     FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
     // Without planar boundaries asked for, every boundary info stays empty: no call.
     if (planarFaceBoundaries) FillPlanarFaceBoundaries(record.face, &facet, planarFaceBoundaries, boundary);
@@ -177,8 +189,29 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
         if (first) break;
     }
     bool const dataIds = first && !KRVUtil::EntityDxid(first).IsEmpty();
-    // The faces are delivered in kernel order, so one walk over the body's faces meets
-    // the records in turn.
+    // The faces are delivered in kernel order, with a record each: record r is mostly the
+    // body's face r, and its number r. Then the segments are made in a row.
+    std::size_t const n = records.size();
+    FaceSegmentRecord const* const record = records.data();
+    std::size_t met = 0;
+    ForEachFaceAskingAhead(body, [&](FACE* face) {
+        if (met < n && record[met].face == face) ++met;
+        else met = n + 1;
+    });
+    if (met == n) {
+        FaceSegmentInfo* info = mesh->AppendFaceSegments(n);
+        FaceSegmentBoundaryInfo* boundary = mesh->AppendFaceSegmentBoundaryInfos(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            FillFaceSegment(info[k], record[k]);
+            // Without planar boundaries asked for, every boundary info stays empty: no call.
+            if (planarFaceBoundaries) FillPlanarFaceBoundaries(record[k].face, &facet, true, boundary[k]);
+            if (dataIds) SetFaceSegmentId(info[k], KRVUtil::EntityDxid(record[k].face));
+            else WriteNumberId(info[k].FaceSegmentId(), k);
+        }
+        return;
+    }
+    // Else one walk over the body's faces meets the records in turn, counting the faces
+    // between them.
     std::size_t r = 0;
     unsigned long number = 0;
     ForEachFaceAskingAhead(body, [&](FACE* face) {

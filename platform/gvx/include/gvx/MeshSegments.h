@@ -305,6 +305,17 @@ public:
         }
         return *::new (static_cast<void*>(m_data + m_size++)) T(std::forward<A>(args)...);
     }
+    // `n` new default elements in a row (the first answered).
+    T* emplace_n(std::size_t n) {
+        if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
+        T* const first = m_data + m_size;
+        for (std::size_t i = 0; i < n; ++i) {
+            MeshMemory::WarmAhead(first + i);
+            ::new (static_cast<void*>(first + i)) T();
+        }
+        m_size += n;
+        return first;
+    }
     void push_back(T const& value) { emplace_back(value); }
     void push_back(T&& value) { emplace_back(std::move(value)); }
     // MeshMemory::WarmAhead beyond the elements so far.

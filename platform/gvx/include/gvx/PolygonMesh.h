@@ -234,6 +234,13 @@ public:
         m_edgeSegments.WarmAhead();
         return m_edgeSegments.emplace_back();
     }
+    // `count` new empty ones in a row, filled by the caller in place (valid until the next
+    // one of their kind).
+    FaceSegmentInfo* AppendFaceSegments(std::size_t count) { return m_faceSegments.emplace_n(count); }
+    EdgeSegmentInfo* AppendEdgeSegments(std::size_t count) { return m_edgeSegments.emplace_n(count); }
+    FaceSegmentBoundaryInfo* AppendFaceSegmentBoundaryInfos(std::size_t count) {
+        return m_faceBoundaries.emplace_n(count);
+    }
     FaceSegmentBoundaryInfo& AddFaceSegmentBoundaryInfo() {
         m_faceBoundaries.WarmAhead();
         return m_faceBoundaries.emplace_back();

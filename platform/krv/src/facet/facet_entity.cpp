@@ -581,44 +581,60 @@ outcome deliver_from_record(facet_state& st, edge_lists& lists, ZKI_FACET_ENTITY
 // when a run's edge is not numbered. Answers the edges whose results are still missing
 // in `pending`.
 bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& pending) {
-    std::vector<edge_result>& edges = lists.edges;
+    std::vector<edge_result>& list = lists.edges;
     std::size_t const count = static_cast<std::size_t>(st.edge_count);
-    edges.reserve(count);
-    pending = 0;
+    // Every edge a run names is numbered below `count`: room for all, written in place.
+    list.resize(count);
+    edge_result* const edges = list.data();
+    std::size_t met = 0;
+    std::size_t missing = 0;
     int* at = nullptr;  // the table of places, once the numbers leave the runs' order
-    for (facet_face const& f : st.faces)
-        for (facet_face::coedge_run const& r : f.coedge_runs) {
-            std::size_t const number = static_cast<std::size_t>(r.edge);
+    for (facet_face const& f : st.faces) {
+        facet_face::coedge_run const* r = f.coedge_runs.data();
+        facet_face::coedge_run const* const end = r + f.coedge_runs.size();
+        int const* const ids = f.coedge_ids.data();
+        for (; r != end; ++r) {
+            std::size_t const number = static_cast<std::size_t>(r->edge);
             if (number >= count) return false;
             std::size_t place = number;
             if (at) {
-                if (at[number] >= 0) place = static_cast<std::size_t>(at[number]);
-                else place = edges.size();
-            } else if (number > edges.size()) {
+                place = at[number] >= 0 ? static_cast<std::size_t>(at[number]) : met;
+            } else if (number > met) [[unlikely]] {
                 // Out of the runs' order: every edge met so far is where its number says.
                 std::vector<int>& placed = lists.placed;
                 placed.assign(count, -1);
                 at = placed.data();
-                for (std::size_t k = 0; k < edges.size(); ++k) at[k] = static_cast<int>(k);
-                place = edges.size();
+                for (std::size_t k = 0; k < met; ++k) at[k] = static_cast<int>(k);
+                place = met;
             }
-            if (place == edges.size()) {
-                if (at) at[number] = static_cast<int>(place);
-                EDGE* e = r.coedge->edge();
-                bool alone = false;
-                COEDGE* results = edge_results_coedge(e, alone);
-                edge_result& er = edges.emplace_back(edge_result{e, results, nullptr, 0, edge_lists::kNotMet, alone});
+            if (place == met) {
+                if (at) at[number] = static_cast<int>(met);
+                edge_result& er = edges[met++];
+                EDGE* e = r->coedge->edge();
+                er.edge = e;
+                er.coedge = edge_results_coedge(e, er.against_alone);
                 // Mostly the coedge met first is the one.
-                if (results == r.coedge) take_run(er, f, r);
-                else ++pending;
+                if (er.coedge == r->coedge) {
+                    er.ids = ids + r->begin;
+                    er.offset = f.offset;
+                    er.count = r->count;
+                } else {
+                    er.count = edge_lists::kNotMet;
+                    ++missing;
+                }
                 continue;
             }
             edge_result& er = edges[place];
-            if (er.count == edge_lists::kNotMet && r.coedge == er.coedge) {
-                take_run(er, f, r);
-                --pending;
+            if (er.count == edge_lists::kNotMet && r->coedge == er.coedge) {
+                er.ids = ids + r->begin;
+                er.offset = f.offset;
+                er.count = r->count;
+                --missing;
             }
         }
+    }
+    list.resize(met);
+    pending = missing;
     return true;
 }
 
