@@ -1,6 +1,5 @@
-// Face and edge segments of a faceted kernel body: ids by the body's first face or edge
-// (data ids, or "%lu" numbers in kernel order), a face's polygon run, an edge's vertices
-// along it.
+// Face and edge segments of a faceted kernel body (a face's polygon run, an edge's vertices along it).
+// Ids follow the body's first face or edge: data ids, or "%lu" numbers in kernel order.
 #include "mesh/tessellation/KRVBodySegments.h"
 
 #include <gvxkrv/KRVErrorChecker.h>
