@@ -401,8 +401,9 @@ TEST(PolygonMesh, SegmentIndexSetsKeepEveryIndexAcrossCopiesAndMoves) {
 }
 
 // A mesh told its segment counts keeps them in one shared block: segments beyond the
-// counts told (or with none told) move every earlier segment to room of their own, and
-// a segment copied from one of the mesh's own while the room is full arrives intact.
+// counts told (or with none told), one by one or a run at once, move every earlier
+// segment to room of their own, and a segment copied from one of the mesh's own while
+// the room is full arrives intact.
 TEST(PolygonMesh, SegmentsOutgrowTheRoomTheyWereToldWithoutLoss) {
     struct Case {
         std::size_t toldFaces, toldEdges, faces, edges;
@@ -424,12 +425,16 @@ TEST(PolygonMesh, SegmentsOutgrowTheRoomTheyWereToldWithoutLoss) {
             FaceSegmentBoundaryInfo& boundary = mesh->AddFaceSegmentBoundaryInfo();
             if (f % 3 == 0) boundary.AddGlobalVertexIndex(0, static_cast<std::uint32_t>(f));
         }
-        for (std::size_t e = 0; e < c.edges; ++e) {
-            EdgeSegmentInfo& edge = mesh->AddEdgeSegment();
+        auto fillEdge = [&](EdgeSegmentInfo& edge, std::size_t e) {
             std::uint32_t* at = edge.Vertices().AppendRoom(e % 20);
             for (std::uint32_t i = 0; i < e % 20; ++i) at[i] = static_cast<std::uint32_t>(100 * e) + i;
             edge.SetEdgeSegmentId(edgeId(e));
-        }
+        };
+        // Half of the edges one by one, the rest as one run made at once.
+        std::size_t const oneByOne = c.edges / 2;
+        for (std::size_t e = 0; e < oneByOne; ++e) fillEdge(mesh->AddEdgeSegment(), e);
+        EdgeSegmentInfo* run = mesh->AppendEdgeSegments(c.edges - oneByOne);
+        for (std::size_t e = oneByOne; e < c.edges; ++e) fillEdge(run[e - oneByOne], e);
         // The mesh's own first segments, copied in while their arrays are full or not.
         mesh->AddFaceSegment(mesh->FaceSegments().at(0));
         mesh->AddEdgeSegment(mesh->EdgeSegments().front());
