@@ -26,11 +26,6 @@ KRVErrorChecker::KRVErrorChecker(ComponentRoleEnum role) : m_impl(std::make_uniq
 
 KRVErrorChecker::~KRVErrorChecker() = default;
 
-KRVErrorChecker& KRVErrorChecker::operator=(outcome const& result) {
-    Check(result);
-    return *this;
-}
-
 void KRVErrorChecker::Check(outcome const& result) const {
     result.set_checked();
     if (result.error_number() == 0) return;

@@ -6,7 +6,7 @@
 
 #include <gvx/Enums.h>
 
-class outcome;
+#include <krv/outcome.h>
 
 namespace GVX {
 
@@ -32,8 +32,13 @@ public:
     KRVErrorChecker(KRVErrorChecker const&) = delete;
     KRVErrorChecker& operator=(KRVErrorChecker const&) = delete;
 
-    // Runs Check(result) and returns the checker.
-    KRVErrorChecker& operator=(outcome const& result);
+    // Runs Check(result) and returns the checker. Inline: a success is marked and passed
+    // over without a call.
+    KRVErrorChecker& operator=(outcome const& result) {
+        result.set_checked();
+        if (result.error_number() != 0) Check(result);
+        return *this;
+    }
 
     // Marks `result` checked first, whatever follows; then applies the policy
     // when its error number is not 0.
