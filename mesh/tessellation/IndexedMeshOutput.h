@@ -171,6 +171,7 @@ public:
         if (m_arrays.vertices.Size() < m_vertexCount) SizeVertexEntries(m_vertexCount);
         if (lined) {
             m_linedVertices = count;
+            m_faceEntryOffset = reinterpret_cast<std::uintptr_t>(m_entries + m_faceFirstVertex) - base;
         } else {
             m_linedVertices = 0;
             FillFaceCorners(vs, count);
@@ -333,6 +334,16 @@ private:
         }
     }
 
+    // The entry of vertex v, whose handle fv a corner found by address.
+    [[gnu::always_inline]] Entry& LinedEntry(Vertex const* fv, std::size_t v) const {
+        // Entries and handles of the same size: the entry lies as far from the face's
+        // first entry as the handle from the face's first handle.
+        if constexpr (sizeof(Entry) == sizeof(Vertex))
+            return *reinterpret_cast<Entry*>(reinterpret_cast<std::uintptr_t>(fv) + m_faceEntryOffset);
+        else
+            return m_entries[v];
+    }
+
     // A corner's vertex, normal and texture indices. The same vertex handle answers the
     // same normal and (u, v): a corner of a vertex of this face met before takes that
     // corner's indices.
@@ -341,7 +352,7 @@ private:
         std::size_t const lined = LinedSlot(fv);
         if (lined < m_linedVertices) [[likely]] {
             std::size_t const v = m_faceFirstVertex + lined;
-            Entry& e = m_entries[v];
+            Entry& e = LinedEntry(fv, v);
             // The vertex's first corner: nothing made for it yet that could be shared
             // (only its own handle's corners reach its entry while the face is lined).
             if (e.normal == kNoMeshIndex && ResolveFirstCorner(fv, e) == ZKI_FACET_ENTITY::abort)
@@ -484,6 +495,9 @@ private:
     bool m_texturesAreNormals = true;
     std::uint32_t m_polygonCount = 0;
     Entry* m_entries = nullptr;          // m_arrays.vertices' entries
+    // The address of the face's first entry less that of its first handle (faces whose
+    // corners are found by address).
+    std::uintptr_t m_faceEntryOffset = 0;
     std::size_t m_faceCornerCount = 0;   // vertices of the face being delivered
     FaceTextureStateOf<Face> m_texture;
 };
