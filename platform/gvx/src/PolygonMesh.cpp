@@ -292,14 +292,18 @@ void PolygonMesh::AppendPolygonRecord(PolygonRecord const& record) {
 bool PolygonMesh::BeginFacets(bool textured, std::uint32_t textureSetId, std::uint32_t styleIndex) {
     if (styleIndex != kNoPolygonStyle && styleIndex >= m_polygonStyles.Size()) return false;
     m_facetTextured = textured;
-    m_facetStyle = styleIndex;
+    m_facetRecord = PolygonRecord();
+    m_facetRecord.style = styleIndex;
+    m_facetRecord.flags = PolygonRecord::kNormals;
     if (!textured) return true;
+    m_facetRecord.textureSetCount = 1;
+    m_facetRecord.flags = PolygonRecord::kNormals | PolygonRecord::kTexturesAreNormals;
     // The ids of the last polygon when they are the same one set, as AppendIndices shares them.
     PolygonRecord const* last = m_polygonRecords.empty() ? nullptr : &m_polygonRecords.back();
     if (last && last->textureSetCount == 1 && m_textureSetIds[last->textureSetIds] == textureSetId) {
-        m_facetTextureSetIds = last->textureSetIds;
+        m_facetRecord.textureSetIds = last->textureSetIds;
     } else {
-        m_facetTextureSetIds = Count(m_textureSetIds.size());
+        m_facetRecord.textureSetIds = Count(m_textureSetIds.size());
         m_textureSetIds.push_back(textureSetId);
     }
     return true;

@@ -190,24 +190,19 @@ public:
         m_cornerVertices.set_size(first + N);
         m_cornerNormals.set_size(first + N);
         PolygonRecord& r = m_polygonRecords.data()[index];
+        r = m_facetRecord;
         r.first = static_cast<std::uint32_t>(first);
         r.count = N;
         r.textures = static_cast<std::uint32_t>(m_textureIndices.size());
-        r.textureSetIds = m_facetTextureSetIds;
-        r.style = m_facetStyle;
-        r.textureSetCount = m_facetTextured ? 1 : 0;
-        r.kind = PolygonRecord::kPlain;
         // Texture indices equal to the normal indices are read from those (see AddPolygon).
-        r.flags = PolygonRecord::kNormals;
-        if (m_facetTextured) {
+        if (m_facetTextured && textures) {
             std::uint32_t const* normals = m_cornerNormals.data() + first;
             bool same = true;
-            if (textures)
-                for (std::uint32_t i = 0; i < N; ++i) same &= textures[i] == normals[i];
-            if (same) [[likely]]
-                r.flags = PolygonRecord::kNormals | PolygonRecord::kTexturesAreNormals;
-            else
+            for (std::uint32_t i = 0; i < N; ++i) same &= textures[i] == normals[i];
+            if (!same) {
+                r.flags = PolygonRecord::kNormals;
                 std::copy_n(textures, N, m_textureIndices.extend(N));
+            }
         }
         m_polygonRecords.set_size(index + 1);
         m_cornerVertices.WarmAhead();
@@ -427,9 +422,9 @@ private:
     // room of both corner arrays. Rooms only grow, so the limits stay safe.
     std::size_t m_facetPolygonLimit = 0;
     std::size_t m_facetCornerLimit = 0;
-    // The facet run (BeginFacets).
-    std::uint32_t m_facetTextureSetIds = 0;  // m_textureSetIds
-    std::uint32_t m_facetStyle = kNoPolygonStyle;
+    // The facet run (BeginFacets): what its facets' records share (texture set ids,
+    // style, texture set count, flags of texture indices equal to the normal indices).
+    PolygonRecord m_facetRecord;
     bool m_facetTextured = false;
 
     // The first room of the arrays a first Reserve sizes, in one allocation.
