@@ -156,10 +156,8 @@ class BodyStreamScope {
 public:
     explicit BodyStreamScope(BODY* body) {
         HISTORY_STREAM* current = nullptr;
-        HISTORY_STREAM* own = nullptr;
-        if (ZKI_HISTORY::get_default(current, false).ok() && current &&
-            ZKI_HISTORY::get_history_from_entity(body, own).ok() && own == current)
-            return;
+        // The body's own stream as the entity keeps it (null outside a user stream).
+        if (ZKI_HISTORY::get_default(current, false).ok() && current && body->history() == current) return;
         m_scope.emplace();
         KRVHistoryUtil::SetActiveHistoryStream(KRVUtil::BodyToEntity(body));
     }
