@@ -98,6 +98,7 @@ PolygonMesh* PolygonMesh::Create(UTF8String const& id, UTF16String const& name) 
 void PolygonMesh::Destroy() { delete this; }
 
 PolygonMesh::~PolygonMesh() {
+    delete m_firstPolygonViews.chunk.load(std::memory_order_acquire);
     for (PolygonViewSlot& slot : m_polygonViews) delete slot.chunk.load(std::memory_order_acquire);
 }
 
@@ -154,7 +155,9 @@ bool PolygonMesh::Polygon(std::uint32_t index, IPolygon const*& polygon) const {
         return true;
     }
     // Readers may ask from several threads: the first to need a chunk makes it.
-    std::atomic<PolygonViewChunk*>& slot = m_polygonViews[index / PolygonViewChunk::kSize].chunk;
+    std::size_t const chunkIndex = index / PolygonViewChunk::kSize;
+    std::atomic<PolygonViewChunk*>& slot =
+        (chunkIndex == 0 ? m_firstPolygonViews : m_polygonViews[chunkIndex - 1]).chunk;
     PolygonViewChunk* chunk = slot.load(std::memory_order_acquire);
     if (!chunk) {
         auto fresh = std::make_unique<PolygonViewChunk>(this, index / PolygonViewChunk::kSize * PolygonViewChunk::kSize);
@@ -286,7 +289,7 @@ PolygonMesh::PolygonRecord PolygonMesh::AppendIndices(IPolygon const& polygon) {
 void PolygonMesh::AppendPolygonRecord(PolygonRecord const& record) {
     std::uint32_t const index = Count(m_polygonRecords.size());
     m_polygonRecords.push_back(record);
-    if (index % PolygonViewChunk::kSize == 0) m_polygonViews.emplace_back();
+    if (index % PolygonViewChunk::kSize == 0) AddPolygonViewSlot(index);
 }
 
 bool PolygonMesh::BeginFacets(bool textured, std::uint32_t textureSetId, std::uint32_t styleIndex) {
@@ -310,7 +313,7 @@ bool PolygonMesh::BeginFacets(bool textured, std::uint32_t textureSetId, std::ui
 }
 
 void PolygonMesh::PrepareFacet(std::uint32_t corners) {
-    if (m_polygonRecords.size() % PolygonViewChunk::kSize == 0) m_polygonViews.emplace_back();
+    if (m_polygonRecords.size() % PolygonViewChunk::kSize == 0) AddPolygonViewSlot(m_polygonRecords.size());
     if (m_cornerNormals.size() != m_cornerVertices.size()) m_cornerNormals.resize(m_cornerVertices.size());
     // Room made as extend would make it (geometric growth), the sizes left as they are.
     auto room = [](auto& array, std::size_t n) {

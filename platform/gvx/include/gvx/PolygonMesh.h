@@ -441,13 +441,20 @@ private:
     // (one slot per chunk of polygons, filled once, never moved). Polygons with inner
     // loops: a view each, made when added, in polygon order, with a view per loop.
     // Slots are added only by builder calls (never while the mesh is read), so a
-    // vector does; a fresh mesh allocates none.
+    // vector does; a fresh mesh allocates none. The first chunk's slot is kept here
+    // itself: a mesh of fewer polygons than a chunk allocates none either.
     struct PolygonViewSlot {
         mutable std::atomic<PolygonViewChunk*> chunk{nullptr};
         PolygonViewSlot() = default;
         PolygonViewSlot(PolygonViewSlot&& other) noexcept : chunk(other.chunk.load(std::memory_order_relaxed)) {}
     };
-    MeshVector<PolygonViewSlot> m_polygonViews;
+    PolygonViewSlot m_firstPolygonViews;
+    MeshVector<PolygonViewSlot> m_polygonViews;  // the chunks after the first
+    // The slot of the chunk of views starting at polygon `first` (a multiple of the
+    // chunk size), made when that polygon is added.
+    void AddPolygonViewSlot(std::size_t first) {
+        if (first > 0) m_polygonViews.emplace_back();
+    }
     std::vector<std::unique_ptr<PolygonWithInnerLoopsView>> m_loopPolygonViews;
     std::vector<std::unique_ptr<PolygonView>> m_loopViews;
     IdSetSet m_polygonStyles;
