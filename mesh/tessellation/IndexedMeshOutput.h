@@ -225,6 +225,7 @@ protected:
         m_sameStyles = sameStyles;
         // The style index and the shell record are taken at the face's first polygon.
         m_faceHasPolygons = false;
+        m_facetsReady = false;
         if (m_faceMeshSegment) {
             // The face before ends where this one starts: its run is closed here, not at
             // every polygon.
@@ -247,6 +248,7 @@ private:
         m_vertexCount = m_mesh->VertexCount();
         m_polygonCount = m_mesh->PolygonCount();
         m_entries = m_arrays.vertices.Data();
+        m_texturesAreNormals = m_mesh->Normals().empty();
     }
 
     [[gnu::noinline]] void SizeVertexEntries(std::size_t vertices) {
@@ -285,6 +287,7 @@ private:
             m_faceStyleIndex = m_mesh->PolygonStyleIndexFor(*m_faceStyleSet);
             m_facetRun = m_mesh->BeginFacets(true, 0, m_faceStyleIndex);
         }
+        m_facetsReady = m_facetRun && m_texturesAreNormals;
         if constexpr (std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
             SHELL* shell = m_texture.currentFace ? m_texture.currentFace->shell() : nullptr;
             m_shellInfo = &m_mesh->PolygonsInfoFor(shell);
@@ -308,9 +311,13 @@ private:
         for (std::uint32_t i = 0; i < N; ++i)
             if (ResolveCorner(corners[i], room.vertices[i], room.normals[i], t[i]) == ZKI_FACET_ENTITY::abort)
                 return ZKI_FACET_ENTITY::abort;
-        if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const polygon = m_polygonCount;
-        if (m_facetRun) [[likely]] {
+        if (m_facetsReady) [[likely]] {
+            m_mesh->template AddFacet<N>(nullptr);
+            return PolygonAdded(polygon);
+        }
+        if (!m_faceHasPolygons) StartFacePolygons();
+        if (m_facetRun) {
             m_mesh->template AddFacet<N>(m_texturesAreNormals ? nullptr : t);
         } else {
             std::uint32_t v[N], nn[N];
@@ -369,8 +376,8 @@ private:
         double x, y, z, u, w;
         if (!fv->get_normal(x, y, z).ok() || !fv->get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
         e.normal = m_mesh->AddNormal(Normal(x, y, z));
+        // Equal to the normal index while m_texturesAreNormals holds (both counts agree).
         e.texture = NewTextureVertex(u, w);
-        m_texturesAreNormals &= e.texture == e.normal;
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -390,7 +397,12 @@ private:
         }
         if (ResolveCornerIndices(*fv, static_cast<std::size_t>(v), normalIdx, textureIdx) == ZKI_FACET_ENTITY::abort)
             return ZKI_FACET_ENTITY::abort;
-        m_texturesAreNormals &= textureIdx == normalIdx;
+        // A normal or texture vertex found instead of made parts the two counts: first
+        // corners then no longer get equal indices either.
+        if (textureIdx != normalIdx || m_mesh->Normals().size() != m_texture.textureCount) {
+            m_texturesAreNormals = false;
+            m_facetsReady = false;
+        }
         if (local < m_faceCornerCount) slots[local] = {fv, normalIdx, textureIdx};
         return ZKI_FACET_ENTITY::go_on;
     }
@@ -491,8 +503,12 @@ private:
     std::uintptr_t m_faceBase = 0;
     std::size_t m_linedVertices = 0;
     bool m_facetRun = false;  // the face's polygons go in through PolygonMesh::AddFacet
-    // Every corner so far got a texture index equal to its normal index.
+    // Every corner so far got a texture index equal to its normal index, and the mesh's
+    // normals and the texture vertices are as many (a vertex's first corner makes one of
+    // each, so it gets equal indices too).
     bool m_texturesAreNormals = true;
+    // The face's polygons have begun, as a facet run, and m_texturesAreNormals holds.
+    bool m_facetsReady = false;
     std::uint32_t m_polygonCount = 0;
     Entry* m_entries = nullptr;          // m_arrays.vertices' entries
     // The address of the face's first entry less that of its first handle (faces whose
