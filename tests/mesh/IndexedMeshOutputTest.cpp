@@ -65,16 +65,20 @@ private:
 };
 
 // Delivers the recorded faces again. Each face's handles lie every other slot of an
-// array (so not one after the other); with `freshCorners` every corner gets a handle
-// of its own, a copy of its vertex's.
-void Replay(std::vector<RecordedFace> const& faces, bool freshCorners, ZKI_FACET_ENTITY::face_output& out) {
+// array (so not one after the other), or with `inRow` one after the other as the
+// faceter lays them out; every `freshEvery`-th corner (0: none) gets a handle of its
+// own, a copy of its vertex's.
+void Replay(std::vector<RecordedFace> const& faces, bool inRow, std::size_t freshEvery,
+            ZKI_FACET_ENTITY::face_output& out) {
+    std::size_t corner = 0;
     for (RecordedFace const& f : faces) {
         ASSERT_EQ(out.start_face(f.face), ZKI_FACET_ENTITY::go_on);
-        std::vector<Vertex> spaced(2 * f.vertices.size());
+        std::size_t const step = inRow ? 1 : 2;
+        std::vector<Vertex> spaced(step * f.vertices.size());
         std::vector<Vertex*> delivered;
         for (std::size_t i = 0; i < f.vertices.size(); ++i) {
-            spaced[2 * i + 1] = f.vertices[i];
-            delivered.push_back(&spaced[2 * i + 1]);
+            spaced[step * i + step - 1] = f.vertices[i];
+            delivered.push_back(&spaced[step * i + step - 1]);
         }
         ASSERT_EQ(out.output_facet_vertices(static_cast<int>(delivered.size()), delivered.data()),
                   ZKI_FACET_ENTITY::go_on);
@@ -82,7 +86,7 @@ void Replay(std::vector<RecordedFace> const& faces, bool freshCorners, ZKI_FACET
             std::vector<std::unique_ptr<Vertex>> copies;
             std::vector<Vertex*> corners;
             for (std::size_t k : facet) {
-                if (freshCorners) {
+                if (freshEvery > 0 && ++corner % freshEvery == 0) {
                     copies.push_back(std::make_unique<Vertex>(f.vertices[k]));
                     corners.push_back(copies.back().get());
                 } else {
@@ -146,7 +150,8 @@ void ExpectSameMesh(GVX::PolygonMesh const& a, GVX::PolygonMesh const& b) {
 struct LayoutCase {
     char const* name;
     std::function<BODY*()> make;
-    bool freshCorners;
+    bool inRow;
+    std::size_t freshEvery;
 };
 
 TEST_F(Tessellation, CornerHandlesLaidOutOtherwiseGiveTheSameMesh) {
@@ -161,9 +166,12 @@ TEST_F(Tessellation, CornerHandlesLaidOutOtherwiseGiveTheSameMesh) {
         return body;
     };
     LayoutCase const cases[] = {
-        {"cylinder, handles apart", cylinder, false},
-        {"cylinder, a fresh handle per corner", cylinder, true},
-        {"block, a fresh handle per corner", block, true},
+        {"cylinder, handles apart", cylinder, false, 0},
+        {"cylinder, a fresh handle per corner", cylinder, false, 1},
+        {"block, a fresh handle per corner", block, false, 1},
+        // Faces found by address until a corner's handle is not one of theirs.
+        {"cylinder, handles in a row, every fifth corner a fresh handle", cylinder, true, 5},
+        {"block, handles in a row, every seventh corner a fresh handle", block, true, 7},
     };
     for (LayoutCase const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +196,7 @@ TEST_F(Tessellation, CornerHandlesLaidOutOtherwiseGiveTheSameMesh) {
         MeshPtr replayed(GVX::PolygonMesh::Create("b", u"b"));
         {
             MeshOutput out(replayed.get());
-            Replay(recorder.faces, c.freshCorners, out);
+            Replay(recorder.faces, c.inRow, c.freshEvery, out);
             GVX::AddFaceTextureCoordinates(out.texture());
         }
         ExpectSameMesh(*reference, *replayed);
