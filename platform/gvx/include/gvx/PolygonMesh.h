@@ -205,9 +205,14 @@ public:
             }
         }
         m_polygonRecords.set_size(index + 1);
-        m_cornerVertices.WarmAhead();
-        m_cornerNormals.WarmAhead();
-        m_polygonRecords.WarmAhead();
+        // Four facets fill less than a line of each corner array and less than two of
+        // records: asked for ahead once every four facets, every line still is.
+        if (index % 4 == 0) {
+            m_cornerVertices.WarmAhead();
+            m_cornerNormals.WarmAhead();
+            m_polygonRecords.WarmAhead();
+            MeshMemory::WarmAhead(reinterpret_cast<std::byte const*>(m_polygonRecords.data() + index + 1) + 64);
+        }
     }
     // Room for that many more vertices, normals, polygons, corners and texture indices
     // (a hint; repeated hints grow geometrically).
