@@ -3,6 +3,7 @@
 // arrays a mesh keeps them in.
 
 #include <gvx/Export.h>
+#include <gvx/MeshArray.h>
 #include <gvx/MeshMemory.h>
 #include <gvx/String.h>
 
@@ -244,105 +245,8 @@ private:
     std::unique_ptr<Loops> m_loops;  // null: no loops and no types
 };
 
-// A mesh's segments (or boundary infos) in order, read as a vector is. Its first room may
-// lie in a block the mesh shares among its segment arrays (not owned, so that a mesh told
-// its segment counts takes one allocation for all of them); growing past it moves the
-// elements to room of its own.
+// A mesh's segments (or boundary infos) in order, read as a vector is.
 template <class T>
-class SegmentArray {
-    static_assert(std::is_nothrow_move_constructible_v<T> && alignof(T) <= 8);
-
-public:
-    using value_type = T;
-    using iterator = T*;
-    using const_iterator = T const*;
-
-    SegmentArray() = default;
-    SegmentArray(SegmentArray const&) = delete;
-    SegmentArray& operator=(SegmentArray const&) = delete;
-    ~SegmentArray() {
-        std::destroy_n(m_data, m_size);
-        Release();
-    }
-
-    std::size_t size() const { return m_size; }
-    std::size_t capacity() const { return m_capacity; }
-    bool empty() const { return m_size == 0; }
-    T* data() { return m_data; }
-    T const* data() const { return m_data; }
-    T& operator[](std::size_t i) { return m_data[i]; }
-    T const& operator[](std::size_t i) const { return m_data[i]; }
-    T const& at(std::size_t i) const {
-        if (i >= m_size) throw std::out_of_range("SegmentArray::at");
-        return m_data[i];
-    }
-    T& front() { return m_data[0]; }
-    T const& front() const { return m_data[0]; }
-    T& back() { return m_data[m_size - 1]; }
-    T const& back() const { return m_data[m_size - 1]; }
-    T* begin() { return m_data; }
-    T* end() { return m_data + m_size; }
-    T const* begin() const { return m_data; }
-    T const* end() const { return m_data + m_size; }
-
-    void reserve(std::size_t n) {
-        if (n > m_capacity) Reallocate(n);
-    }
-    // Room for `n` elements at `storage` (8-byte aligned), which outlives the array; only
-    // while it has no room yet.
-    void Adopt(void* storage, std::size_t n) {
-        m_data = static_cast<T*>(storage);
-        m_capacity = n;
-        m_owned = false;
-    }
-    template <class... A>
-    T& emplace_back(A&&... args) {
-        if (m_size == m_capacity) [[unlikely]] {
-            // The new element first: an argument may be one of the array's own.
-            T fresh(std::forward<A>(args)...);
-            Reallocate(std::max<std::size_t>(2 * m_capacity, 4));
-            return *::new (static_cast<void*>(m_data + m_size++)) T(std::move(fresh));
-        }
-        return *::new (static_cast<void*>(m_data + m_size++)) T(std::forward<A>(args)...);
-    }
-    // `n` new default elements in a row (the first answered).
-    T* emplace_n(std::size_t n) {
-        if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
-        T* const first = m_data + m_size;
-        for (std::size_t i = 0; i < n; ++i) {
-            MeshMemory::WarmAhead(first + i);
-            ::new (static_cast<void*>(first + i)) T();
-        }
-        m_size += n;
-        return first;
-    }
-    void push_back(T const& value) { emplace_back(value); }
-    void push_back(T&& value) { emplace_back(std::move(value)); }
-    // MeshMemory::WarmAhead beyond the elements so far.
-    void WarmAhead() const { MeshMemory::WarmAhead(m_data + m_size); }
-
-private:
-    [[gnu::noinline]] void Reallocate(std::size_t n) {
-        T* fresh = static_cast<T*>(MeshMemory::Allocate(n * sizeof(T)));
-        for (std::size_t i = 0; i < m_size; ++i) {
-            ::new (static_cast<void*>(fresh + i)) T(std::move(m_data[i]));
-            m_data[i].~T();
-        }
-        Release();
-        m_data = fresh;
-        m_capacity = n;
-        m_owned = true;
-    }
-    void Release() {
-        if (m_owned) MeshMemory::Deallocate(m_data);
-        m_data = nullptr;
-        m_owned = false;
-    }
-
-    T* m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-    bool m_owned = false;
-};
+using SegmentArray = MeshArray<T>;
 
 }  // namespace GVX

@@ -328,80 +328,9 @@ private:
     };
     // Polygons per chunk of views.
     static constexpr std::uint32_t kViewChunkSize = 1024;
-    // A growable array of plain values (vertices, normals, records, corner indices),
-    // appended a run at a time: room is made once per run. Its first room may lie in the
-    // mesh's shared block (not owned); growing past it moves the values to its own.
+    // Vertices, normals, records and corner indices: plain values appended a run at a time.
     template <class T>
-    class FlatArray {
-        static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-
-    public:
-        FlatArray() = default;
-        FlatArray(FlatArray const&) = delete;
-        FlatArray& operator=(FlatArray const&) = delete;
-        ~FlatArray() { Release(); }
-        std::size_t size() const { return m_size; }
-        std::size_t capacity() const { return m_capacity; }
-        bool empty() const { return m_size == 0; }
-        T* data() { return m_data; }
-        T const* data() const { return m_data; }
-        T& operator[](std::size_t i) { return m_data[i]; }
-        T const& operator[](std::size_t i) const { return m_data[i]; }
-        T& back() { return m_data[m_size - 1]; }
-        T const& back() const { return m_data[m_size - 1]; }
-        void reserve(std::size_t n) {
-            if (n > m_capacity) Reallocate(n);
-        }
-        // Room for `n` values at `storage`, which outlives the array; only while empty.
-        void Adopt(T* storage, std::size_t n) {
-            Release();
-            m_data = storage;
-            m_capacity = n;
-            m_owned = false;
-        }
-        // `n` further entries, to be written by the caller.
-        [[gnu::always_inline]] T* extend(std::size_t n) {
-            if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
-            T* at = m_data + m_size;
-            m_size += n;
-            return at;
-        }
-        // MeshMemory::WarmAhead beyond the values written so far.
-        [[gnu::always_inline]] void WarmAhead() const { MeshMemory::WarmAhead(m_data + m_size); }
-        // Sets the size to `n` (at most the capacity) without writing values.
-        void set_size(std::size_t n) { m_size = n; }
-        // By value: `value` may be one of the array's own.
-        [[gnu::always_inline]] void push_back(T value) { *extend(1) = value; }
-        void append(T const* from, std::size_t n) { std::copy_n(from, n, extend(n)); }
-        // Shrinks, or grows with `fill`.
-        void resize(std::size_t n, T const& fill = T()) {
-            if (n <= m_size) {
-                m_size = n;
-                return;
-            }
-            std::size_t const more = n - m_size;
-            std::fill_n(extend(more), more, fill);
-        }
-
-    private:
-        [[gnu::noinline]] void Reallocate(std::size_t n) {
-            T* fresh = static_cast<T*>(MeshMemory::Allocate(n * sizeof(T)));
-            if (m_size > 0) std::copy_n(m_data, m_size, fresh);
-            Release();
-            m_data = fresh;
-            m_capacity = n;
-            m_owned = true;
-        }
-        void Release() {
-            if (m_owned) MeshMemory::Deallocate(m_data);
-            m_data = nullptr;
-            m_owned = false;
-        }
-        T* m_data = nullptr;
-        std::size_t m_size = 0;
-        std::size_t m_capacity = 0;
-        bool m_owned = false;
-    };
+    using FlatArray = MeshArray<T>;
     using IndexArray = FlatArray<std::uint32_t>;
     // AddPolygon's general case.
     bool AddPolygonFromArrays(std::uint32_t count, std::uint32_t const* vertices, std::uint32_t const* normals,
