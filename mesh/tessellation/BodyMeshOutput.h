@@ -46,13 +46,19 @@ using FaceTextureState = FaceTextureStateOf<FACE>;
 // The face segment of a face's polygons (the run from `firstPolygon` to before
 // `endPolygon`), visible, with `id` unless it is empty; answers the segment (valid until
 // the next one).
-inline FaceSegmentInfo& AddFaceSegmentOfPolygons(PolygonMesh* mesh, std::uint32_t firstPolygon,
-                                                 std::uint32_t endPolygon, UTF8String&& id) {
-    FaceSegmentInfo& info = mesh->AddFaceSegment();
+// A new face segment's polygons: the run [firstPolygon, endPolygon), visible.
+[[gnu::always_inline]] inline void FillFaceSegmentPolygons(FaceSegmentInfo& info, std::uint32_t firstPolygon,
+                                                           std::uint32_t endPolygon) {
     std::uint32_t const count = endPolygon > firstPolygon ? endPolygon - firstPolygon : 0u;
     std::uint32_t* at = info.Polygons().AppendRoom(count);
     for (std::uint32_t i = 0; i < count; ++i) at[i] = firstPolygon + i;
     info.SetVisible(true);
+}
+
+inline FaceSegmentInfo& AddFaceSegmentOfPolygons(PolygonMesh* mesh, std::uint32_t firstPolygon,
+                                                 std::uint32_t endPolygon, UTF8String&& id) {
+    FaceSegmentInfo& info = mesh->AddFaceSegment();
+    FillFaceSegmentPolygons(info, firstPolygon, endPolygon);
     if (!id.IsEmpty()) info.SetFaceSegmentId(std::move(id));
     return info;
 }

@@ -108,11 +108,7 @@ private:
 
 // A new face segment's polygons: the record's run, visible.
 [[gnu::always_inline]] inline void FillFaceSegment(FaceSegmentInfo& info, FaceSegmentRecord const& record) {
-    std::uint32_t const first = record.firstPolygon;
-    std::uint32_t const count = record.endPolygon > first ? record.endPolygon - first : 0u;
-    std::uint32_t* at = info.Polygons().AppendRoom(count);
-    for (std::uint32_t i = 0; i < count; ++i) at[i] = first + i;
-    info.SetVisible(true);
+    FillFaceSegmentPolygons(info, record.firstPolygon, record.endPolygon);
 }
 
 // The record's face segment (its id left to the caller) and boundary info.

@@ -2,6 +2,7 @@
 // Texture vertices and the texture-vertex sets of polygon meshes.
 
 #include <gvx/Export.h>
+#include <gvx/MeshArray.h>
 #include <gvx/MeshMemory.h>
 
 #include <cstdint>
@@ -53,22 +54,20 @@ public:
     // vertex already in the set is not added again and its index is answered.
     std::uint32_t AddVertex(MeshTextureVertex2D const& vertex, bool reuseEqual) {
         if (reuseEqual) return AddOrReuseVertex(vertex);
-        MeshMemory::WarmAhead(m_vertices + m_size);
+        m_vertices.WarmAhead();
         *AppendVertices(1) = vertex;
-        return m_size - 1;
+        return static_cast<std::uint32_t>(m_vertices.size() - 1);
     }
     // `count` further vertices, written by the caller through the answer (valid until the
     // set changes again): the run of indices after the set's last, for a builder that has
     // them at hand.
     MeshTextureVertex2D* AppendVertices(std::uint32_t count) {
-        if (m_capacity - m_size < count) Grow(count);
-        MeshTextureVertex2D* at = m_vertices + m_size;
-        m_size += count;
-        return at;
+        if (m_vertices.capacity() - m_vertices.size() < count) Grow(count);
+        return m_vertices.extend(count);
     }
     // Room for `more` further vertices (a hint; repeated hints grow geometrically).
     void Reserve(std::uint32_t more) {
-        if (m_capacity - m_size < more) Grow(more);
+        if (m_vertices.capacity() - m_vertices.size() < more) Grow(more);
     }
     // False (and `vertex` left alone) outside the set.
     bool VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const;
@@ -76,12 +75,8 @@ public:
 private:
     std::uint32_t AddOrReuseVertex(MeshTextureVertex2D const& vertex);
     void Grow(std::uint32_t more);
-    // In MeshMemory; written only up to m_size. Not owned: the room after the set itself
-    // (WithRoom) until the set grows past it.
-    MeshTextureVertex2D* m_vertices = nullptr;
-    std::uint32_t m_size = 0;
-    std::uint32_t m_capacity = 0;
-    bool m_owned = false;
+    // Its first room may be the room after the set itself (WithRoom).
+    MeshArray<MeshTextureVertex2D> m_vertices;
 };
 
 }  // namespace GVX
