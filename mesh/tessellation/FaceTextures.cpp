@@ -65,20 +65,16 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
     ::surface const* geometry = surface.geometry;
     bool const reversed = surface.reversed;
     if (!geometry) return false;
-    KRV::surface_const_xs s(geometry);
     KRV::position p0, pu, pv;
-    if (s.evaluate(KRV::par_pos(uv.first, uv.second), p0, nullptr, 0, 4) == -1) return false;
-    if (s.evaluate(KRV::par_pos(uv.first + kStep, uv.second), pu, nullptr, 0, 4) == -1) return false;
-    if (s.evaluate(KRV::par_pos(uv.first, uv.second + kStep), pv, nullptr, 0, 4) == -1) return false;
+    KRV::unit_vector n;
+    if (!KRV::surface_const_xs(geometry).evaluate_steps(KRV::par_pos(uv.first, uv.second), kStep, p0, pu, pv, n))
+        return false;
     // The kernel's vector arithmetic written out (the same operations in the same
     // order, so the same numbers), without a call per operation.
     double const ux = pu.x() - p0.x(), uy = pu.y() - p0.y(), uz = pu.z() - p0.z();
     double const vx = pv.x() - p0.x(), vy = pv.y() - p0.y(), vz = pv.z() - p0.z();
     su = std::sqrt(ux * ux + uy * uy + uz * uz) / kStep;
     sv = std::sqrt(vx * vx + vy * vy + vz * vz) / kStep;
-    // A plane's normal is the same everywhere: the plane gives it without an evaluation.
-    KRV::unit_vector n = surface.type == KRV::surface_plane ? KRV::plane_const_xs(geometry).get_normal()
-                                                            : s.eval_normal(KRV::par_pos(uv.first, uv.second));
     // A kernel normal is of unit length or exactly zero (none there).
     if (n.is_zero(0.0)) return false;
     // (du x dv) . n; against the reversed normal its exact negation.

@@ -1,6 +1,7 @@
 // The kernel's analytic and spline surfaces: parameter conventions, closure, singular
 // ends, handedness, the kind accessors, revolved and offset splines and parameter lines.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -348,6 +349,24 @@ struct evaluation {
     unit_vector n;
 };
 
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// evaluate_steps answers the very numbers of the three evaluations and the normal asked
+// one by one: a plane's own normal, any other surface's eval_normal.
+void expect_steps_as_single_calls(surface const* s, par_pos uv, double h) {
+    KRV::surface_const_xs xs(s);
+    position p[3], q[3];
+    unit_vector n, m;
+    ASSERT_TRUE(xs.evaluate_steps(uv, h, p[0], p[1], p[2], n));
+    par_pos const at[3] = {uv, par_pos(uv.u() + h, uv.v()), par_pos(uv.u(), uv.v() + h)};
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(xs.evaluate(at[i], q[i], nullptr, 0, 4), 0);
+    m = xs.get_type() == KRV::surface_plane ? KRV::plane_const_xs(s).get_normal() : xs.eval_normal(uv);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(same_bits(p[i].x(), q[i].x()) && same_bits(p[i].y(), q[i].y()) && same_bits(p[i].z(), q[i].z()))
+            << "point " << i;
+    EXPECT_TRUE(same_bits(n.x(), m.x()) && same_bits(n.y(), m.y()) && same_bits(n.z(), m.z()));
+}
+
 evaluation evaluate_at(surface const* s, par_pos uv, int level) {
     evaluation e;
     KRV::surface_const_xs xs(s);
@@ -446,7 +465,34 @@ TEST_F(KrvGeometry, AnalyticSurfacesEvaluateAlikeWithTheHooksArmedOrNot) {
                     EXPECT_LE(ulps_apart(vector(KRV::plane_const_xs(c.s).get_normal()), vector(slow.n)), 4.0);
                 }
             }
+            for (bool armed : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "stepped at (" << uv.u() << ", " << uv.v() << ")"
+                                                  << (armed ? " armed" : ""));
+                KRV::testing::set_call_log_enabled(armed);
+                expect_steps_as_single_calls(c.s, uv, 1e-4);
+                KRV::testing::set_call_log_enabled(false);
+            }
         }
     }
     ZKI_DELETE::delete_all(ball);
+}
+
+// A failing evaluation ends the stepped one with false, whichever of the three points it
+// hits; a failure due after them leaves it alone.
+TEST_F(KrvGeometry, SteppedEvaluationFailsWithAnyOfItsPoints) {
+    destroy_on_exit keep;
+    keep.surfaces = {KRV::plane_xs::make(position(1, 2, 3), unit_vector(0, 0.6, 0.8)),
+                     KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 0, 1), vector(2, 0, 0), 1.0, 0.0),
+                     KRV::sphere_xs::make(position(1, 2, 3), 2.0)};
+    for (surface* s : keep.surfaces) {
+        ASSERT_NE(s, nullptr);
+        for (int call = 1; call <= 4; ++call) {
+            SCOPED_TRACE(::testing::Message() << s->type_name() << ", failing call " << call);
+            KRV::testing::inject_failure(KRV::testing::points::evaluate_minus_one, call);
+            position p, pu, pv;
+            unit_vector n;
+            EXPECT_EQ(KRV::surface_const_xs(s).evaluate_steps(par_pos(0.3, 0.4), 1e-4, p, pu, pv, n), call > 3);
+            KRV::testing::clear_faults();
+        }
+    }
 }

@@ -286,6 +286,12 @@ public:
     bool is_revolved(position& axis_point, unit_vector& axis_direction, bool& revolves_in_u) const;
     // The unit normal at uv in the kernel's handedness.
     unit_vector eval_normal(par_pos const& uv) const;
+    // The points at uv, at uv + (h, 0) and at uv + (0, h) (difference quotients), and the
+    // normal at uv: a plane's own (plane_const_xs::get_normal), else eval_normal's. The
+    // same numbers as those calls one by one; false, and nothing evaluated after it, when
+    // a point's evaluation fails.
+    bool evaluate_steps(par_pos const& uv, double h, position& pos, position& pos_u, position& pos_v,
+                        unit_vector& normal) const;
     // The point and unit normal at uv: 1, or 0 where the normal is not defined (a pole,
     // an apex, a null surface).
     int evaluate_normal(par_pos const& uv, position& pos, unit_vector& normal) const;

@@ -185,6 +185,9 @@ void bspline_span_u(Handle(Geom_BSplineSurface) const& g, double u, int side, in
 void bspline_span_v(Handle(Geom_BSplineSurface) const& g, double v, int side, int& from, int& to);
 // Engine D0..D3 of a curve with the side honoured for B-splines; answers the levels.
 int engine_curve_derivs(Handle(Geom_Curve) const& g, double u, int levels, int side, gp_Pnt& p, gp_Vec* v);
+// A plane kind's kernel normal (plane_const_xs::get_normal); zero when the engine surface
+// is no plane (src/geometry/surface.cpp).
+KRV::unit_vector plane_normal(surface::impl const& d);
 // Engine D0..D2 of an analytic engine surface (engine_surface::analytic() not none)
 // through the engine's own formulas, levels above 2 as 2 (d: U, V, UU, UV, VV; none
 // for level 0); answers the levels, -1 for a surface that is not analytic

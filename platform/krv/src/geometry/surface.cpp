@@ -504,6 +504,54 @@ void cylinder_derivatives(surface::impl const& d, double U, gp_Vec* e) {
 }  // namespace
 
 namespace {
+// The engine's plane point at kernel uv as its formula has it (U x + V y + origin, in
+// that order).
+[[gnu::always_inline]] inline position plane_point(surface::impl const& d, par_pos const& uv) {
+    double U, V;
+    d.to_engine(uv.u(), uv.v(), U, V);
+    gp_Ax3 const& a = static_cast<Geom_Plane const*>(d.geom.get())->Position();
+    gp_XYZ const& x = a.XDirection().XYZ();
+    gp_XYZ const& y = a.YDirection().XYZ();
+    gp_XYZ const& o = a.Location().XYZ();
+    return position(U * x.X() + V * y.X() + o.X(), U * x.Y() + V * y.Y() + o.Y(), U * x.Z() + V * y.Z() + o.Z());
+}
+
+// The kernel normal of an analytic surface (kind not none) at engine (U, V): the
+// engine's normal from its first derivatives, without its property object.
+unit_vector analytic_normal(surface::impl const& d, engine_surface::analytic_kind kind, double U, double V) {
+    try {
+        gp_Vec e[2];
+        if (kind == engine_surface::cylinder) {
+            cylinder_derivatives(d, U, e);
+        } else {
+            gp_Pnt p;
+            analytic_surface_derivs(d.geom, U, V, 1, p, e);
+        }
+        CSLib_DerivativeStatus status = CSLib_Done;
+        gp_Dir n;
+        CSLib::Normal(e[0], e[1], Precision::Confusion(), status, n);
+        if (status != CSLib_Done) return unit_vector(0, 0, 0);
+        return unit_of(n, d.left_handed);
+    } catch (Standard_Failure const&) {
+        return unit_vector(0, 0, 0);
+    }
+}
+}  // namespace
+
+unit_vector KRV::detail::plane_normal(surface::impl const& d) {
+    // An engine plane of exactly that class needs no down-cast (a dynamic cast).
+    Geom_Plane const* p = d.geom.analytic() == engine_surface::plane ? static_cast<Geom_Plane const*>(d.geom.get())
+                                                                     : Handle(Geom_Plane)::DownCast(d.geom).get();
+    if (!p) return unit_vector(0, 0, 0);
+    gp_Ax3 const& frame = p->Position();
+    // Direct() asks the sign of (x ^ y) . z of a normalised cross product; the sign of the
+    // plain triple product is the same for the engine's orthonormal frames.
+    bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(frame.Direction().XYZ()) > 0.0;
+    gp_Dir n = direct ? frame.Direction() : frame.Direction().Reversed();
+    return unit_of(n, d.left_handed);
+}
+
+namespace {
 // evaluate for all but a plane's point: the checks, the parameter map and the dispatch.
 [[gnu::noinline]] int evaluate_other(surface::impl const& d, par_pos const& uv, position& pos, vector* derivs,
                                      int level, int quadrant) {
@@ -524,45 +572,55 @@ int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs,
     // A plane's point first, the most asked for, with nothing set up for the rest (with the
     // hooks armed, always the engine's calls).
     if (level == 0 && d.geom.analytic() == engine_surface::plane && testing::armed() == 0) [[likely]] {
-        double U, V;
-        d.to_engine(uv.u(), uv.v(), U, V);
-        // The engine's plane point as its formula has it (U x + V y + origin, in that order).
-        gp_Ax3 const& a = static_cast<Geom_Plane const*>(d.geom.get())->Position();
-        gp_XYZ const& x = a.XDirection().XYZ();
-        gp_XYZ const& y = a.YDirection().XYZ();
-        gp_XYZ const& o = a.Location().XYZ();
-        pos = position(U * x.X() + V * y.X() + o.X(), U * x.Y() + V * y.Y() + o.Y(), U * x.Z() + V * y.Z() + o.Z());
+        pos = plane_point(d, uv);
         return 0;
     }
     return evaluate_other(d, uv, pos, derivs, level, quadrant);
 }
 
+bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos, position& pos_u, position& pos_v,
+                                      unit_vector& normal) const {
+    if (!s_) return false;
+    surface::impl const& d = s_->data();
+    par_pos const uv_u(uv.u() + h, uv.v()), uv_v(uv.u(), uv.v() + h);
+    engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
+    if (kind == engine_surface::plane) [[likely]] {
+        pos = plane_point(d, uv);
+        pos_u = plane_point(d, uv_u);
+        pos_v = plane_point(d, uv_v);
+        normal = plane_normal(d);
+        return true;
+    }
+    if (kind == engine_surface::cylinder) {
+        double U, V;
+        d.to_engine(uv.u(), uv.v(), U, V);
+        cylinder_point(d, U, V, pos);
+        double Uu, Vu, Uv, Vv;
+        d.to_engine(uv_u.u(), uv_u.v(), Uu, Vu);
+        cylinder_point(d, Uu, Vu, pos_u);
+        d.to_engine(uv_v.u(), uv_v.v(), Uv, Vv);
+        cylinder_point(d, Uv, Vv, pos_v);
+        normal = analytic_normal(d, kind, U, V);
+        return true;
+    }
+    // Every other surface (and every one with the hooks armed) as by the single calls.
+    if (evaluate(uv, pos) == -1 || evaluate(uv_u, pos_u) == -1 || evaluate(uv_v, pos_v) == -1) return false;
+    normal = s_->type() == surface_plane ? plane_normal(d) : eval_normal(uv);
+    return true;
+}
+
 unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
     if (!s_) return unit_vector(0, 0, 0);
     surface::impl const& d = s_->data();
+    double U, V;
+    d.to_engine(uv.u(), uv.v(), U, V);
+    engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
+    if (kind != engine_surface::none) [[likely]]
+        return analytic_normal(d, kind, U, V);
     try {
-        double U, V;
-        d.to_engine(uv.u(), uv.v(), U, V);
-        gp_Dir n;
-        engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
-        if (kind != engine_surface::none) [[likely]] {
-            // The engine's normal from its first derivatives, without its property object.
-            gp_Vec e[2];
-            if (kind == engine_surface::cylinder) {
-                cylinder_derivatives(d, U, e);
-            } else {
-                gp_Pnt p;
-                analytic_surface_derivs(d.geom, U, V, 1, p, e);
-            }
-            CSLib_DerivativeStatus status = CSLib_Done;
-            CSLib::Normal(e[0], e[1], Precision::Confusion(), status, n);
-            if (status != CSLib_Done) return unit_vector(0, 0, 0);
-        } else {
-            GeomLProp_SLProps props(d.geom, U, V, 1, Precision::Confusion());
-            if (!props.IsNormalDefined()) return unit_vector(0, 0, 0);
-            n = props.Normal();
-        }
-        return unit_of(n, d.left_handed);
+        GeomLProp_SLProps props(d.geom, U, V, 1, Precision::Confusion());
+        if (!props.IsNormalDefined()) return unit_vector(0, 0, 0);
+        return unit_of(props.Normal(), d.left_handed);
     } catch (Standard_Failure const&) {
         return unit_vector(0, 0, 0);
     }

@@ -63,18 +63,7 @@ position plane_const_xs::get_root_point() const {
 
 unit_vector plane_const_xs::get_normal() const {
     auto const* d = data_of(s_);
-    if (!d) return unit_vector(0, 0, 0);
-    // An engine plane of exactly that class needs no down-cast (a dynamic cast).
-    Geom_Plane const* p = d->geom.analytic() == engine_surface::plane
-                              ? static_cast<Geom_Plane const*>(d->geom.get())
-                              : Handle(Geom_Plane)::DownCast(d->geom).get();
-    if (!p) return unit_vector(0, 0, 0);
-    gp_Ax3 const& frame = p->Position();
-    // Direct() asks the sign of (x ^ y) . z of a normalised cross product; the sign of the
-    // plain triple product is the same for the engine's orthonormal frames.
-    bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(frame.Direction().XYZ()) > 0.0;
-    gp_Dir n = direct ? frame.Direction() : frame.Direction().Reversed();
-    return unit_of(n, d->left_handed);
+    return d ? plane_normal(*d) : unit_vector(0, 0, 0);
 }
 
 plane* plane_xs::make(position const& root, unit_vector const& normal) {
