@@ -538,17 +538,23 @@ unit_vector analytic_normal(surface::impl const& d, engine_surface::analytic_kin
 }
 }  // namespace
 
-unit_vector KRV::detail::plane_normal(surface::impl const& d) {
-    // An engine plane of exactly that class needs no down-cast (a dynamic cast).
-    Geom_Plane const* p = d.geom.analytic() == engine_surface::plane ? static_cast<Geom_Plane const*>(d.geom.get())
-                                                                     : Handle(Geom_Plane)::DownCast(d.geom).get();
-    if (!p) return unit_vector(0, 0, 0);
-    gp_Ax3 const& frame = p->Position();
+namespace {
+// The kernel normal of a plane of the frame: the frame's normal, turned for an indirect
+// frame and a left-handed surface.
+[[gnu::always_inline]] inline unit_vector plane_frame_normal(gp_Ax3 const& frame, bool left_handed) {
     // Direct() asks the sign of (x ^ y) . z of a normalised cross product; the sign of the
     // plain triple product is the same for the engine's orthonormal frames.
     bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(frame.Direction().XYZ()) > 0.0;
     gp_Dir n = direct ? frame.Direction() : frame.Direction().Reversed();
-    return unit_of(n, d.left_handed);
+    return unit_of(n, left_handed);
+}
+}  // namespace
+
+unit_vector KRV::detail::plane_normal(surface::impl const& d) {
+    // An engine plane of exactly that class needs no down-cast (a dynamic cast).
+    Geom_Plane const* p = d.geom.analytic() == engine_surface::plane ? static_cast<Geom_Plane const*>(d.geom.get())
+                                                                     : Handle(Geom_Plane)::DownCast(d.geom).get();
+    return p ? plane_frame_normal(p->Position(), d.left_handed) : unit_vector(0, 0, 0);
 }
 
 namespace {
@@ -588,7 +594,7 @@ bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos
         pos = plane_point(d, uv);
         pos_u = plane_point(d, uv_u);
         pos_v = plane_point(d, uv_v);
-        normal = plane_normal(d);
+        normal = plane_frame_normal(static_cast<Geom_Plane const*>(d.geom.get())->Position(), d.left_handed);
         return true;
     }
     if (kind == engine_surface::cylinder) {
