@@ -82,16 +82,10 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
     return reversed ? side <= 0 : side >= 0;
 }
 
-}  // namespace
-
+// The flush of AddFaceTextureCoordinates, in line in the start of a face too (the call
+// per face that a flush from there would add).
 template <class Face>
-void StartFaceTextureParameters(FaceTextureStateOf<Face>& state) {
-    AddFaceTextureCoordinates(state);
-    state.pendingFace = state.currentFace;
-}
-
-template <class Face>
-void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
+[[gnu::always_inline]] inline void FlushFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     if (state.pendingFaceParameters.empty()) return;
     Face* face = state.pendingFace;
     auto const& list = state.pendingFaceParameters;
@@ -117,12 +111,26 @@ void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     if (set) {
         std::size_t const n = list.size();
         MeshTextureVertex2D* at = set->AppendVertices(static_cast<std::uint32_t>(n));
+#pragma GCC unroll 2
         for (std::size_t i = 0; i < n; ++i) at[i] = MeshTextureVertex2D(su * list[i].first, sv * list[i].second);
         if (fresh) state.mesh->AddTextureVertexSet(set);
         state.meshTextureSet = set;
     }
     state.pendingFaceParameters.clear();
     state.pendingFace = nullptr;
+}
+
+}  // namespace
+
+template <class Face>
+void StartFaceTextureParameters(FaceTextureStateOf<Face>& state) {
+    FlushFaceTextureCoordinates(state);
+    state.pendingFace = state.currentFace;
+}
+
+template <class Face>
+void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
+    FlushFaceTextureCoordinates(state);
 }
 
 template void StartFaceTextureParameters<FACE>(FaceTextureStateOf<FACE>&);
