@@ -451,36 +451,79 @@ void sine_cosine(double U, double& sine, double& cosine) {
 }
 
 // The engine's cylinder point as its formula has it: (R cos U) x + (R sin U) y + V z +
-// origin, in that order, the sine and cosine from one call as the engine takes them.
-[[gnu::noinline]] int cylinder_point(surface::impl const& d, double U, double V, position& pos) {
-    auto const* c = static_cast<Geom_CylindricalSurface const*>(d.geom.get());
-    gp_Ax3 const& a = c->Position();
-    double const r = c->Radius();
-    double sine, cosine;
-    sine_cosine(U, sine, cosine);
+// origin, in that order, from the sine and cosine of U.
+[[gnu::always_inline]] inline position cylinder_point_of(gp_Ax3 const& a, double r, double sine, double cosine,
+                                                         double V) {
     double const rc = cosine * r, rs = sine * r;
     gp_XYZ const& x = a.XDirection().XYZ();
     gp_XYZ const& y = a.YDirection().XYZ();
     gp_XYZ const& z = a.Direction().XYZ();
     gp_XYZ const& o = a.Location().XYZ();
-    pos = position(rc * x.X() + rs * y.X() + V * z.X() + o.X(), rc * x.Y() + rs * y.Y() + V * z.Y() + o.Y(),
-                   rc * x.Z() + rs * y.Z() + V * z.Z() + o.Z());
+    return position(rc * x.X() + rs * y.X() + V * z.X() + o.X(), rc * x.Y() + rs * y.Y() + V * z.Y() + o.Y(),
+                    rc * x.Z() + rs * y.Z() + V * z.Z() + o.Z());
+}
+
+// The sine and cosine from one call as the engine takes them.
+[[gnu::noinline]] int cylinder_point(surface::impl const& d, double U, double V, position& pos) {
+    auto const* c = static_cast<Geom_CylindricalSurface const*>(d.geom.get());
+    double sine, cosine;
+    sine_cosine(U, sine, cosine);
+    pos = cylinder_point_of(c->Position(), c->Radius(), sine, cosine, V);
     return 0;
 }
 
 // The engine's first derivatives of a cylinder as its formula has them (U: -(R sin U) x +
 // (R cos U) y; V: the axis), without the point.
-void cylinder_derivatives(surface::impl const& d, double U, gp_Vec* e) {
-    auto const* c = static_cast<Geom_CylindricalSurface const*>(d.geom.get());
-    gp_Ax3 const& a = c->Position();
-    double const r = c->Radius();
-    double sine, cosine;
-    sine_cosine(U, sine, cosine);
+[[gnu::always_inline]] inline void cylinder_derivatives_of(gp_Ax3 const& a, double r, double sine, double cosine,
+                                                           gp_Vec* e) {
     double const rc = cosine * r, ms = -(sine * r);
     gp_XYZ const& x = a.XDirection().XYZ();
     gp_XYZ const& y = a.YDirection().XYZ();
     e[0].SetCoord(ms * x.X() + rc * y.X(), ms * x.Y() + rc * y.Y(), ms * x.Z() + rc * y.Z());
     e[1] = gp_Vec(a.Direction());
+}
+
+void cylinder_derivatives(surface::impl const& d, double U, gp_Vec* e) {
+    auto const* c = static_cast<Geom_CylindricalSurface const*>(d.geom.get());
+    double sine, cosine;
+    sine_cosine(U, sine, cosine);
+    cylinder_derivatives_of(c->Position(), c->Radius(), sine, cosine, e);
+}
+
+// The kernel normal from first derivatives as the engine finds it; zero where none.
+[[gnu::always_inline]] inline unit_vector normal_of_derivatives(gp_Vec const* e, bool left_handed) {
+    CSLib_DerivativeStatus status = CSLib_Done;
+    gp_Dir n;
+    CSLib::Normal(e[0], e[1], Precision::Confusion(), status, n);
+    if (status != CSLib_Done) return unit_vector(0, 0, 0);
+    return unit_of(n, left_handed);
+}
+
+// A cylinder's stepped points and normal (evaluate_steps) at engine (U[i], V[i]): one
+// sine and cosine for the points that share an angle (a step along the axis keeps it).
+void cylinder_steps(surface::impl const& d, double const (&U)[3], double const (&V)[3], position* pos,
+                    unit_vector& normal) {
+    auto const* c = static_cast<Geom_CylindricalSurface const*>(d.geom.get());
+    gp_Ax3 const& a = c->Position();
+    double const r = c->Radius();
+    double sine[3], cosine[3];
+    sine_cosine(U[0], sine[0], cosine[0]);
+    for (int i = 1; i < 3; ++i) {
+        if (std::memcmp(&U[i], &U[0], sizeof(double)) == 0) {
+            sine[i] = sine[0];
+            cosine[i] = cosine[0];
+        } else {
+            sine_cosine(U[i], sine[i], cosine[i]);
+        }
+    }
+    for (int i = 0; i < 3; ++i) pos[i] = cylinder_point_of(a, r, sine[i], cosine[i], V[i]);
+    try {
+        gp_Vec e[2];
+        cylinder_derivatives_of(a, r, sine[0], cosine[0], e);
+        normal = normal_of_derivatives(e, d.left_handed);
+    } catch (Standard_Failure const&) {
+        normal = unit_vector(0, 0, 0);
+    }
 }
 
 // Any surface through the engine's own calls, with the hooks and the quadrant.
@@ -527,11 +570,7 @@ unit_vector analytic_normal(surface::impl const& d, engine_surface::analytic_kin
             gp_Pnt p;
             analytic_surface_derivs(d.geom, U, V, 1, p, e);
         }
-        CSLib_DerivativeStatus status = CSLib_Done;
-        gp_Dir n;
-        CSLib::Normal(e[0], e[1], Precision::Confusion(), status, n);
-        if (status != CSLib_Done) return unit_vector(0, 0, 0);
-        return unit_of(n, d.left_handed);
+        return normal_of_derivatives(e, d.left_handed);
     } catch (Standard_Failure const&) {
         return unit_vector(0, 0, 0);
     }
@@ -598,15 +637,15 @@ bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos
         return true;
     }
     if (kind == engine_surface::cylinder) {
-        double U, V;
-        d.to_engine(uv.u(), uv.v(), U, V);
-        cylinder_point(d, U, V, pos);
-        double Uu, Vu, Uv, Vv;
-        d.to_engine(uv_u.u(), uv_u.v(), Uu, Vu);
-        cylinder_point(d, Uu, Vu, pos_u);
-        d.to_engine(uv_v.u(), uv_v.v(), Uv, Vv);
-        cylinder_point(d, Uv, Vv, pos_v);
-        normal = analytic_normal(d, kind, U, V);
+        double U[3], V[3];
+        d.to_engine(uv.u(), uv.v(), U[0], V[0]);
+        d.to_engine(uv_u.u(), uv_u.v(), U[1], V[1]);
+        d.to_engine(uv_v.u(), uv_v.v(), U[2], V[2]);
+        position p[3];
+        cylinder_steps(d, U, V, p, normal);
+        pos = p[0];
+        pos_u = p[1];
+        pos_v = p[2];
         return true;
     }
     // Every other surface (and every one with the hooks armed) as by the single calls.
