@@ -82,6 +82,31 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
     return reversed ? side <= 0 : side >= 0;
 }
 
+// UvBoxCentre, in line in the flush.
+[[gnu::always_inline]] inline std::pair<double, double> BoxCentreOf(std::vector<std::pair<double, double>> const& list) {
+    if (list.empty()) return {0.0, 0.0};
+    // u and v side by side, so that both go through one min and one max per pair; two
+    // pairs a step, in order (a smaller one replaces the bound, an equal one does not).
+    using Pair = double __attribute__((vector_size(16)));
+    auto const load = [](std::pair<double, double> const& p) { return Pair{p.first, p.second}; };
+    std::pair<double, double> const* at = list.data() + 1;
+    std::pair<double, double> const* const end = list.data() + list.size();
+    Pair lo = load(list[0]), hi = lo;
+    for (; end - at >= 2; at += 2) {
+        Pair const a = load(at[0]), b = load(at[1]);
+        lo = a < lo ? a : lo;
+        hi = a > hi ? a : hi;
+        lo = b < lo ? b : lo;
+        hi = b > hi ? b : hi;
+    }
+    if (at != end) {
+        Pair const a = load(*at);
+        lo = a < lo ? a : lo;
+        hi = a > hi ? a : hi;
+    }
+    return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
+}
+
 // The flush of AddFaceTextureCoordinates, in line in the start of a face too (the call
 // per face that a flush from there would add).
 template <class Face>
@@ -89,7 +114,7 @@ template <class Face>
     if (state.pendingFaceParameters.empty()) return;
     Face* face = state.pendingFace;
     auto const& list = state.pendingFaceParameters;
-    auto centre = UvBoxCentre(list);
+    auto centre = BoxCentreOf(list);
     double su = 0, sv = 0;
     bool agrees = false;
     ScaleSurface const surface = ScaleSurfaceOf(face);
@@ -139,27 +164,7 @@ template void StartFaceTextureParameters<KRV::soliddef::sface>(FaceTextureStateO
 template void AddFaceTextureCoordinates<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
 
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list) {
-    if (list.empty()) return {0.0, 0.0};
-    // u and v side by side, so that both go through one min and one max per pair; two
-    // pairs a step, in order (a smaller one replaces the bound, an equal one does not).
-    using Pair = double __attribute__((vector_size(16)));
-    auto const load = [](std::pair<double, double> const& p) { return Pair{p.first, p.second}; };
-    std::pair<double, double> const* at = list.data() + 1;
-    std::pair<double, double> const* const end = list.data() + list.size();
-    Pair lo = load(list[0]), hi = lo;
-    for (; end - at >= 2; at += 2) {
-        Pair const a = load(at[0]), b = load(at[1]);
-        lo = a < lo ? a : lo;
-        hi = a > hi ? a : hi;
-        lo = b < lo ? b : lo;
-        hi = b > hi ? b : hi;
-    }
-    if (at != end) {
-        Pair const a = load(*at);
-        lo = a < lo ? a : lo;
-        hi = a > hi ? a : hi;
-    }
-    return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
+    return BoxCentreOf(list);
 }
 
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {
