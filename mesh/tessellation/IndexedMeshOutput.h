@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <type_traits>
@@ -33,19 +34,26 @@ inline constexpr std::uint32_t kNoMeshIndex = 0xffffffffu;
 // and one texture vertex). A corner reads both firsts from one entry.
 class VertexCornerIndices {
 public:
+    // An entry that holds nothing yet has every field kNoMeshIndex (all bits set), so
+    // that a run of them is written as one fill.
     struct Entry {
-        std::uint32_t normal = kNoMeshIndex;
-        std::uint32_t texture = kNoMeshIndex;
-        std::uint32_t moreNormals = kNoMeshIndex;
-        std::uint32_t moreTextures = kNoMeshIndex;
+        std::uint32_t normal;
+        std::uint32_t texture;
+        std::uint32_t moreNormals;
+        std::uint32_t moreTextures;
     };
+    static_assert(kNoMeshIndex == 0xffffffffu && std::is_trivially_copyable_v<Entry>);
     // Grows with entries that hold nothing yet (or shrinks).
-    void Resize(std::size_t vertices) { m_entries.resize(vertices); }
-    std::size_t Size() const { return m_entries.size(); }
-    std::size_t Capacity() const { return m_entries.capacity(); }
-    Entry* Data() { return m_entries.data(); }
+    void Resize(std::size_t vertices) {
+        if (vertices > m_capacity) Grow(vertices);
+        if (vertices > m_size) std::memset(m_entries.get() + m_size, 0xff, (vertices - m_size) * sizeof(Entry));
+        m_size = vertices;
+    }
+    std::size_t Size() const { return m_size; }
+    std::size_t Capacity() const { return m_capacity; }
+    Entry* Data() { return m_entries.get(); }
     void Clear() {
-        m_entries.clear();
+        m_size = 0;
         m_more.clear();
     }
     template <class F>
@@ -86,7 +94,16 @@ private:
         m_more.push_back({index, more});
         more = static_cast<std::uint32_t>(m_more.size() - 1);
     }
-    std::vector<Entry> m_entries;
+    void Grow(std::size_t vertices) {
+        std::size_t const capacity = std::max(vertices, 2 * m_capacity);
+        auto grown = std::make_unique_for_overwrite<Entry[]>(capacity);
+        if (m_size > 0) std::memcpy(grown.get(), m_entries.get(), m_size * sizeof(Entry));
+        m_entries = std::move(grown);
+        m_capacity = capacity;
+    }
+    std::unique_ptr<Entry[]> m_entries;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
     std::vector<Link> m_more;
 };
 
