@@ -196,6 +196,13 @@ void KRVBrep::SetAngularTolerance(double tolerance) { m_impl->angularTolerance =
 void KRVBrep::SetLinearTolerance(double tolerance) { m_impl->linearTolerance = tolerance; }
 void KRVBrep::SetParamTolerance(double tolerance) { m_impl->paramTolerance = tolerance; }
 
+UTF8String const& KRVBrep::HeldId() const { return m_impl->id; }
+UTF16String const& KRVBrep::HeldLabel() const { return m_impl->label; }
+IdSet const& KRVBrep::HeldStyles() const { return m_impl->styles; }
+IdSet const& KRVBrep::HeldNetStyles() const { return m_impl->netStyles; }
+IdSet const& KRVBrep::HeldMaterials() const { return m_impl->materials; }
+IdSet const& KRVBrep::HeldKeyframeAnimationChannels() const { return m_impl->keyframeAnimationChannels; }
+
 void KRVBrep::SetId(UTF8String&& id) { m_impl->id = id; }
 void KRVBrep::SetId(UTF8String const& id) { m_impl->id = id; }
 void KRVBrep::SetKeyframeAnimationChannels(IdSet&& channels) { m_impl->keyframeAnimationChannels = std::move(channels); }

@@ -125,14 +125,21 @@ public:
             // The brep's styles do not change while its body is delivered: read once.
             m_stylesRead = true;
             m_styles = m_brep ? m_brep->StylesMap() : nullptr;
-            if (!m_styles && m_brep) m_brepStyles = m_brep->Styles();
+            if (!m_styles && m_brep) {
+                // A plain kernel brep's own set, in place; another brep's copy.
+                if (KRVBrep const* plain = PlainKRVBrep(m_brep)) {
+                    m_brepStyleSet = &plain->HeldStyles();
+                } else {
+                    m_brepStyles = m_brep->Styles();
+                }
+            }
         }
         if (m_styles) {
             m_faceStyles = m_styles->Styles(KRVUtil::EntityDxid(face));
             this->BeginFace(face, &m_faceStyles);
         } else {
             // Every face has the brep's styles.
-            this->BeginFace(face, &m_brepStyles, m_facesBegun);
+            this->BeginFace(face, m_brepStyleSet, m_facesBegun);
             m_facesBegun = true;
         }
         return ZKI_FACET_ENTITY::go_on;
@@ -146,6 +153,7 @@ private:
     bool m_facesBegun = false;  // a face with the brep's styles has begun
     SubEntityToStylesMap const* m_styles = nullptr;
     IdSet m_brepStyles;
+    IdSet const* m_brepStyleSet = &m_brepStyles;  // the brep's styles, kept while it is delivered
     IdSet m_faceStyles;
 };
 
@@ -176,14 +184,28 @@ void CopyBrepAttributesToMesh(M* mesh, IBrep const* brep, bool quadDominant) {
     mesh->SetLengthUnit(unit);
     mesh->SetVisible(brep->IsVisible());
     mesh->SetNetVisible(brep->IsNetVisible());
-    IdSet channels;
-    brep->KeyframeAnimationChannels(channels);
-    if (!channels.IsEmpty()) mesh->SetKeyframeAnimationChannels(channels);
-    mesh->SetStyles(brep->Styles());
-    mesh->SetNetStyles(brep->NetStyles());
+    KRVBrep const* plain = PlainKRVBrep(brep);
+    if (plain) {
+        // The held sets read in place; the fresh mesh's own are empty, so an empty one
+        // needs no copy.
+        if (IdSet const& channels = plain->HeldKeyframeAnimationChannels(); !channels.IsEmpty())
+            mesh->SetKeyframeAnimationChannels(channels);
+        if (IdSet const& styles = plain->HeldStyles(); !styles.IsEmpty()) mesh->SetStyles(styles);
+        if (IdSet const& styles = plain->HeldNetStyles(); !styles.IsEmpty()) mesh->SetNetStyles(styles);
+    } else {
+        IdSet channels;
+        brep->KeyframeAnimationChannels(channels);
+        if (!channels.IsEmpty()) mesh->SetKeyframeAnimationChannels(channels);
+        mesh->SetStyles(brep->Styles());
+        mesh->SetNetStyles(brep->NetStyles());
+    }
     mesh->SetMeshType(quadDominant ? IPolygonMesh::kMeshQuadDominant : IPolygonMesh::kMeshTriangles);
     mesh->SetMeshOrientation(0);
-    mesh->SetMaterials(brep->Materials());
+    if (plain) {
+        if (IdSet const& materials = plain->HeldMaterials(); !materials.IsEmpty()) mesh->SetMaterials(materials);
+    } else {
+        mesh->SetMaterials(brep->Materials());
+    }
     mesh->SetIsSingleSided(brep->SrcGeomType() == IBrep::kProducerGeometrySolid ||
                            brep->BrepType_ex() == IBrep::kBrepTypeClosedSolid);
     if (Matrix3d const* t = brep->Transform()) mesh->SetTransform(*t);
@@ -235,7 +257,8 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
     bool const faceMeshSegment = settings && settings->FaceMeshSegment();
     bool const edgeSegment = settings && settings->EdgeSegment();
     bool const quadDominant = settings && settings->QuadDominant();
-    M* mesh = M::Create(brep->Id(), brep->Label());
+    KRVBrep const* plain = PlainKRVBrep(brep);
+    M* mesh = plain ? M::Create(plain->HeldId(), plain->HeldLabel()) : M::Create(brep->Id(), brep->Label());
     try {
         {
             KRVErrorChecker checker(kFacetRole);

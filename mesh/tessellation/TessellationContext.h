@@ -6,11 +6,13 @@
 
 #include <gvx/IBrep.h>
 #include <gvx/KRVTessellationSettings.h>
+#include <gvxkrv/KRVBrep.h>
 
 #include <krv/containers.h>
 #include <krv/values.h>
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class BODY;
@@ -37,6 +39,11 @@ struct TessellationContext {
     EventManager const* eventManager = nullptr;         // may be null
 };
 
+// The brep when it is a plain KRVBrep (told by its type alone), whose held values can
+// be read in place; null otherwise.
+inline KRVBrep const* PlainKRVBrep(IBrep const* brep) {
+    return brep && typeid(*brep) == typeid(KRVBrep) ? static_cast<KRVBrep const*>(brep) : nullptr;
+}
 // The kernel body behind a kernel-backed brep, or null.
 BODY* KernelBodyOf(IBrep const* brep);
 // Wire geometry (SrcGeomType 5 or 6, or 0 with BrepType_ex 4).

@@ -29,7 +29,7 @@ public:
 BODY* KernelBodyOf(IBrep const* brep) {
     // A plain kernel brep (the common case) is told by its type alone, without a search
     // of the class graph.
-    if (brep && typeid(*brep) == typeid(KRVBrep)) return static_cast<KRVBrep const*>(brep)->Body();
+    if (KRVBrep const* plain = PlainKRVBrep(brep)) return plain->Body();
     auto const* k = dynamic_cast<KRVBrep const*>(brep);
     return k ? k->Body() : nullptr;
 }
