@@ -118,25 +118,22 @@ class body_mesh_indexed_output : public IndexedMeshOutput<M, FACE, ZKI_FACET_ENT
 public:
     // `scratch`: emptied working arrays that outlive the delivery.
     body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment, DeliveryScratch& scratch)
-        : Core(mesh, faceMeshSegment, scratch.arrays, scratch.faceRecords), faceIds(scratch.faceIds), m_brep(brep) {}
-
-    ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
-        if (!m_stylesRead) {
-            // The brep's styles do not change while its body is delivered: read once.
-            m_stylesRead = true;
-            m_styles = m_brep ? m_brep->StylesMap() : nullptr;
-            if (!m_styles && m_brep) {
-                // A plain kernel brep's own set, in place; another brep's copy.
-                if (KRVBrep const* plain = PlainKRVBrep(m_brep)) {
-                    m_brepStyleSet = &plain->HeldStyles();
-                } else {
-                    m_brepStyles = m_brep->Styles();
-                }
+        : Core(mesh, faceMeshSegment, scratch.arrays, scratch.faceRecords), faceIds(scratch.faceIds), m_brep(brep) {
+        // The brep's styles do not change while its body is delivered: read once.
+        m_styles = m_brep ? m_brep->StylesMap() : nullptr;
+        if (!m_styles && m_brep) {
+            // A plain kernel brep's own set, in place; another brep's copy.
+            if (KRVBrep const* plain = PlainKRVBrep(m_brep)) {
+                m_brepStyleSet = &plain->HeldStyles();
+            } else {
+                m_brepStyles = m_brep->Styles();
             }
         }
-        if (m_styles) {
-            m_faceStyles = m_styles->Styles(KRVUtil::EntityDxid(face));
-            this->BeginFace(face, &m_faceStyles);
+    }
+
+    ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
+        if (m_styles) [[unlikely]] {
+            StartFaceOfMappedStyles(face);
         } else {
             // Every face has the brep's styles.
             this->BeginFace(face, m_brepStyleSet, m_facesBegun);
@@ -148,8 +145,12 @@ public:
     FaceSegmentIds& faceIds;  // filled after delivery when needed (CollectFaceSegmentIds)
 
 private:
+    [[gnu::noinline]] void StartFaceOfMappedStyles(FACE* face) {
+        m_faceStyles = m_styles->Styles(KRVUtil::EntityDxid(face));
+        this->BeginFace(face, &m_faceStyles);
+    }
+
     IBrep const* m_brep;
-    bool m_stylesRead = false;
     bool m_facesBegun = false;  // a face with the brep's styles has begun
     SubEntityToStylesMap const* m_styles = nullptr;
     IdSet m_brepStyles;
