@@ -31,8 +31,9 @@ struct FaceTextureStateOf {
     Face* currentFace = nullptr;
     // Texture vertices made so far (the next one's index in the mesh's set).
     std::uint32_t textureCount = 0;
-    // The face whose texture vertices are being made, and their raw (u, v) so far: the
-    // last texture vertices made, as many as are pending, in order.
+    // The face whose texture vertices are being made (the current face, once it has
+    // begun), and their raw (u, v) so far: the last texture vertices made, as many as are
+    // pending, in order.
     Face* pendingFace = nullptr;
     std::vector<std::pair<double, double>> pendingFaceParameters;
     // Texture vertices the whole body will make at most (room for them in the mesh's set).
@@ -69,13 +70,18 @@ void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state);
 // Flushes the texture vertices of the face before and starts the current face's.
 template <class Face>
 void StartFaceTextureParameters(FaceTextureStateOf<Face>& state);
-// A new texture vertex of the current face at raw (u, v): answers its index. The pending
-// face is set exactly while its pairs are pending, so it alone tells a new face.
+// A face begins: the face before's texture vertices are flushed here, once, rather than
+// at the new face's first texture vertex (asked at every one). A face begun again goes
+// on with its pending pairs.
+template <class Face>
+[[gnu::always_inline]] inline void BeginFaceTextureParameters(FaceTextureStateOf<Face>& state, Face* face) {
+    state.currentFace = face;
+    if (state.pendingFace != face) StartFaceTextureParameters(state);
+}
+// A new texture vertex of the current face (begun) at raw (u, v): answers its index.
 template <class Face>
 [[gnu::always_inline]] inline std::uint32_t RecordFaceTextureParameter(FaceTextureStateOf<Face>& state, double u,
                                                                        double v) {
-    if (state.pendingFace != state.currentFace) [[unlikely]]
-        StartFaceTextureParameters(state);
     state.pendingFaceParameters.emplace_back(u, v);
     return state.textureCount++;
 }

@@ -237,7 +237,7 @@ protected:
     // A face starts: its polygons take the given styles (kept by the caller until the
     // next face starts); `sameStyles`: the very set the face before had, unchanged.
     void BeginFace(Face* face, IdSet const* styles, bool sameStyles = false) {
-        m_texture.currentFace = face;
+        BeginFaceTextureParameters(m_texture, face);
         m_faceStyleSet = styles;
         m_sameStyles = sameStyles;
         // The style index and the shell record are taken at the face's first polygon.
@@ -472,9 +472,8 @@ private:
         double u = 0, w = 0;
         if (!fv.get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
         // The face's own texture vertices are the pending ones (raw (u, v), in order): the
-        // last made, as many as are pending. Until the face has made one, the pending
-        // ones are still the previous face's, which a corner on a vertex of that face
-        // must not take.
+        // last made, as many as are pending. Those of the face before, flushed when this
+        // one began, a corner on a vertex of that face must not take.
         auto const& pending = m_texture.pendingFaceParameters;
         std::uint32_t const end = m_texture.textureCount;
         std::uint32_t const first = end - static_cast<std::uint32_t>(pending.size());
