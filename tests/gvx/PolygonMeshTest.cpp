@@ -493,7 +493,8 @@ TEST(PolygonMesh, FaceBoundaryCopiesKeepTheirOwnLoops) {
     FaceSegmentBoundaryInfo assigned;
     assigned = copy;
     original = FaceSegmentBoundaryInfo();
-    copy = copy;  // itself: unchanged
+    FaceSegmentBoundaryInfo& itself = copy;
+    copy = itself;  // unchanged
     EXPECT_TRUE(original.IsEmpty());
     EXPECT_EQ(original.LoopCount(), 0u);
     EXPECT_EQ(original.LoopTypeAt(0), kFaceSegmentLoopUnknown);
