@@ -623,19 +623,13 @@ int surface_const_xs::evaluate(par_pos const& uv, position& pos, vector* derivs,
     return evaluate_other(d, uv, pos, derivs, level, quadrant);
 }
 
-bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos, position& pos_u, position& pos_v,
-                                      unit_vector& normal) const {
-    if (!s_) return false;
-    surface::impl const& d = s_->data();
-    par_pos const uv_u(uv.u() + h, uv.v()), uv_v(uv.u(), uv.v() + h);
-    engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
-    if (kind == engine_surface::plane) [[likely]] {
-        pos = plane_point(d, uv);
-        pos_u = plane_point(d, uv_u);
-        pos_v = plane_point(d, uv_v);
-        normal = plane_frame_normal(static_cast<Geom_Plane const*>(d.geom.get())->Position(), d.left_handed);
-        return true;
-    }
+namespace {
+// evaluate_steps for all but a plane: out of line, so that the plane's path sets up
+// nothing for the rest.
+[[gnu::noinline]] bool evaluate_steps_other(surface_const_xs const& xs, engine_surface::analytic_kind kind,
+                                            par_pos const& uv, par_pos const& uv_u, par_pos const& uv_v,
+                                            position& pos, position& pos_u, position& pos_v, unit_vector& normal) {
+    surface::impl const& d = xs.get()->data();
     if (kind == engine_surface::cylinder) {
         double U[3], V[3];
         d.to_engine(uv.u(), uv.v(), U[0], V[0]);
@@ -649,9 +643,26 @@ bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos
         return true;
     }
     // Every other surface (and every one with the hooks armed) as by the single calls.
-    if (evaluate(uv, pos) == -1 || evaluate(uv_u, pos_u) == -1 || evaluate(uv_v, pos_v) == -1) return false;
-    normal = s_->type() == surface_plane ? plane_normal(d) : eval_normal(uv);
+    if (xs.evaluate(uv, pos) == -1 || xs.evaluate(uv_u, pos_u) == -1 || xs.evaluate(uv_v, pos_v) == -1) return false;
+    normal = xs.get()->type() == surface_plane ? plane_normal(d) : xs.eval_normal(uv);
     return true;
+}
+}  // namespace
+
+bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos, position& pos_u, position& pos_v,
+                                      unit_vector& normal) const {
+    if (!s_) return false;
+    surface::impl const& d = s_->data();
+    par_pos const uv_u(uv.u() + h, uv.v()), uv_v(uv.u(), uv.v() + h);
+    engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
+    if (kind == engine_surface::plane) [[likely]] {
+        pos = plane_point(d, uv);
+        pos_u = plane_point(d, uv_u);
+        pos_v = plane_point(d, uv_v);
+        normal = plane_frame_normal(static_cast<Geom_Plane const*>(d.geom.get())->Position(), d.left_handed);
+        return true;
+    }
+    return evaluate_steps_other(*this, kind, uv, uv_u, uv_v, pos, pos_u, pos_v, normal);
 }
 
 unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
