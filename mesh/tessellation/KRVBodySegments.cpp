@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <utility>
 
 namespace GVX {
 
@@ -30,6 +31,13 @@ namespace {
     if (n >= 100) return WriteLongNumberId(id, n);
     if (n >= 10) id.PushBack(static_cast<char>('0' + n / 10));
     id.PushBack(static_cast<char>('0' + n % 10));
+}
+
+// Whether a live entity of the body has a data id. Most carry no attributes at all, which
+// the entity itself tells without the kernel query (its entry hook, lock and copies);
+// one with ids asks the kernel as before.
+bool HasDataId(ENTITY* entity) {
+    return entity && !std::as_const(*entity).attributes().dxids.empty() && !KRVUtil::EntityDxid(entity).IsEmpty();
 }
 
 UTF8String NumberId(unsigned long n) {
@@ -58,7 +66,7 @@ public:
         m_number += static_cast<unsigned long>(count);
         if (number == 0 && edges[0].coedge) {
             m_decided = true;
-            m_dataIds = !KRVUtil::EntityDxid(edges[0].edge).IsEmpty();
+            m_dataIds = HasDataId(edges[0].edge);
         }
         // One segment per edge with a coedge, made at once; the loop keeps what it reads in
         // locals (the ids' byte stores could touch anything).
@@ -156,7 +164,7 @@ void AddEdgeSegments(ZKI_FACET_ENTITY& facet, M* mesh, std::size_t faceSegments,
 // Every face's segment id in kernel face order (AddFaceSegments' rule).
 void CollectFaceSegmentIds(BODY* body, FaceSegmentIds& ids) {
     KRV::entity_iterator<BODY, FACE> faces(body);
-    bool const dataIds = faces.count() > 0 && faces[0] && !KRVUtil::EntityDxid(faces[0]).IsEmpty();
+    bool const dataIds = faces.count() > 0 && HasDataId(faces[0]);
     unsigned long number = 0;
     ids.Reserve(faces.count());
     for (FACE* face : faces) {
@@ -183,7 +191,7 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
             }
         if (first) break;
     }
-    bool const dataIds = first && !KRVUtil::EntityDxid(first).IsEmpty();
+    bool const dataIds = HasDataId(first);
     // The faces are delivered in kernel order, with a record each: record r is mostly the
     // body's face r, and its number r. Then the segments are made in a row.
     std::size_t const n = records.size();

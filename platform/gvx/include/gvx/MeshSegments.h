@@ -123,8 +123,8 @@ public:
     void Reserve(std::size_t count) { m_indices.reserve(count); }
     friend bool operator==(PolygonIndexSet const& a, PolygonIndexSet const& b) { return a.m_indices == b.m_indices; }
 
-    // Polygons kept in place.
-    static constexpr std::uint32_t kInline = 16;
+    // Polygons kept in place (so that a face segment takes 104 bytes).
+    static constexpr std::uint32_t kInline = 14;
 
 private:
     SegmentIndexList<kInline> m_indices;
@@ -147,8 +147,8 @@ public:
     void Reserve(std::size_t count) { m_indices.reserve(count); }
     friend bool operator==(VertexIndexSet const& a, VertexIndexSet const& b) { return a.m_indices == b.m_indices; }
 
-    // Indices kept in place (a faceted line or circular edge has fewer).
-    static constexpr std::uint32_t kInline = 12;
+    // Indices kept in place: a faceted line or a coarse arc, in an edge segment of 72 bytes.
+    static constexpr std::uint32_t kInline = 8;
 
 private:
     SegmentIndexList<kInline> m_indices;
