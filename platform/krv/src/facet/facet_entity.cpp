@@ -578,13 +578,14 @@ outcome deliver_from_record(facet_state& st, edge_lists& lists, ZKI_FACET_ENTITY
 // small bodies, whose topology is still at hand. The cache numbers the edges as the
 // meshers first meet them, mostly the runs' order: while it is, an edge's number is its
 // place in the list (else a table of places is kept). False (edges left partly filled)
-// when a run's edge is not numbered. Answers the edges whose results are still missing
-// in `pending`.
-bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& pending) {
+// when a run's edge is not numbered. Answers the edges met in `size` (the list's first
+// ones) and those whose results are still missing in `pending`.
+bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& size, std::size_t& pending) {
     std::vector<edge_result>& list = lists.edges;
     std::size_t const count = static_cast<std::size_t>(st.edge_count);
     // Every edge a run names is numbered below `count`: room for all, written in place.
-    list.resize(count);
+    // The list only grows, so that a body's edges are not cleared first.
+    if (list.size() < count) list.resize(count);
     edge_result* const edges = list.data();
     std::size_t met = 0;
     std::size_t missing = 0;
@@ -633,7 +634,7 @@ bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& pend
             }
         }
     }
-    list.resize(met);
+    size = met;
     pending = missing;
     return true;
 }
@@ -713,22 +714,20 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     bool const current = st.generation != 0 && st.generation == KRV::detail::graph_generation();
     if (current && st.recorded) return deliver_from_record(st, *lists, output);
     std::vector<edge_result>& edges = lists->edges;
-    edges.clear();
-    bool done = false;
+    std::size_t size = 0;
     std::size_t pending = 0;
-    if (current) done = edges_from_runs(st, *lists, pending);
-    if (!done) {
+    if (!current || !edges_from_runs(st, *lists, size, pending)) {
         edges.clear();
         edges_from_topology(st, *lists);
-        pending = edges.size();
+        size = pending = edges.size();
     }
-    if (output.start_edges(static_cast<int>(edges.size())) == abort) return outcome(KRV::err::faceting_failed);
+    if (output.start_edges(static_cast<int>(size)) == abort) return outcome(KRV::err::faceting_failed);
     // The edges up to the first without results go in one batch; that one fails.
-    std::size_t ready = pending == 0 ? edges.size() : 0;
-    while (ready < edges.size() && edges[ready].count >= 0) ++ready;
+    std::size_t ready = pending == 0 ? size : 0;
+    while (ready < size && edges[ready].count >= 0) ++ready;
     if (ready > 0 && output.output_edges(static_cast<int>(ready), edges.data()) == abort)
         return outcome(KRV::err::faceting_failed);
-    if (ready == edges.size()) return {};
+    if (ready == size) return {};
     return outcome(edges[ready].count == edge_lists::kNotMet ? KRV::err::entity_not_found
                                                               : KRV::err::faceting_failed);
 }

@@ -309,7 +309,7 @@ struct edge_lists {
     // face was met without a run for that coedge.
     static constexpr int kNotMet = -1;
     static constexpr int kNoRun = -2;
-    std::vector<edge_result> edges;  // in delivery order
+    std::vector<edge_result> edges;  // in delivery order (its first ones, when filled from the runs)
     address_index marks;      // edge -> position in edges (walking the topology)
     std::vector<int> placed;  // edge number -> position in edges (walking the runs)
     std::vector<unsigned char> seen;  // edge number -> delivered (from the record)
