@@ -29,8 +29,11 @@ namespace {
 // edges go in byte by byte.
 [[gnu::always_inline]] inline void WriteNumberId(UTF8String& id, unsigned long n) {
     if (n >= 100) return WriteLongNumberId(id, n);
-    if (n >= 10) id.PushBack(static_cast<char>('0' + n / 10));
-    id.PushBack(static_cast<char>('0' + n % 10));
+    if (n >= 10) {
+        id.PushBack(static_cast<char>('0' + n / 10));
+        n %= 10;
+    }
+    id.PushBack(static_cast<char>('0' + n));
 }
 
 // Whether a live entity of the body has a data id. Most carry no attributes at all, which
@@ -68,15 +71,14 @@ public:
             m_decided = true;
             m_dataIds = HasDataId(edges[0].edge);
         }
-        // One segment per edge with a coedge, made at once; the loop keeps what it reads in
-        // locals (the ids' byte stores could touch anything).
-        std::size_t made = 0;
-        for (int k = 0; k < count; ++k) made += edges[k].coedge != nullptr;
-        EdgeSegmentInfo* info = m_mesh->AppendEdgeSegments(made);
+        // One segment per edge with a coedge, in room made for all at once; each is made as
+        // its edge is read, so that filling it starts from what a fresh one holds. The loop
+        // keeps what it reads in locals (the ids' byte stores could touch anything).
         bool const dataIds = m_decided && m_dataIds;
+        auto segments = m_mesh->AppendEdgeSegmentRoom(static_cast<std::size_t>(count));
         for (edge_result const* e = edges; e != edges + count; ++e, ++number) {
             if (!e->coedge) continue;
-            EdgeSegmentInfo& segment = *info++;
+            EdgeSegmentInfo& segment = segments.Add();
             std::size_t const n = e->count > 0 ? static_cast<std::size_t>(e->count) : 0u;
             std::uint32_t* at = segment.Vertices().AppendRoom(n);
             // The faceter gives the edge's first coedge, or its partner when the first runs
@@ -202,14 +204,15 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
         else met = n + 1;
     });
     if (met == n) {
-        FaceSegmentInfo* info = mesh->AppendFaceSegments(n);
         FaceSegmentBoundaryInfo* boundary = mesh->AppendFaceSegmentBoundaryInfos(n);
+        auto segments = mesh->AppendFaceSegmentRoom(n);
         for (std::size_t k = 0; k < n; ++k) {
-            FillFaceSegment(info[k], record[k]);
+            FaceSegmentInfo& info = segments.Add();
+            FillFaceSegment(info, record[k]);
             // Without planar boundaries asked for, every boundary info stays empty: no call.
             if (planarFaceBoundaries) FillPlanarFaceBoundaries(record[k].face, &facet, true, boundary[k]);
-            if (dataIds) SetFaceSegmentId(info[k], KRVUtil::EntityDxid(record[k].face));
-            else WriteNumberId(info[k].FaceSegmentId(), k);
+            if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(record[k].face));
+            else WriteNumberId(info.FaceSegmentId(), k);
         }
         return;
     }

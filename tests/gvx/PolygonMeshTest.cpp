@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,67 @@ TEST(PolygonMesh, SegmentsOutgrowTheRoomTheyWereToldWithoutLoss) {
             ASSERT_EQ(edge.Vertices().Size(), source % 20) << e;
             for (std::uint32_t i = 0; i < source % 20; ++i) EXPECT_EQ(edge.Vertices()[i], 100 * source + i) << e;
             ++e;
+        }
+        mesh->Destroy();
+    }
+}
+
+// Segments made one by one in room made at once: the mesh counts exactly those made when
+// the maker ends, fewer than the room or after a throw among them included, and room
+// beyond the told counts moves the segments made before to room of their own intact.
+TEST(PolygonMesh, SegmentsMadeInRoomAreCountedAsMadeAlsoAfterAThrow) {
+    struct Case {
+        std::size_t told, before, room, made, throwAt;  // throwAt == made: no throw
+    };
+    for (Case const c : {Case{8, 0, 8, 8, 8}, Case{8, 2, 6, 3, 3}, Case{4, 3, 9, 9, 9}, Case{0, 0, 5, 5, 2},
+                         Case{10, 1, 9, 7, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.told << " " << c.before << " " << c.room << " " << c.made << " "
+                                        << c.throwAt);
+        PolygonMesh* mesh = PolygonMesh::Create("room", UTF16String());
+        mesh->ReserveSegments(c.told, c.told);
+        auto fill = [](std::uint32_t* at, std::size_t k) {
+            for (std::uint32_t i = 0; i < k % 19; ++i) at[i] = static_cast<std::uint32_t>(10 * k) + i;
+        };
+        for (std::size_t k = 0; k < c.before; ++k) {
+            EdgeSegmentInfo& edge = mesh->AddEdgeSegment();
+            fill(edge.Vertices().AppendRoom(k % 19), k);
+            edge.SetEdgeSegmentId(UTF8String(std::to_string(k)));
+            FaceSegmentInfo& face = mesh->AddFaceSegment();
+            fill(face.Polygons().AppendRoom(k % 19), k);
+            face.SetFaceSegmentId(UTF8String(std::to_string(k)));
+        }
+        bool thrown = false;
+        try {
+            auto edges = mesh->AppendEdgeSegmentRoom(c.room);
+            auto faces = mesh->AppendFaceSegmentRoom(c.room);
+            for (std::size_t k = c.before; k < c.before + c.made; ++k) {
+                if (k == c.before + c.throwAt) throw std::runtime_error("midway");
+                EdgeSegmentInfo& edge = edges.Add();
+                fill(edge.Vertices().AppendRoom(k % 19), k);
+                edge.SetEdgeSegmentId(UTF8String(std::to_string(k)));
+                FaceSegmentInfo& face = faces.Add();
+                fill(face.Polygons().AppendRoom(k % 19), k);
+                face.SetFaceSegmentId(UTF8String(std::to_string(k)));
+            }
+        } catch (std::runtime_error const&) {
+            thrown = true;
+        }
+        EXPECT_EQ(thrown, c.throwAt < c.made);
+        std::size_t const count = c.before + std::min(c.made, c.throwAt);
+        ASSERT_EQ(mesh->EdgeSegments().size(), count);
+        ASSERT_EQ(mesh->FaceSegments().size(), count);
+        for (std::size_t k = 0; k < count; ++k) {
+            EdgeSegmentInfo const& edge = mesh->EdgeSegments()[k];
+            FaceSegmentInfo const& face = mesh->FaceSegments()[k];
+            EXPECT_EQ(edge.EdgeSegmentId(), UTF8String(std::to_string(k))) << k;
+            EXPECT_EQ(face.FaceSegmentId(), UTF8String(std::to_string(k))) << k;
+            EXPECT_TRUE(face.IsVisible()) << k;
+            ASSERT_EQ(edge.Vertices().Size(), k % 19) << k;
+            ASSERT_EQ(face.Polygons().Size(), k % 19) << k;
+            for (std::uint32_t i = 0; i < k % 19; ++i) {
+                EXPECT_EQ(edge.Vertices()[i], 10 * k + i) << k;
+                EXPECT_EQ(face.Polygons().At(i), 10 * k + i) << k;
+            }
         }
         mesh->Destroy();
     }

@@ -87,6 +87,33 @@ public:
         m_size += n;
         return first;
     }
+    // Elements made one at a time in room made at once (append_room): Add makes the next
+    // in place, so that a caller filling it right away sees what the fresh element holds.
+    // The array counts them when the appender ends (an exception included, so that it holds
+    // exactly those made); until then the array is not to be changed otherwise.
+    class Appender {
+    public:
+        explicit Appender(MeshArray& array) noexcept : m_array(array), m_next(array.m_data + array.m_size) {}
+        Appender(Appender const&) = delete;
+        Appender& operator=(Appender const&) = delete;
+        ~Appender() { m_array.m_size = static_cast<std::size_t>(m_next - m_array.m_data); }
+        template <class... A>
+        [[gnu::always_inline]] T& Add(A&&... args) {
+            MeshMemory::WarmAhead(m_next);
+            T* const made = ::new (static_cast<void*>(m_next)) T(std::forward<A>(args)...);
+            ++m_next;
+            return *made;
+        }
+
+    private:
+        MeshArray& m_array;
+        T* m_next;
+    };
+    // Room for `n` more elements, made through the answer's Add (at most `n` of them).
+    Appender append_room(std::size_t n) {
+        if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
+        return Appender(*this);
+    }
     [[gnu::always_inline]] void push_back(T const& value) {
         if constexpr (kPlain) {
             T const copy = value;  // `value` may be one of the array's own

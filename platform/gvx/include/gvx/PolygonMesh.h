@@ -238,6 +238,14 @@ public:
     // one of their kind).
     FaceSegmentInfo* AppendFaceSegments(std::size_t count) { return m_faceSegments.emplace_n(count); }
     EdgeSegmentInfo* AppendEdgeSegments(std::size_t count) { return m_edgeSegments.emplace_n(count); }
+    // Room for `count` more, made one by one in place through the answer's Add (valid
+    // until the next change of their kind); the mesh counts them when the answer ends.
+    SegmentArray<FaceSegmentInfo>::Appender AppendFaceSegmentRoom(std::size_t count) {
+        return m_faceSegments.append_room(count);
+    }
+    SegmentArray<EdgeSegmentInfo>::Appender AppendEdgeSegmentRoom(std::size_t count) {
+        return m_edgeSegments.append_room(count);
+    }
     FaceSegmentBoundaryInfo* AppendFaceSegmentBoundaryInfos(std::size_t count) {
         return m_faceBoundaries.emplace_n(count);
     }
