@@ -8,6 +8,18 @@
 
 namespace GVX {
 
+struct PolygonMesh::Rare {
+    UTF8String versionPersistentId;
+    IdSet keyframeChannels;
+    IdSet styles;
+    IdSet netStyles;
+    IdSet materials;
+    std::vector<PolygonRecord> loopRecords;
+    std::vector<std::unique_ptr<PolygonWithInnerLoopsView>> loopPolygonViews;
+    std::vector<std::unique_ptr<PolygonView>> loopViews;
+    MeshVector<PolygonViewSlot> polygonViews;  // the chunks after the first
+};
+
 // A polygon (or an inner loop) of the mesh, read from the flat arrays.
 class PolygonMesh::PolygonView final : public IPolygon {
 public:
@@ -37,7 +49,7 @@ public:
 
 private:
     PolygonRecord const& Record() const {
-        return m_loop ? m_mesh->m_loopRecords[m_index] : m_mesh->m_polygonRecords[m_index];
+        return m_loop ? m_mesh->m_rare->loopRecords[m_index] : m_mesh->m_polygonRecords[m_index];
     }
 
     PolygonMesh const* m_mesh = nullptr;
@@ -60,7 +72,7 @@ public:
     std::uint32_t const* TextureIndices() const override { return m_outer.TextureIndices(); }
     std::uint32_t InnerLoopCount() const override { return m_loopCount; }
     IPolygon const* InnerLoop(std::uint32_t index) const override {
-        return index < m_loopCount ? m_mesh->m_loopViews[m_firstLoop + index].get() : nullptr;
+        return index < m_loopCount ? m_mesh->m_rare->loopViews[m_firstLoop + index].get() : nullptr;
     }
     std::uint32_t Index() const { return m_index; }
 
@@ -99,18 +111,58 @@ void PolygonMesh::Destroy() { delete this; }
 
 PolygonMesh::~PolygonMesh() {
     delete m_firstPolygonViews.chunk.load(std::memory_order_acquire);
-    for (PolygonViewSlot& slot : m_polygonViews) delete slot.chunk.load(std::memory_order_acquire);
+    if (m_rare)
+        for (PolygonViewSlot& slot : m_rare->polygonViews) delete slot.chunk.load(std::memory_order_acquire);
+}
+
+PolygonMesh::Rare& PolygonMesh::MakeRare() {
+    if (!m_rare) m_rare = std::make_unique<Rare>();
+    return *m_rare;
+}
+
+void PolygonMesh::AddPolygonViewSlot(std::size_t first) {
+    if (first > 0) MakeRare().polygonViews.emplace_back();
 }
 
 IsValueSpecifiedEnum PolygonMesh::VersionPersistentId(UTF8String& id) const {
-    if (m_versionPersistentId.IsEmpty()) return kValueNotSpecified;
-    id = m_versionPersistentId;
+    if (!m_rare || m_rare->versionPersistentId.IsEmpty()) return kValueNotSpecified;
+    id = m_rare->versionPersistentId;
     return kValueSpecified;
 }
 
 IsValueSpecifiedEnum PolygonMesh::KeyframeAnimationChannels(IdSet& channels) const {
-    channels = m_keyframeChannels;
-    return m_keyframeChannels.IsEmpty() ? kValueNotSpecified : kValueSpecified;
+    channels = m_rare ? m_rare->keyframeChannels : IdSet();
+    return channels.IsEmpty() ? kValueNotSpecified : kValueSpecified;
+}
+
+IdSet PolygonMesh::Styles() const { return m_rare ? m_rare->styles : IdSet(); }
+IdSet PolygonMesh::NetStyles() const { return m_rare ? m_rare->netStyles : IdSet(); }
+IdSet PolygonMesh::Materials() const { return m_rare ? m_rare->materials : IdSet(); }
+
+// An empty value into a mesh without a rare part: nothing to keep.
+void PolygonMesh::SetVersionPersistentId(UTF8String const& id) {
+    if (m_rare || !id.IsEmpty()) MakeRare().versionPersistentId = id;
+}
+void PolygonMesh::SetKeyframeAnimationChannels(IdSet const& channels) {
+    if (m_rare || !channels.IsEmpty()) MakeRare().keyframeChannels = channels;
+}
+void PolygonMesh::SetStyles(IdSet const& styles) {
+    if (m_rare || !styles.IsEmpty()) MakeRare().styles = styles;
+}
+void PolygonMesh::SetStyles(IdSet&& styles) {
+    if (m_rare || !styles.IsEmpty()) MakeRare().styles = std::move(styles);
+}
+void PolygonMesh::SetNetStyles(IdSet const& styles) {
+    if (m_rare || !styles.IsEmpty()) MakeRare().netStyles = styles;
+}
+void PolygonMesh::SetNetStyles(IdSet&& styles) {
+    if (m_rare || !styles.IsEmpty()) MakeRare().netStyles = std::move(styles);
+}
+void PolygonMesh::SetMaterials(IdSet const& materials) {
+    if (m_rare || !materials.IsEmpty()) MakeRare().materials = materials;
+}
+void PolygonMesh::SetMaterials(IdSet&& materials) {
+    if (m_rare || !materials.IsEmpty()) MakeRare().materials = std::move(materials);
 }
 
 Matrix3d const* PolygonMesh::Transform() const { return m_transform.get(); }
@@ -149,7 +201,8 @@ bool PolygonMesh::Polygon(std::uint32_t index, IPolygon const*& polygon) const {
         return false;
     }
     if (m_polygonRecords[index].kind == PolygonRecord::kWithInnerLoops) {
-        auto it = std::lower_bound(m_loopPolygonViews.begin(), m_loopPolygonViews.end(), index,
+        auto const& views = m_rare->loopPolygonViews;
+        auto it = std::lower_bound(views.begin(), views.end(), index,
                                    [](auto const& view, std::uint32_t i) { return view->Index() < i; });
         polygon = it->get();
         return true;
@@ -157,7 +210,7 @@ bool PolygonMesh::Polygon(std::uint32_t index, IPolygon const*& polygon) const {
     // Readers may ask from several threads: the first to need a chunk makes it.
     std::size_t const chunkIndex = index / PolygonViewChunk::kSize;
     std::atomic<PolygonViewChunk*>& slot =
-        (chunkIndex == 0 ? m_firstPolygonViews : m_polygonViews[chunkIndex - 1]).chunk;
+        (chunkIndex == 0 ? m_firstPolygonViews : m_rare->polygonViews[chunkIndex - 1]).chunk;
     PolygonViewChunk* chunk = slot.load(std::memory_order_acquire);
     if (!chunk) {
         auto fresh = std::make_unique<PolygonViewChunk>(this, index / PolygonViewChunk::kSize * PolygonViewChunk::kSize);
@@ -358,19 +411,20 @@ bool PolygonMesh::AddIPolygon(std::unique_ptr<IPolygon> polygon, IdSet const& st
     r.style = PolygonStyleIndexFor(styles);
     if (auto const* withLoops = dynamic_cast<IPolygonWithInnerLoops const*>(polygon.get())) {
         // Inner loops keep their own indices; a missing loop stays missing.
-        std::uint32_t const firstLoop = Count(m_loopRecords.size());
+        Rare& rare = MakeRare();
+        std::uint32_t const firstLoop = Count(rare.loopRecords.size());
         std::uint32_t const loopCount = withLoops->InnerLoopCount();
         for (std::uint32_t i = 0; i < loopCount; ++i) {
             IPolygon const* loop = withLoops->InnerLoop(i);
             PolygonRecord lr;
             if (loop) lr = AppendIndices(*loop);
             else lr.kind = PolygonRecord::kMissingLoop;
-            std::uint32_t const loopIndex = Count(m_loopRecords.size());
-            m_loopRecords.push_back(lr);
-            m_loopViews.push_back(loop ? std::make_unique<PolygonView>(this, loopIndex, true) : nullptr);
+            std::uint32_t const loopIndex = Count(rare.loopRecords.size());
+            rare.loopRecords.push_back(lr);
+            rare.loopViews.push_back(loop ? std::make_unique<PolygonView>(this, loopIndex, true) : nullptr);
         }
         r.kind = PolygonRecord::kWithInnerLoops;
-        m_loopPolygonViews.push_back(
+        rare.loopPolygonViews.push_back(
             std::make_unique<PolygonWithInnerLoopsView>(this, Count(m_polygonRecords.size()), firstLoop, loopCount));
     }
     AppendPolygonRecord(r);

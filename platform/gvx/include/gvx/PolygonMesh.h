@@ -64,9 +64,9 @@ public:
     double LinearTolerance() const override { return m_linearTolerance; }
     double ParamTolerance() const override { return m_paramTolerance; }
     bool IsNetVisible() const override { return m_netVisible; }
-    IdSet Styles() const override { return m_styles; }
-    IdSet NetStyles() const override { return m_netStyles; }
-    IdSet Materials() const override { return m_materials; }
+    IdSet Styles() const override;
+    IdSet NetStyles() const override;
+    IdSet Materials() const override;
     // IPolygonMesh
     std::uint32_t VertexCount() const override;
     bool Vertex(std::uint32_t index, PolygonVertex& vertex) const override;
@@ -269,19 +269,19 @@ public:
     // Setters.
     void SetId(UTF8String const& id) { m_id = id; }
     void SetLabel(UTF16String const& label) { m_label = label; }
-    void SetVersionPersistentId(UTF8String const& id) { m_versionPersistentId = id; }
-    void SetKeyframeAnimationChannels(IdSet const& channels) { m_keyframeChannels = channels; }
+    void SetVersionPersistentId(UTF8String const& id);
+    void SetKeyframeAnimationChannels(IdSet const& channels);
     void SetLengthUnit(UnitTypeEnum unit) { m_lengthUnit = unit; }
     void SetDisplayAngleUnit(UnitTypeEnum unit) { m_displayAngleUnit = unit; }
     void SetDisplayLengthUnit(UnitTypeEnum unit) { m_displayLengthUnit = unit; }
     void SetVisible(bool visible) { m_visible = visible; }
     void SetNetVisible(bool visible) { m_netVisible = visible; }
-    void SetStyles(IdSet const& styles) { m_styles = styles; }
-    void SetStyles(IdSet&& styles) { m_styles = std::move(styles); }
-    void SetNetStyles(IdSet const& styles) { m_netStyles = styles; }
-    void SetNetStyles(IdSet&& styles) { m_netStyles = std::move(styles); }
-    void SetMaterials(IdSet const& materials) { m_materials = materials; }
-    void SetMaterials(IdSet&& materials) { m_materials = std::move(materials); }
+    void SetStyles(IdSet const& styles);
+    void SetStyles(IdSet&& styles);
+    void SetNetStyles(IdSet const& styles);
+    void SetNetStyles(IdSet&& styles);
+    void SetMaterials(IdSet const& materials);
+    void SetMaterials(IdSet&& materials);
     void SetMeshType(PolygonMeshTypeEnum type) { m_meshType = type; }
     void SetMeshOrientation(PolygonMeshOrientationEnum orientation) { m_orientation = orientation; }
     void SetMeshOrientation(int orientation) { m_orientation = static_cast<PolygonMeshOrientationEnum>(orientation); }
@@ -298,16 +298,11 @@ protected:
 private:
     UTF8String m_id;
     UTF16String m_label;
-    UTF8String m_versionPersistentId;
-    IdSet m_keyframeChannels;
     std::optional<UnitTypeEnum> m_lengthUnit;
     std::optional<UnitTypeEnum> m_displayAngleUnit;
     std::optional<UnitTypeEnum> m_displayLengthUnit;
     bool m_visible = true;
     bool m_netVisible = true;
-    IdSet m_styles;
-    IdSet m_netStyles;
-    IdSet m_materials;
     double m_angularTolerance = MathUtil::kANGULARTOLERANCE;
     double m_linearTolerance = MathUtil::kLINEARTOLERANCE;
     double m_paramTolerance = MathUtil::kPARAMTOLERANCE;
@@ -374,7 +369,6 @@ private:
     FlatArray<PolygonVertex> m_vertices;
     FlatArray<Normal> m_normals;
     FlatArray<PolygonRecord> m_polygonRecords;
-    std::vector<PolygonRecord> m_loopRecords;
     IndexArray m_cornerVertices;
     IndexArray m_cornerNormals;  // may end short of m_cornerVertices
     IndexArray m_textureSetIds;
@@ -391,14 +385,17 @@ private:
         PolygonViewSlot(PolygonViewSlot&& other) noexcept : chunk(other.chunk.load(std::memory_order_relaxed)) {}
     };
     PolygonViewSlot m_firstPolygonViews;
-    MeshVector<PolygonViewSlot> m_polygonViews;  // the chunks after the first
     // The slot of the chunk of views starting at polygon `first` (a multiple of the
     // chunk size), made when that polygon is added.
-    void AddPolygonViewSlot(std::size_t first) {
-        if (first > 0) m_polygonViews.emplace_back();
-    }
-    std::vector<std::unique_ptr<PolygonWithInnerLoopsView>> m_loopPolygonViews;
-    std::vector<std::unique_ptr<PolygonView>> m_loopViews;
+    void AddPolygonViewSlot(std::size_t first);
+    // What most meshes never get (a version id, channels, style sets of their own, polygons
+    // with inner loops, more than one chunk of polygons), kept apart and made on first
+    // need, so that a fresh mesh is smaller to write: the loops' records and views, the
+    // views of polygons with inner loops (in polygon order), the slots of the chunks of
+    // views after the first.
+    struct Rare;
+    std::unique_ptr<Rare> m_rare;
+    Rare& MakeRare();
     IdSetSet m_polygonStyles;
     // Texture sets: the first in place (a faceted mesh has one), the others after it.
     std::unique_ptr<TextureVertexSet> m_firstTextureSet;
