@@ -2,15 +2,11 @@
 
 #include <gvxkrv/Export.h>
 
-#include <memory>
-
 #include <gvx/Enums.h>
 
 #include <krv/outcome.h>
 
 namespace GVX {
-
-class KRVErrorCheckerImpl;
 
 // Checks kernel outcomes assigned to it. A checker lives on the stack for one
 // operation: `checker = ZKI_HISTORY::set_default(stream);` leaves the operation
@@ -25,9 +21,10 @@ public:
         kIgnore = 2       // nothing
     };
 
-    KRVErrorChecker();
-    explicit KRVErrorChecker(ComponentRoleEnum role);
-    ~KRVErrorChecker();
+    KRVErrorChecker() = default;
+    // In line, with nothing to free: a checker is made around most kernel calls.
+    explicit KRVErrorChecker(ComponentRoleEnum role) : m_reporter(role) {}
+    ~KRVErrorChecker() = default;
 
     KRVErrorChecker(KRVErrorChecker const&) = delete;
     KRVErrorChecker& operator=(KRVErrorChecker const&) = delete;
@@ -44,12 +41,14 @@ public:
     // when its error number is not 0.
     void Check(outcome const& result) const;
 
-    void SetReportPolicy(ReportPolicyEnum policy);
+    void SetReportPolicy(ReportPolicyEnum policy) { m_policy = policy; }
     // The role is kept for the caller's bookkeeping; no check reads it.
-    void SetReporter(ComponentRoleEnum role);
+    void SetReporter(ComponentRoleEnum role) { m_reporter = role; }
+    ComponentRoleEnum Reporter() const { return m_reporter; }
 
 private:
-    std::unique_ptr<KRVErrorCheckerImpl> m_impl;
+    ComponentRoleEnum m_reporter = kComponentRoleUnspecified;
+    ReportPolicyEnum m_policy = kThrow;
 };
 
 }  // namespace GVX

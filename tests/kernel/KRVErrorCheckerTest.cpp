@@ -29,6 +29,7 @@ TEST_F(ErrorCheckerTest, FailedOutcomeFollowsPolicy) {
             KRVErrorChecker defaultChecker;
             KRVErrorChecker roleChecker(GVX::kComponentRoleConverter);
             KRVErrorChecker& checker = withRole ? roleChecker : defaultChecker;
+            EXPECT_EQ(checker.Reporter(), withRole ? GVX::kComponentRoleConverter : GVX::kComponentRoleUnspecified);
             checker.SetReportPolicy(static_cast<KRVErrorChecker::ReportPolicyEnum>(c.policy));
 
             outcome const failed(KRV::err::entity_not_found);
