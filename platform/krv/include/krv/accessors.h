@@ -75,8 +75,9 @@ private:
 class FACE_const_xs {
 public:
     explicit FACE_const_xs(FACE const* face) : face_(face) {}
-    surface const* geometry() const;
-    bool reversed() const;
+    // In line: a face's fields, asked per face by faceting callers.
+    surface const* geometry() const { return face_ ? face_->geometry() : nullptr; }
+    bool reversed() const { return face_ && face_->reversed(); }
     bool is_spline() const;  // surface kind spline
     bool is_planar() const;  // surface kind plane
 

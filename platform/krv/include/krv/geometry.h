@@ -260,7 +260,8 @@ class surface_const_xs {
 public:
     explicit surface_const_xs(surface const* s = nullptr) : s_(s) {}
     surface const* get() const { return s_; }
-    int get_type() const;
+    // In line: the kind is the surface's class.
+    int get_type() const { return s_ ? s_->type() : -1; }
     par_box param_range() const;
     bool closed_u() const;
     bool closed_v() const;

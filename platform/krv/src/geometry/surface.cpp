@@ -322,7 +322,6 @@ bool engine_boundary_degenerate(Handle(Geom_Surface) const& g, int dir, double a
 
 // ---- read access -----------------------------------------------------------------
 
-int surface_const_xs::get_type() const { return s_ ? s_->type() : -1; }
 
 par_box surface_const_xs::param_range() const { return s_ ? s_->data().kernel_range() : par_box(); }
 

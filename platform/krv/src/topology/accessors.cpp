@@ -107,8 +107,6 @@ bool SHELL_const_xs::is_sheet() const {
 
 // ---- faces, loops, coedges -----------------------------------------------------------
 
-surface const* FACE_const_xs::geometry() const { return face_ ? face_->geometry() : nullptr; }
-bool FACE_const_xs::reversed() const { return face_ && face_->reversed(); }
 bool FACE_const_xs::is_spline() const {
     return face_ && face_->geometry() && face_->geometry()->type() == surface_spline;
 }
