@@ -79,8 +79,16 @@ public:
         for (edge_result const* e = edges; e != edges + count; ++e, ++number) {
             if (!e->coedge) continue;
             EdgeSegmentInfo& segment = segments.Add();
+            // The id first, while the fresh id's state is known here: its digits go in
+            // without reading it back.
+            if (dataIds) {
+                UTF8String id = KRVUtil::EntityDxid(e->edge);
+                if (!id.IsEmpty()) segment.SetEdgeSegmentId(std::move(id));
+            } else {
+                WriteNumberId(segment.EdgeSegmentId(), number);
+            }
             std::size_t const n = e->count > 0 ? static_cast<std::size_t>(e->count) : 0u;
-            std::uint32_t* at = segment.Vertices().AppendRoom(n);
+            std::uint32_t* at = segment.Vertices().FreshRoom(n);
             // The faceter gives the edge's first coedge, or its partner when the first runs
             // against the edge; a reversed coedge without one is read backwards (the faceter
             // tells which, so that the coedge itself need not be read again).
@@ -98,12 +106,6 @@ public:
             } else {
                 for (std::size_t i = 0; i < n; ++i) at[i] = offset + static_cast<std::uint32_t>(ids[i]);
             }
-            if (dataIds) {
-                UTF8String id = KRVUtil::EntityDxid(e->edge);
-                if (!id.IsEmpty()) segment.SetEdgeSegmentId(std::move(id));
-            } else {
-                WriteNumberId(segment.EdgeSegmentId(), number);
-            }
         }
         return ZKI_FACET_ENTITY::go_on;
     }
@@ -119,6 +121,14 @@ private:
 // A new face segment's polygons: the record's run, visible.
 [[gnu::always_inline]] inline void FillFaceSegment(FaceSegmentInfo& info, FaceSegmentRecord const& record) {
     FillFaceSegmentPolygons(info, record.firstPolygon, record.endPolygon);
+}
+
+// The same into a segment still as made (its polygons empty, never grown).
+[[gnu::always_inline]] inline void FillFreshFaceSegment(FaceSegmentInfo& info, FaceSegmentRecord const& record) {
+    std::uint32_t const first = record.firstPolygon;
+    std::uint32_t const count = record.endPolygon > first ? record.endPolygon - first : 0u;
+    std::uint32_t* at = info.Polygons().FreshRoom(count);
+    for (std::uint32_t i = 0; i < count; ++i) at[i] = first + i;
 }
 
 // The record's face segment (its id left to the caller) and boundary info.
@@ -208,11 +218,13 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
         auto segments = mesh->AppendFaceSegmentRoom(n);
         for (std::size_t k = 0; k < n; ++k) {
             FaceSegmentInfo& info = segments.Add();
-            FillFaceSegment(info, record[k]);
-            // Without planar boundaries asked for, every boundary info stays empty: no call.
-            if (planarFaceBoundaries) FillPlanarFaceBoundaries(record[k].face, &facet, true, boundary[k]);
+            // The id first, then the polygons, each written into what a fresh segment holds
+            // without reading it back.
             if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(record[k].face));
             else WriteNumberId(info.FaceSegmentId(), k);
+            FillFreshFaceSegment(info, record[k]);
+            // Without planar boundaries asked for, every boundary info stays empty: no call.
+            if (planarFaceBoundaries) FillPlanarFaceBoundaries(record[k].face, &facet, true, boundary[k]);
         }
         return;
     }

@@ -472,7 +472,7 @@ TEST(PolygonMesh, SegmentsMadeInRoomAreCountedAsMadeAlsoAfterAThrow) {
         std::size_t told, before, room, made, throwAt;  // throwAt == made: no throw
     };
     for (Case const c : {Case{8, 0, 8, 8, 8}, Case{8, 2, 6, 3, 3}, Case{4, 3, 9, 9, 9}, Case{0, 0, 5, 5, 2},
-                         Case{10, 1, 9, 7, 4}}) {
+                         Case{10, 1, 9, 7, 4}, Case{20, 0, 20, 20, 20}}) {
         SCOPED_TRACE(testing::Message() << c.told << " " << c.before << " " << c.room << " " << c.made << " "
                                         << c.throwAt);
         PolygonMesh* mesh = PolygonMesh::Create("room", UTF16String());
@@ -494,11 +494,13 @@ TEST(PolygonMesh, SegmentsMadeInRoomAreCountedAsMadeAlsoAfterAThrow) {
             auto faces = mesh->AppendFaceSegmentRoom(c.room);
             for (std::size_t k = c.before; k < c.before + c.made; ++k) {
                 if (k == c.before + c.throwAt) throw std::runtime_error("midway");
+                // Fresh ones filled either way: their room as any set's, or as a fresh set's
+                // (in place and on the heap, as k % 19 asks).
                 EdgeSegmentInfo& edge = edges.Add();
-                fill(edge.Vertices().AppendRoom(k % 19), k);
+                fill(k % 2 ? edge.Vertices().FreshRoom(k % 19) : edge.Vertices().AppendRoom(k % 19), k);
                 edge.SetEdgeSegmentId(UTF8String(std::to_string(k)));
                 FaceSegmentInfo& face = faces.Add();
-                fill(face.Polygons().AppendRoom(k % 19), k);
+                fill(k % 2 ? face.Polygons().FreshRoom(k % 19) : face.Polygons().AppendRoom(k % 19), k);
                 face.SetFaceSegmentId(UTF8String(std::to_string(k)));
             }
         } catch (std::runtime_error const&) {

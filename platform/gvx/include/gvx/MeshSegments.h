@@ -67,6 +67,13 @@ public:
         m_size += static_cast<std::uint32_t>(n);
         return at;
     }
+    // The same for a list still as made (empty, never grown): nothing of it is read first.
+    std::uint32_t* extend_fresh(std::size_t n) {
+        if (n > kInline) [[unlikely]]
+            Grow(n);
+        m_size = static_cast<std::uint32_t>(n);
+        return n > kInline ? m_heap : m_inline;
+    }
     void clear() { m_size = 0; }
     friend bool operator==(SegmentIndexList const& a, SegmentIndexList const& b) {
         return a.m_size == b.m_size && std::equal(a.data(), a.data() + a.m_size, b.data());
@@ -114,6 +121,8 @@ public:
     // `count` further indices, written by the caller through the answer (valid until the
     // set changes again).
     std::uint32_t* AppendRoom(std::size_t count) { return m_indices.extend(count); }
+    // The same for a set still as made (empty, never grown), without reading it first.
+    std::uint32_t* FreshRoom(std::size_t count) { return m_indices.extend_fresh(count); }
     std::size_t Size() const { return m_indices.size(); }
     bool IsEmpty() const { return m_indices.empty(); }
     // The index at `i`; outside the set 0.
@@ -137,6 +146,8 @@ public:
     // `count` further indices, written by the caller through the answer (valid until the
     // set changes again); for builders that have a run of indices at hand.
     std::uint32_t* AppendRoom(std::size_t count) { return m_indices.extend(count); }
+    // The same for a set still as made (empty, never grown), without reading it first.
+    std::uint32_t* FreshRoom(std::size_t count) { return m_indices.extend_fresh(count); }
     std::size_t Size() const { return m_indices.size(); }
     bool IsEmpty() const { return m_indices.empty(); }
     // The index at `i`; outside the set 0.
