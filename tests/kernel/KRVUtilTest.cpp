@@ -253,7 +253,7 @@ TEST_F(KRVUtilTest, ResultListDropsSeverityThreeAndAbove) {
 
     int const severities[] = {3, 0, 4, 1, 2, 3};
     for (int i = 0; i < 6; ++i) {
-        std::string const id = "e" + std::to_string(i);
+        std::string const id = std::string("e").append(std::to_string(i));
         results.push_back(
             ImportResult(10 + i, static_cast<ImportResult::ImportErrorSeverity>(severities[i]), id.c_str(), ""));
     }

@@ -118,12 +118,12 @@ public:
         zki_set_datax_id(b, DXID_DATA("body", "B1"));
         int i = 0;
         for (FACE* f : all_of<FACE>(b)) {
-            zki_set_datax_id(f, DXID_DATA("face", ("F" + std::to_string(i)).c_str()));
+            zki_set_datax_id(f, DXID_DATA("face", std::string("F").append(std::to_string(i)).c_str()));
             ZKI_GENERIC_NAMED_ATTRIB::add(f, "colour", std::to_string(i++).c_str(), KRV::ga_split_keep,
                                           KRV::ga_merge_keep_all, KRV::ga_trans_keep, KRV::ga_copy_copy);
         }
         i = 0;
-        for (EDGE* e : all_of<EDGE>(b)) zki_set_datax_id(e, DXID_DATA(nullptr, ("E" + std::to_string(i++)).c_str()));
+        for (EDGE* e : all_of<EDGE>(b)) zki_set_datax_id(e, DXID_DATA(nullptr, std::string("E").append(std::to_string(i++)).c_str()));
         for (SHELL* s : all_of<SHELL>(b))
             ZKI_GENERIC_NAMED_ATTRIB::add(s, "GVX_ExternalShell", "true", KRV::ga_split_keep, KRV::ga_merge_keep_all,
                                           KRV::ga_trans_keep, KRV::ga_copy_copy);

@@ -192,7 +192,7 @@ TEST_F(ClientLayerTest, CreatePreparedChainKeepsTheWriteLocksInstance) {
             call.name == "gridform_FnRepair_prepareForDocument" || call.name == "gridform_SurfManip_finalize" ||
             call.name == "gridform_destroyChainLock") {
             order.push_back(call.name + (call.name == "gridform_acquireChainLock"
-                                             ? " " + std::to_string(call.args.at(1))
+                                             ? std::string(" ").append(std::to_string(call.args.at(1)))
                                              : std::string()));
         }
     }

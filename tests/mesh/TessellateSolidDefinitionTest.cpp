@@ -58,7 +58,7 @@ struct SourceBody {
         return Named(e);
     }
     GVX::EditableEdgeData* Named(GVX::EditableEdgeData* e) {
-        e->SetDataId(GVX::UTF8String(("E" + std::to_string(edges.size())).c_str()));
+        e->SetDataId(GVX::UTF8String(std::string("E").append(std::to_string(edges.size())).c_str()));
         edges.push_back(e);
         return e;
     }
@@ -67,7 +67,7 @@ struct SourceBody {
         GVX::EditableFaceData* f = shell->AddFace();
         S* s = f->MakeSurface<S>(std::forward<Args>(args)...);
         s->SetSurfaceId(static_cast<std::uint32_t>(faces.size() + 1));
-        f->SetDataId(GVX::UTF8String(("F" + std::to_string(faces.size())).c_str()));
+        f->SetDataId(GVX::UTF8String(std::string("F").append(std::to_string(faces.size())).c_str()));
         faces.push_back(f);
         return f;
     }
@@ -191,7 +191,7 @@ TEST_F(SolidDefinitionTessellation, FrameworkSolidsBecomeClosedMeshesNamedAfterT
         ASSERT_EQ(mesh->FaceSegments().size(), source->faces.size());
         std::size_t polygons = 0;
         for (std::size_t f = 0; f < source->faces.size(); ++f) {
-            EXPECT_EQ(mesh->FaceSegments()[f].FaceSegmentId(), GVX::UTF8String(("F" + std::to_string(f)).c_str()));
+            EXPECT_EQ(mesh->FaceSegments()[f].FaceSegmentId(), GVX::UTF8String(std::string("F").append(std::to_string(f)).c_str()));
             polygons += mesh->FaceSegments()[f].Polygons().Size();
         }
         EXPECT_EQ(polygons, mesh->PolygonCount());

@@ -76,7 +76,7 @@ void AddBox(EditableBodyData& body, EditableShellData* shell, Position const& lo
     std::uint32_t id = firstSurfaceId;
     for (Side const& side : sides) {
         auto* f = shell->AddFaceOf<NamedFace>(reversedInShell);
-        f->Name("F" + std::to_string(id), u"face " + std::u16string(1, char16_t(u'0' + id % 10)));
+        f->Name(std::string("F").append(std::to_string(id)), u"face " + std::u16string(1, char16_t(u'0' + id % 10)));
         f->MakeSurface<EditablePlaneData>(v[side.corners[0]]->Location(), side.normal, side.u)->SetSurfaceId(id++);
         EditableLoopData* loop = f->AddLoop();
         for (int k = 0; k < 4; ++k) {

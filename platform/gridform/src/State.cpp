@@ -152,7 +152,7 @@ void logCall(const char* name, std::initializer_list<int64_t> args, const std::s
     record.name = name;
     record.args.assign(args.begin(), args.end());
     record.text = name;
-    for (int64_t a : args) record.text += " " + std::to_string(a);
+    for (int64_t a : args) record.text.append(" ").append(std::to_string(a));
     if (!extra.empty()) record.text += " " + extra;
     if (!s.destroyLogPath.empty()) {
         const std::string_view n(name);

@@ -299,10 +299,10 @@ std::string stream_text(HISTORY_STREAM const* stream) {
 }
 
 std::string value_text(KRV::position const& p) {
-    return "(" + num(p.x()) + " " + num(p.y()) + " " + num(p.z()) + ")";
+    return std::string("(").append(num(p.x())).append(" ").append(num(p.y())).append(" ").append(num(p.z())).append(")");
 }
 std::string value_text(KRV::vector const& v) {
-    return "<" + num(v.x()) + " " + num(v.y()) + " " + num(v.z()) + ">";
+    return std::string("<").append(num(v.x())).append(" ").append(num(v.y())).append(" ").append(num(v.z())).append(">");
 }
 std::string value_text(KRV::interval const& i) {
     return "interval(" + std::to_string(static_cast<int>(i.type())) + " " + num(i.start_pt()) + " " +
@@ -311,7 +311,7 @@ std::string value_text(KRV::interval const& i) {
 std::string value_text(KRV::transf const& t) {
     if (t.identity()) return "transf(identity)";
     std::string s = "transf(rows";
-    for (int i = 0; i < 3; ++i) s += " " + value_text(t.affine().row(i));
+    for (int i = 0; i < 3; ++i) s.append(" ").append(value_text(t.affine().row(i)));
     s += " translation " + value_text(t.translation()) + " scaling " + num(t.scaling());
     if (t.rotate()) s += " rotate";
     if (t.reflect()) s += " reflect";

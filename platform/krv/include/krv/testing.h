@@ -149,7 +149,7 @@ std::string arg_text(T const& value) {
     } else if constexpr (std::is_same_v<U, std::nullptr_t>) {
         return "null";
     } else if constexpr (std::is_same_v<U, char const*> || std::is_same_v<U, char*>) {
-        return value ? "\"" + std::string(value) + "\"" : std::string("null");
+        return value ? std::string("\"").append(value).append("\"") : std::string("null");
     } else if constexpr (std::is_same_v<U, std::string> || std::is_same_v<U, std::string_view>) {
         return "\"" + std::string(value) + "\"";
     } else if constexpr (std::is_array_v<U>) {
