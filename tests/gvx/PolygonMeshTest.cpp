@@ -529,6 +529,25 @@ TEST(PolygonMesh, SegmentsMadeInRoomAreCountedAsMadeAlsoAfterAThrow) {
 
 // Boundary infos keep their loops apart from the info once one is added: copies must
 // not share them, and assignment from an empty info must empty the target.
+TEST(PolygonMesh, FreshRoomOnASetNoLongerFreshAppendsAsAppendRoomDoes) {
+    // A set that holds indices, and one grown past its inline room and cleared.
+    VertexIndexSet holding;
+    for (std::uint32_t i = 0; i < 3; ++i) holding.Append(i);
+    VertexIndexSet grown;
+    for (std::uint32_t i = 0; i < 20; ++i) grown.Append(i);
+    grown.Clear();
+    for (VertexIndexSet* set : {&holding, &grown}) {
+        std::size_t const before = set->Size();
+        std::uint32_t* at = set->FreshRoom(2);
+        at[0] = 70;
+        at[1] = 71;
+        ASSERT_EQ(set->Size(), before + 2);
+        EXPECT_EQ((*set)[before], 70u);
+        EXPECT_EQ((*set)[before + 1], 71u);
+        for (std::size_t i = 0; i < before; ++i) EXPECT_EQ((*set)[i], i);
+    }
+}
+
 TEST(PolygonMesh, FaceBoundaryCopiesKeepTheirOwnLoops) {
     auto loops = [](FaceSegmentBoundaryInfo const& b) {
         std::vector<std::vector<std::uint32_t>> all;

@@ -67,8 +67,11 @@ public:
         m_size += static_cast<std::uint32_t>(n);
         return at;
     }
-    // The same for a list still as made (empty, never grown): nothing of it is read first.
+    // The same for a list still as made (empty, never grown), where the compiler sees that
+    // state and drops the reads; any other list takes extend's way.
     std::uint32_t* extend_fresh(std::size_t n) {
+        if (m_size != 0 || m_capacity != kInline) [[unlikely]]
+            return extend(n);
         if (n > kInline) [[unlikely]]
             Grow(n);
         m_size = static_cast<std::uint32_t>(n);
@@ -121,7 +124,7 @@ public:
     // `count` further indices, written by the caller through the answer (valid until the
     // set changes again).
     std::uint32_t* AppendRoom(std::size_t count) { return m_indices.extend(count); }
-    // The same for a set still as made (empty, never grown), without reading it first.
+    // The same, for a set still as made (empty, never grown) without reading it first.
     std::uint32_t* FreshRoom(std::size_t count) { return m_indices.extend_fresh(count); }
     std::size_t Size() const { return m_indices.size(); }
     bool IsEmpty() const { return m_indices.empty(); }
@@ -146,7 +149,7 @@ public:
     // `count` further indices, written by the caller through the answer (valid until the
     // set changes again); for builders that have a run of indices at hand.
     std::uint32_t* AppendRoom(std::size_t count) { return m_indices.extend(count); }
-    // The same for a set still as made (empty, never grown), without reading it first.
+    // The same, for a set still as made (empty, never grown) without reading it first.
     std::uint32_t* FreshRoom(std::size_t count) { return m_indices.extend_fresh(count); }
     std::size_t Size() const { return m_indices.size(); }
     bool IsEmpty() const { return m_indices.empty(); }
