@@ -62,6 +62,20 @@ TEST(MeshMemory, BlocksOfEverySizeStayApartWhileOthersAreReleased) {
     MeshMemory::Deallocate(nullptr);
 }
 
+TEST(MeshMemory, BlocksOfMoreChunksThanAreKeptStayIntactWhenTakenAgain) {
+    // Some 48 MB of 8 KB blocks: more chunks than released ones are kept, so that the
+    // second pass meets both kept chunks and fresh ones.
+    constexpr std::size_t kBlocks = 6000;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<Block> live;
+        for (std::size_t i = 0; i < kBlocks; ++i) live.push_back(Take(8 * 1024, static_cast<unsigned char>(i + pass)));
+        std::size_t bad = 0;
+        for (Block const& b : live) bad += Intact(b) ? 0 : 1;
+        EXPECT_EQ(bad, 0u) << "pass " << pass;
+        for (Block const& b : live) MeshMemory::Deallocate(b.at);
+    }
+}
+
 // A mesh with arrays, a texture set and segments, all from MeshMemory.
 PolygonMesh* SmallMesh(std::uint32_t n) {
     PolygonMesh* mesh = PolygonMesh::Create("m", UTF16String(u"m"));

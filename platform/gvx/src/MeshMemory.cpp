@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <type_traits>
+
+#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define GVX_MESH_MEMORY_DIRECT 1
@@ -42,9 +46,56 @@ struct alignas(16) BlockHeader {
     Chunk* chunk = nullptr;
 };
 
+// Chunks are mapped from the system, not taken from the heap: a chunk carved from the
+// heap's top between two kernel bodies leaves the blocks the kernel frees after it
+// stranded below it, so that the kernel's next body searches and splits free lists
+// where, without meshes in between, its blocks would come straight from the top.
+// Released chunks are kept for reuse (their pages already faulted in), up to
+// kKeptChunks; beyond that they go back to the system.
+constexpr std::size_t kKeptChunks = 512;  // 32 MB
+
+struct KeptChunk {
+    KeptChunk* next;
+};
+struct KeptChunks {
+    std::mutex lock;
+    KeptChunk* first = nullptr;
+    std::size_t count = 0;
+};
+// Trivially destructible: meshes a static object holds may be released after this
+// file's statics are gone.
+static_assert(std::is_trivially_destructible_v<KeptChunks>);
+[[maybe_unused]] constinit KeptChunks s_kept;
+
+[[maybe_unused]] void* MapChunk() {
+    {
+        std::lock_guard<std::mutex> guard(s_kept.lock);
+        if (KeptChunk* kept = s_kept.first) {
+            s_kept.first = kept->next;
+            --s_kept.count;
+            return kept;
+        }
+    }
+    void* room = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) throw std::bad_alloc();
+    return room;
+}
+
+void UnmapChunk(void* room) noexcept {
+    {
+        std::lock_guard<std::mutex> guard(s_kept.lock);
+        if (s_kept.count < kKeptChunks) {
+            s_kept.first = new (room) KeptChunk{s_kept.first};
+            ++s_kept.count;
+            return;
+        }
+    }
+    ::munmap(room, kChunkBytes);
+}
+
 void Free(Chunk* chunk) noexcept {
     chunk->~Chunk();
-    ::operator delete(chunk);
+    UnmapChunk(chunk);
 }
 
 // The owning thread lets go of its chunk (sizes wrap: balance counts modulo 2^64).
@@ -118,7 +169,7 @@ void* MeshMemory::Allocate(std::size_t bytes) {
     if (chunk && chunk->balance.load(std::memory_order_acquire) + chunk->handed == 0) chunk->used = chunk->warm = 0;
     if (!chunk || kRoom - chunk->used < need) {
         if (!thread.armed) thread.armed = t_chunkRelease.made;
-        Chunk* fresh = new (::operator new(kChunkBytes)) Chunk;
+        Chunk* fresh = new (MapChunk()) Chunk;
         if (chunk) LetGo(chunk);
         thread.chunk = chunk = fresh;
     }
