@@ -37,7 +37,7 @@ struct alignas(16) Chunk {
     // goes back to the heap when it comes to zero after that.
     std::atomic<std::size_t> balance{0};
     std::size_t used = 0;  // bytes handed out after the header
-    std::size_t warm = 0;  // room asked for ahead of its writes so far
+    std::size_t warm = 0;  // bytes from the chunk's start asked for ahead of their writes so far
 };
 constexpr std::size_t kRoom = kChunkBytes - sizeof(Chunk);
 
@@ -128,23 +128,27 @@ thread_local ThreadChunkRelease t_chunkRelease;
 
 // The room of a chunk is fresh to the caches when its blocks are written: the lines up to
 // kAhead beyond the blocks handed out are asked for (once each) before the writes, so
-// that their misses overlap instead of stalling the writes one by one.
+// that their misses overlap instead of stalling the writes one by one. They are asked
+// for a step of whole lines at a time (offsets from the chunk's start, which a mapping
+// aligns to a page), so that a mesh's few blocks take a few unrolled steps rather than
+// a loop step per four lines at every block.
 constexpr std::size_t kAhead = 4096;
 constexpr std::size_t kLine = 64;
+constexpr std::size_t kWarmStep = 16 * kLine;
+static_assert(kChunkBytes % kWarmStep == 0);
 
-[[maybe_unused]] void WarmChunkAhead(Chunk& chunk, std::size_t from) {
-    std::size_t const end = std::min(chunk.used + kAhead, kRoom);
-    auto* room = reinterpret_cast<std::byte*>(&chunk + 1);
-    std::size_t at = std::max(chunk.warm, from);
-    // Four lines a step: the same lines, a quarter of the loop's own steps.
-    for (; at + 3 * kLine < end; at += 4 * kLine) {
-        __builtin_prefetch(room + at, 1, 3);
-        __builtin_prefetch(room + at + kLine, 1, 3);
-        __builtin_prefetch(room + at + 2 * kLine, 1, 3);
-        __builtin_prefetch(room + at + 3 * kLine, 1, 3);
-    }
-    for (; at < end; at += kLine) __builtin_prefetch(room + at, 1, 3);
-    chunk.warm = std::max(chunk.warm, end);
+[[maybe_unused]] [[gnu::always_inline]] inline void WarmChunkAhead(Chunk& chunk) {
+    std::size_t const end = std::min(sizeof(Chunk) + chunk.used + kAhead, kChunkBytes);
+    std::size_t at = chunk.warm;
+    if (at >= end) return;
+    auto* base = reinterpret_cast<std::byte*>(&chunk);
+    do {
+        std::byte* step = base + at;
+#pragma GCC unroll 16
+        for (std::size_t line = 0; line < kWarmStep; line += kLine) __builtin_prefetch(step + line, 1, 3);
+        at += kWarmStep;
+    } while (at < end);
+    chunk.warm = at;
 }
 
 void* OwnBlock(std::size_t need) {
@@ -176,7 +180,7 @@ void* MeshMemory::Allocate(std::size_t bytes) {
     std::size_t const start = chunk->used;
     chunk->used += need;
     ++chunk->handed;
-    WarmChunkAhead(*chunk, start);
+    WarmChunkAhead(*chunk);
     auto* header = new (reinterpret_cast<std::byte*>(chunk + 1) + start) BlockHeader;
     header->chunk = chunk;
     return header + 1;
