@@ -22,11 +22,12 @@ namespace GVX {
 
 namespace {
 
-// Below the heap's own threshold for mapping a block by itself, so that a fresh chunk
-// costs no system call.
+// A chunk's mapping: some eight small meshes, so that the system call is rare and kept
+// chunks are whole pages.
 constexpr std::size_t kChunkBytes = 64 * 1024;
 // Blocks above this come from the heap (a chunk then wastes at most a quarter). Unused,
-// like the warming below, where sanitizer builds take every block from the heap.
+// like the chunks' room and the warming below, where sanitizer builds take every block
+// from the heap.
 [[maybe_unused]] constexpr std::size_t kLargestInChunk = 16 * 1024;
 
 struct alignas(16) Chunk {
@@ -34,12 +35,12 @@ struct alignas(16) Chunk {
     // instruction per block); added to `balance` when the thread lets go of the chunk.
     std::size_t handed = 0;
     // Minus the blocks released (from any thread), plus `handed` once let go: the chunk
-    // goes back to the heap when it comes to zero after that.
+    // is released (kept for reuse or unmapped) when it comes to zero after that.
     std::atomic<std::size_t> balance{0};
     std::size_t used = 0;  // bytes handed out after the header
     std::size_t warm = 0;  // bytes from the chunk's start asked for ahead of their writes so far
 };
-constexpr std::size_t kRoom = kChunkBytes - sizeof(Chunk);
+[[maybe_unused]] constexpr std::size_t kRoom = kChunkBytes - sizeof(Chunk);
 
 // Before every block: its chunk (null: a block of its own from the heap).
 struct alignas(16) BlockHeader {

@@ -15,8 +15,9 @@ namespace GVX {
 // thread that builds: a mesh built between the kernel's working blocks then does not
 // leave its blocks among them (the kernel's next body finds its blocks where they
 // were), and the room just ahead of the blocks handed out is asked for before it is
-// written. A chunk goes back to the heap when its last block is released (from any
-// thread); the thread's current chunk starts over once all its blocks are released.
+// written. A chunk is released when its last block is released (from any thread): kept
+// for the next chunk asked for, up to a bound, else unmapped; the thread's current chunk
+// starts over once all its blocks are released.
 // Large blocks, and every block in a sanitizer build, come from the heap directly.
 class GVX_API MeshMemory {
 public:
