@@ -107,21 +107,30 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
     return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
 }
 
-// The flush of AddFaceTextureCoordinates, in line in the start of a face too (the call
-// per face that a flush from there would add).
+// The flush of a face's texture vertices, in line in the start of a face (the call per
+// face that a flush from there would add).
 template <class Face>
 [[gnu::always_inline]] inline void FlushFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     if (state.pendingFaceParameters.empty()) return;
     Face* face = state.pendingFace;
     auto const& list = state.pendingFaceParameters;
-    auto centre = BoxCentreOf(list);
+    auto const centre = BoxCentreOf(list);
     double su = 0, sv = 0;
     bool agrees = false;
     ScaleSurface const surface = ScaleSurfaceOf(face);
-    if (CentreUsable(face, surface, centre)) agrees = TextureScaleOn(surface, centre, su, sv);
-    for (auto const& p : list) {
-        if (su >= kMinScale && sv >= kMinScale) break;
-        agrees = TextureScaleOn(surface, p, su, sv);
+    // The scales at the centre where it is usable, then at the face's texture vertices in
+    // turn until both are: one evaluation in the code, so that the flush stays small.
+    std::pair<double, double> const* next = list.data();
+    std::pair<double, double> const* const end = next + list.size();
+    std::pair<double, double> uv = centre;
+    bool atCentre = CentreUsable(face, surface, centre);
+    for (;;) {
+        if (!atCentre) {
+            if ((su >= kMinScale && sv >= kMinScale) || next == end) break;
+            uv = *next++;
+        }
+        atCentre = false;
+        agrees = TextureScaleOn(surface, uv, su, sv);
     }
     if (!agrees) su = -su;
     TextureVertexSet2D* set = state.meshTextureSet;
@@ -142,20 +151,22 @@ template <class Face>
         state.meshTextureSet = set;
     }
     state.pendingFaceParameters.clear();
-    state.pendingFace = nullptr;
 }
 
 }  // namespace
 
 template <class Face>
-void StartFaceTextureParameters(FaceTextureStateOf<Face>& state) {
+[[gnu::noinline]] void StartFaceTextureParameters(FaceTextureStateOf<Face>& state) {
     FlushFaceTextureCoordinates(state);
     state.pendingFace = state.currentFace;
 }
 
+// The last face's flush by the same code as a face's start (one copy of the flush,
+// warm from the faces before): no face's texture vertices are pending after it.
 template <class Face>
 void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
-    FlushFaceTextureCoordinates(state);
+    StartFaceTextureParameters(state);
+    state.pendingFace = nullptr;
 }
 
 template void StartFaceTextureParameters<FACE>(FaceTextureStateOf<FACE>&);
