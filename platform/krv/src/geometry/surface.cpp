@@ -558,6 +558,25 @@ namespace {
     return position(U * x.X() + V * y.X() + o.X(), U * x.Y() + V * y.Y() + o.Y(), U * x.Z() + V * y.Z() + o.Z());
 }
 
+// plane_point at (u, v), (u_h, v) and (u, v_h) with the products they share made once:
+// a step leaves the other parameter as it is, and a sum's terms may trade places (so the
+// same numbers as three plane_point calls).
+[[gnu::always_inline]] inline void plane_steps(surface::impl const& d, par_pos const& uv, double u_h, double v_h,
+                                               position& pos, position& pos_u, position& pos_v) {
+    gp_Ax3 const& a = static_cast<Geom_Plane const*>(d.geom.get())->Position();
+    // The engine directions kernel u and v run along (u is engine V when swapped).
+    gp_XYZ const& du = d.swapped ? a.YDirection().XYZ() : a.XDirection().XYZ();
+    gp_XYZ const& dv = d.swapped ? a.XDirection().XYZ() : a.YDirection().XYZ();
+    gp_XYZ const& o = a.Location().XYZ();
+    double const u0 = uv.u() * d.u_scale, u1 = u_h * d.u_scale;
+    double const v0 = uv.v() * d.v_scale, v2 = v_h * d.v_scale;
+    double const u0x = u0 * du.X(), u0y = u0 * du.Y(), u0z = u0 * du.Z();
+    double const v0x = v0 * dv.X(), v0y = v0 * dv.Y(), v0z = v0 * dv.Z();
+    pos = position(u0x + v0x + o.X(), u0y + v0y + o.Y(), u0z + v0z + o.Z());
+    pos_u = position(u1 * du.X() + v0x + o.X(), u1 * du.Y() + v0y + o.Y(), u1 * du.Z() + v0z + o.Z());
+    pos_v = position(u0x + v2 * dv.X() + o.X(), u0y + v2 * dv.Y() + o.Y(), u0z + v2 * dv.Z() + o.Z());
+}
+
 // The kernel normal of an analytic surface (kind not none) at engine (U, V): the
 // engine's normal from its first derivatives, without its property object.
 unit_vector analytic_normal(surface::impl const& d, engine_surface::analytic_kind kind, double U, double V) {
@@ -652,15 +671,14 @@ bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos
                                       unit_vector& normal) const {
     if (!s_) return false;
     surface::impl const& d = s_->data();
-    par_pos const uv_u(uv.u() + h, uv.v()), uv_v(uv.u(), uv.v() + h);
+    double const u_h = uv.u() + h, v_h = uv.v() + h;
     engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
     if (kind == engine_surface::plane) [[likely]] {
-        pos = plane_point(d, uv);
-        pos_u = plane_point(d, uv_u);
-        pos_v = plane_point(d, uv_v);
+        plane_steps(d, uv, u_h, v_h, pos, pos_u, pos_v);
         normal = plane_frame_normal(static_cast<Geom_Plane const*>(d.geom.get())->Position(), d.left_handed);
         return true;
     }
+    par_pos const uv_u(u_h, uv.v()), uv_v(uv.u(), v_h);
     return evaluate_steps_other(*this, kind, uv, uv_u, uv_v, pos, pos_u, pos_v, normal);
 }
 
