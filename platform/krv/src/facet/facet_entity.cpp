@@ -520,13 +520,6 @@ using edge_result = KRV::detail::edge_lists::edge_result;
 using KRV::detail::edge_lists;
 using KRV::detail::edge_results_coedge;
 
-// The run's vertices as an edge's results.
-void take_run(edge_result& r, facet_face const& f, facet_face::coedge_run const& run) {
-    r.ids = f.coedge_ids.data() + run.begin;
-    r.offset = f.offset;
-    r.count = run.count;
-}
-
 // The edges in kernel order straight from what compute recorded, delivered as they are
 // met (in batches): every face's coedge runs in ring order with their edges' numbers,
 // and per edge its results coedge with that coedge's run, settled while the meshers had
@@ -573,13 +566,74 @@ outcome deliver_from_record(facet_state& st, edge_lists& lists, ZKI_FACET_ENTITY
     return {};
 }
 
+// A run's vertices as its edge's results.
+[[gnu::always_inline]] inline void take_run(edge_result& er, facet_face const& f, facet_face::coedge_run const& r) {
+    er.ids = f.coedge_ids.data() + r.begin;
+    er.offset = f.offset;
+    er.count = r.count;
+}
+
+// The edge first met at run `r` of face `f`, at `er`: the edge and its results coedge
+// read from the topology; its results when `r` is that coedge's run (mostly so), else it
+// waits for that run (answers whether it does).
+[[gnu::always_inline]] inline bool first_met(edge_result& er, facet_face const& f, facet_face::coedge_run const& r) {
+    EDGE* e = r.coedge->edge();
+    er.edge = e;
+    er.coedge = edge_results_coedge(e, er.against_alone);
+    if (er.coedge == r.coedge) {
+        take_run(er, f, r);
+        return false;
+    }
+    er.count = edge_lists::kNotMet;
+    return true;
+}
+
+// A run of an edge met before: its results when it is the run the edge waits for
+// (answers whether it was).
+[[gnu::always_inline]] inline bool met_again(edge_result& er, facet_face const& f, facet_face::coedge_run const& r) {
+    if (er.count != edge_lists::kNotMet || r.coedge != er.coedge) return false;
+    take_run(er, f, r);
+    return true;
+}
+
+// edges_from_runs from run `k` of face slot `slot` on, once the edges' numbers left the
+// runs' order: `met` edges are in the list so far, each where its number says, `missing`
+// of them waiting for their results; a table keeps every edge's place from here on.
+bool edges_from_runs_placed(facet_state const& st, edge_lists& lists, std::size_t slot, std::size_t k,
+                            std::size_t met, std::size_t missing, std::size_t& size, std::size_t& pending) {
+    std::size_t const count = static_cast<std::size_t>(st.edge_count);
+    edge_result* const edges = lists.edges.data();
+    std::vector<int>& placed = lists.placed;
+    placed.assign(count, -1);
+    int* const at = placed.data();
+    for (std::size_t i = 0; i < met; ++i) at[i] = static_cast<int>(i);
+    for (; slot < st.faces.size(); ++slot, k = 0) {
+        facet_face const& f = st.faces[slot];
+        for (; k < f.coedge_runs.size(); ++k) {
+            facet_face::coedge_run const& r = f.coedge_runs[k];
+            std::size_t const number = static_cast<std::size_t>(r.edge);
+            if (number >= count) return false;
+            if (at[number] < 0) {
+                at[number] = static_cast<int>(met);
+                if (first_met(edges[met++], f, r)) ++missing;
+            } else if (met_again(edges[static_cast<std::size_t>(at[number])], f, r)) {
+                --missing;
+            }
+        }
+    }
+    size = met;
+    pending = missing;
+    return true;
+}
+
 // The edges in kernel order from the faces' runs (in ring order) and their edges'
 // numbers, each edge and its results coedge read from the topology where first met: for
 // small bodies, whose topology is still at hand. The cache numbers the edges as the
 // meshers first meet them, mostly the runs' order: while it is, an edge's number is its
-// place in the list (else a table of places is kept). False (edges left partly filled)
-// when a run's edge is not numbered. Answers the edges met in `size` (the list's first
-// ones) and those whose results are still missing in `pending`.
+// place in the list, and a run names an edge met before or the next one (else
+// edges_from_runs_placed goes on). False (edges left partly filled) when a run's edge is
+// not numbered. Answers the edges met in `size` (the list's first ones) and those whose
+// results are still missing in `pending`.
 bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& size, std::size_t& pending) {
     std::vector<edge_result>& list = lists.edges;
     std::size_t const count = static_cast<std::size_t>(st.edge_count);
@@ -589,49 +643,22 @@ bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& size
     edge_result* const edges = list.data();
     std::size_t met = 0;
     std::size_t missing = 0;
-    int* at = nullptr;  // the table of places, once the numbers leave the runs' order
-    for (facet_face const& f : st.faces) {
-        facet_face::coedge_run const* r = f.coedge_runs.data();
-        facet_face::coedge_run const* const end = r + f.coedge_runs.size();
-        int const* const ids = f.coedge_ids.data();
-        for (; r != end; ++r) {
-            std::size_t const number = static_cast<std::size_t>(r->edge);
-            if (number >= count) return false;
-            std::size_t place = number;
-            if (at) {
-                place = at[number] >= 0 ? static_cast<std::size_t>(at[number]) : met;
-            } else if (number > met) [[unlikely]] {
-                // Out of the runs' order: every edge met so far is where its number says.
-                std::vector<int>& placed = lists.placed;
-                placed.assign(count, -1);
-                at = placed.data();
-                for (std::size_t k = 0; k < met; ++k) at[k] = static_cast<int>(k);
-                place = met;
-            }
-            if (place == met) {
-                if (at) at[number] = static_cast<int>(met);
-                edge_result& er = edges[met++];
-                EDGE* e = r->coedge->edge();
-                er.edge = e;
-                er.coedge = edge_results_coedge(e, er.against_alone);
-                // Mostly the coedge met first is the one.
-                if (er.coedge == r->coedge) {
-                    er.ids = ids + r->begin;
-                    er.offset = f.offset;
-                    er.count = r->count;
-                } else {
-                    er.count = edge_lists::kNotMet;
-                    ++missing;
-                }
+    facet_face const* const faces = st.faces.data();
+    std::size_t const slots = st.faces.size();
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        facet_face const& f = faces[slot];
+        facet_face::coedge_run const* const runs = f.coedge_runs.data();
+        std::size_t const n = f.coedge_runs.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            facet_face::coedge_run const& r = runs[k];
+            std::size_t const number = static_cast<std::size_t>(r.edge);
+            if (number < met) {
+                if (met_again(edges[number], f, r)) --missing;
                 continue;
             }
-            edge_result& er = edges[place];
-            if (er.count == edge_lists::kNotMet && r->coedge == er.coedge) {
-                er.ids = ids + r->begin;
-                er.offset = f.offset;
-                er.count = r->count;
-                --missing;
-            }
+            if (number != met || met == count) [[unlikely]]
+                return edges_from_runs_placed(st, lists, slot, k, met, missing, size, pending);
+            if (first_met(edges[met++], f, r)) ++missing;
         }
     }
     size = met;
