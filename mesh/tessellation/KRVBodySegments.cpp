@@ -127,8 +127,7 @@ private:
 [[gnu::always_inline]] inline void FillFreshFaceSegment(FaceSegmentInfo& info, FaceSegmentRecord const& record) {
     std::uint32_t const first = record.firstPolygon;
     std::uint32_t const count = record.endPolygon > first ? record.endPolygon - first : 0u;
-    std::uint32_t* at = info.Polygons().FreshRoom(count);
-    for (std::uint32_t i = 0; i < count; ++i) at[i] = first + i;
+    info.Polygons().AddRun(first, count);
 }
 
 // The record's face segment (its id left to the caller) and boundary info.

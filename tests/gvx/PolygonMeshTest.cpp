@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -524,6 +525,46 @@ TEST(PolygonMesh, SegmentsMadeInRoomAreCountedAsMadeAlsoAfterAThrow) {
             }
         }
         mesh->Destroy();
+    }
+}
+
+// A run of polygons goes after what a set holds, in place or on the heap: into a fresh
+// set (whose whole inline room is written), one holding indices, and one grown and
+// cleared; runs that fill the inline room, pass it and are empty.
+TEST(PolygonMesh, PolygonRunsFollowWhatTheSetHolds) {
+    struct run_case {
+        std::uint32_t holding;  // indices added one by one first
+        bool grownAndCleared;
+        std::uint32_t first, count;
+    };
+    std::vector<run_case> const cases = {
+        {0, false, 7, 0},  {0, false, 7, 1},  {0, false, 7, 13}, {0, false, 7, 14}, {0, false, 7, 15},
+        {0, false, 40, 19}, {3, false, 7, 1},  {3, false, 7, 11}, {3, false, 7, 12}, {0, true, 7, 5},
+        {0, true, 7, 30},
+    };
+    for (run_case const& c : cases) {
+        std::string const name = std::to_string(c.holding) + (c.grownAndCleared ? " grown, " : ", ") +
+                                 std::to_string(c.first) + "+" + std::to_string(c.count);
+        PolygonIndexSet set;
+        if (c.grownAndCleared) {
+            for (std::uint32_t i = 0; i < 20; ++i) set.Add(100 + i);
+            set.Clear();
+        }
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t i = 0; i < c.holding; ++i) {
+            set.Add(100 + i);
+            expected.push_back(100 + i);
+        }
+        set.AddRun(c.first, c.count);
+        for (std::uint32_t i = 0; i < c.count; ++i) expected.push_back(c.first + i);
+        std::vector<std::uint32_t> const got(set.Indices().begin(), set.Indices().end());
+        EXPECT_EQ(got, expected) << name;
+        // A copy and a later index see the same run.
+        PolygonIndexSet copy = set;
+        copy.Add(999);
+        EXPECT_EQ(copy.Size(), expected.size() + 1) << name;
+        EXPECT_EQ(copy.At(expected.size()), 999u) << name;
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(copy.At(i), expected[i]) << name << " " << i;
     }
 }
 

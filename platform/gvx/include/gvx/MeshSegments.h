@@ -77,6 +77,21 @@ public:
         m_size = static_cast<std::uint32_t>(n);
         return n > kInline ? m_heap : m_inline;
     }
+    // Appends first, first + 1, ... (`n` of them). A list still as made whose run fits in
+    // place gets its whole inline room written at once (a few wide stores, no loop).
+    void append_run(std::uint32_t first, std::size_t n) {
+        if (m_size == 0 && m_capacity == kInline && n <= kInline) [[likely]] {
+            using Lanes = std::uint32_t __attribute__((vector_size(16)));
+            Lanes run = Lanes{0, 1, 2, 3} + first;
+            std::uint32_t i = 0;
+            for (; i + 4 <= kInline; i += 4, run += 4) std::memcpy(m_inline + i, &run, sizeof run);
+            if (i < kInline) std::memcpy(m_inline + i, &run, (kInline - i) * sizeof(std::uint32_t));
+            m_size = static_cast<std::uint32_t>(n);
+            return;
+        }
+        std::uint32_t* at = extend(n);
+        for (std::size_t i = 0; i < n; ++i) at[i] = first + static_cast<std::uint32_t>(i);
+    }
     void clear() { m_size = 0; }
     friend bool operator==(SegmentIndexList const& a, SegmentIndexList const& b) {
         return a.m_size == b.m_size && std::equal(a.data(), a.data() + a.m_size, b.data());
@@ -126,6 +141,8 @@ public:
     std::uint32_t* AppendRoom(std::size_t count) { return m_indices.extend(count); }
     // The same, for a set still as made (empty, never grown) without reading it first.
     std::uint32_t* FreshRoom(std::size_t count) { return m_indices.extend_fresh(count); }
+    // Appends the polygons first, first + 1, ... (`count` of them), as a face's run.
+    void AddRun(std::uint32_t first, std::size_t count) { m_indices.append_run(first, count); }
     std::size_t Size() const { return m_indices.size(); }
     bool IsEmpty() const { return m_indices.empty(); }
     // The index at `i`; outside the set 0.
