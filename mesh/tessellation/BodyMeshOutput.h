@@ -40,6 +40,12 @@ struct FaceTextureStateOf {
     std::uint32_t expectedTextureVertices = 0;
     // The mesh's set the scaled texture vertices go to, once found or made.
     TextureVertexSet2D* meshTextureSet = nullptr;
+    // Where a flush's evaluations answer (their points and normal): made once with the
+    // state, not at each flush.
+    struct ScaleSteps {
+        KRV::position p0, pu, pv;
+        KRV::unit_vector n;
+    } scaleSteps;
 };
 
 using FaceTextureState = FaceTextureStateOf<FACE>;
@@ -76,7 +82,14 @@ void StartFaceTextureParameters(FaceTextureStateOf<Face>& state);
 template <class Face>
 [[gnu::always_inline]] inline void BeginFaceTextureParameters(FaceTextureStateOf<Face>& state, Face* face) {
     state.currentFace = face;
-    if (state.pendingFace != face) StartFaceTextureParameters(state);
+    if (state.pendingFace == face) return;
+    // Nothing to flush (the body's first face, or one after a face without texture
+    // vertices): no call.
+    if (state.pendingFaceParameters.empty()) {
+        state.pendingFace = face;
+        return;
+    }
+    StartFaceTextureParameters(state);
 }
 // A new texture vertex of the current face (begun) at raw (u, v): answers its index.
 template <class Face>

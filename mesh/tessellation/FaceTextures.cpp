@@ -59,15 +59,18 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
 }
 
 // Model length per parameter unit on the surface, and whether du x dv points outwards;
-// false too when an evaluation fails.
+// false too when an evaluation fails. The evaluation answers in `steps` (a successful
+// one writes all of them).
+template <class Steps>
 [[gnu::always_inline]] inline bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, double& su,
-                                                  double& sv) {
+                                                  double& sv, Steps& steps) {
     ::surface const* geometry = surface.geometry;
     bool const reversed = surface.reversed;
     if (!geometry) return false;
-    KRV::position p0, pu, pv;
-    KRV::unit_vector n;
-    if (!KRV::surface_const_xs(geometry).evaluate_steps(KRV::par_pos(uv.first, uv.second), kStep, p0, pu, pv, n))
+    KRV::position const &p0 = steps.p0, &pu = steps.pu, &pv = steps.pv;
+    KRV::unit_vector const& n = steps.n;
+    if (!KRV::surface_const_xs(geometry).evaluate_steps(KRV::par_pos(uv.first, uv.second), kStep, steps.p0, steps.pu,
+                                                        steps.pv, steps.n))
         return false;
     // The kernel's vector arithmetic written out (the same operations in the same
     // order, so the same numbers), without a call per operation.
@@ -91,8 +94,9 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
     auto const load = [](std::pair<double, double> const& p) { return Pair{p.first, p.second}; };
     std::pair<double, double> const* at = list.data() + 1;
     std::pair<double, double> const* const end = list.data() + list.size();
+    std::pair<double, double> const* const last = end - 1;  // a step needs two pairs from here on
     Pair lo = load(list[0]), hi = lo;
-    for (; end - at >= 2; at += 2) {
+    for (; at < last; at += 2) {
         Pair const a = load(at[0]), b = load(at[1]);
         lo = a < lo ? a : lo;
         hi = a > hi ? a : hi;
@@ -130,7 +134,7 @@ template <class Face>
             uv = *next++;
         }
         atCentre = false;
-        agrees = TextureScaleOn(surface, uv, su, sv);
+        agrees = TextureScaleOn(surface, uv, su, sv, state.scaleSteps);
     }
     if (!agrees) su = -su;
     TextureVertexSet2D* set = state.meshTextureSet;
