@@ -240,9 +240,12 @@ protected:
         BeginFaceTextureParameters(m_texture, face);
         m_faceStyleSet = styles;
         m_sameStyles = sameStyles;
-        // The style index and the shell record are taken at the face's first polygon.
-        m_faceHasPolygons = false;
-        m_facetsReady = false;
+        // The style index and the shell record are taken at the face's first polygon; a
+        // face that goes on with the face before's facet run (same styles, no shell
+        // record to take) has nothing to take, so its first facet is as any other.
+        bool const goesOn = sameStyles && m_facetRun && !std::is_same_v<M, PolygonMeshWithSrcBrepInfo>;
+        m_faceHasPolygons = goesOn;
+        m_facetsReady = goesOn && m_texturesAreNormals;
         if (m_faceMeshSegment) {
             // The face before ends where this one starts: its run is closed here, not at
             // every polygon.
@@ -508,7 +511,7 @@ private:
     bool m_faceMeshSegment;
     IdSet const* m_faceStyleSet = nullptr;
     bool m_sameStyles = false;  // the face's styles are the face before's
-    bool m_faceHasPolygons = false;
+    bool m_faceHasPolygons = false;  // the face's polygons are set up (StartFacePolygons or BeginFace)
     std::uint32_t m_faceStyleIndex = PolygonMesh::kNoPolygonStyle;
     PolygonsInfo* m_shellInfo = nullptr;  // the face's shell (PolygonMeshWithSrcBrepInfo)
     // The mesh's counts, kept here while only these callbacks add to it.
