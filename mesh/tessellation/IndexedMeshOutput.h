@@ -326,10 +326,9 @@ private:
     template <std::uint32_t N>
     [[gnu::always_inline]] Outcome OutputSmallFacet(Vertex** corners) {
         typename M::FacetIndices const room = m_mesh->template FacetRoom<N>();
-        std::uint32_t t[N];
 #pragma GCC unroll 4
         for (std::uint32_t i = 0; i < N; ++i)
-            if (ResolveCorner(corners[i], room.vertices[i], room.normals[i], t[i]) == ZKI_FACET_ENTITY::abort)
+            if (ResolveCorner(corners[i], room.vertices[i], room.normals[i], nullptr) == ZKI_FACET_ENTITY::abort)
                 return ZKI_FACET_ENTITY::abort;
         std::uint32_t const polygon = m_polygonCount;
         if (m_facetsReady) [[likely]] {
@@ -337,6 +336,16 @@ private:
             return PolygonAdded(polygon);
         }
         if (!m_faceHasPolygons) StartFacePolygons();
+        // The texture indices, where the facet needs them: a corner resolved again answers
+        // what it got above (everything it needs is made by then), so the facets that do
+        // not need them take none.
+        std::uint32_t t[N] = {};
+        if (!m_facetRun || !m_texturesAreNormals) {
+            for (std::uint32_t i = 0; i < N; ++i) {
+                std::uint32_t v = 0, n = 0;
+                if (ResolveCorner(corners[i], v, n, &t[i]) == ZKI_FACET_ENTITY::abort) return ZKI_FACET_ENTITY::abort;
+            }
+        }
         if (m_facetRun) {
             m_mesh->template AddFacet<N>(m_texturesAreNormals ? nullptr : t);
         } else {
@@ -371,11 +380,11 @@ private:
             return m_entries[v];
     }
 
-    // A corner's vertex, normal and texture indices. The same vertex handle answers the
-    // same normal and (u, v): a corner of a vertex of this face met before takes that
-    // corner's indices.
+    // A corner's vertex, normal and texture indices (the texture index where asked for).
+    // The same vertex handle answers the same normal and (u, v): a corner of a vertex of
+    // this face met before takes that corner's indices.
     [[gnu::always_inline]] Outcome ResolveCorner(Vertex const* fv, std::uint32_t& vertexIdx, std::uint32_t& normalIdx,
-                                                 std::uint32_t& textureIdx) {
+                                                 std::uint32_t* textureIdx) {
         std::size_t const lined = LinedSlot(fv);
         if (lined < m_linedVertices) [[likely]] {
             std::size_t const v = m_faceFirstVertex + lined;
@@ -386,10 +395,11 @@ private:
                 return ZKI_FACET_ENTITY::abort;
             vertexIdx = static_cast<std::uint32_t>(v);
             normalIdx = e.normal;
-            textureIdx = e.texture;
+            if (textureIdx) *textureIdx = e.texture;
             return ZKI_FACET_ENTITY::go_on;
         }
-        return ResolveOtherCorner(fv, vertexIdx, normalIdx, textureIdx);
+        std::uint32_t texture = 0;
+        return ResolveOtherCorner(fv, vertexIdx, normalIdx, textureIdx ? *textureIdx : texture);
     }
 
     [[gnu::always_inline]] Outcome ResolveFirstCorner(Vertex const* fv, Entry& e) {
@@ -432,7 +442,7 @@ private:
                         std::uint32_t* textureIdx) {
         // The corners first: an abort then leaves no polygon behind.
         for (std::uint32_t i = 0; i < count; ++i)
-            if (ResolveCorner(corners[i], vertexIdx[i], normalIdx[i], textureIdx[i]) == ZKI_FACET_ENTITY::abort)
+            if (ResolveCorner(corners[i], vertexIdx[i], normalIdx[i], &textureIdx[i]) == ZKI_FACET_ENTITY::abort)
                 return ZKI_FACET_ENTITY::abort;
         if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const set = 0;
