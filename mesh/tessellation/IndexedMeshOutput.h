@@ -340,12 +340,8 @@ private:
         // what it got above (everything it needs is made by then), so the facets that do
         // not need them take none.
         std::uint32_t t[N] = {};
-        if (!m_facetRun || !m_texturesAreNormals) {
-            for (std::uint32_t i = 0; i < N; ++i) {
-                std::uint32_t v = 0, n = 0;
-                if (ResolveCorner(corners[i], v, n, &t[i]) == ZKI_FACET_ENTITY::abort) return ZKI_FACET_ENTITY::abort;
-            }
-        }
+        if ((!m_facetRun || !m_texturesAreNormals) && CornerTextureIndices(N, corners, t) == ZKI_FACET_ENTITY::abort)
+            return ZKI_FACET_ENTITY::abort;
         if (m_facetRun) {
             m_mesh->template AddFacet<N>(m_texturesAreNormals ? nullptr : t);
         } else {
@@ -356,6 +352,16 @@ private:
             if (!m_mesh->AddPolygon(N, v, nn, 1u, &set, t, m_faceStyleIndex)) return ZKI_FACET_ENTITY::abort;
         }
         return PolygonAdded(polygon);
+    }
+
+    // The texture indices of a facet's corners, each resolved before (out of line: one
+    // copy for both facet sizes, away from their path).
+    [[gnu::noinline]] Outcome CornerTextureIndices(std::uint32_t count, Vertex** corners, std::uint32_t* textureIdx) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            std::uint32_t v = 0, n = 0;
+            if (ResolveCorner(corners[i], v, n, &textureIdx[i]) == ZKI_FACET_ENTITY::abort) return ZKI_FACET_ENTITY::abort;
+        }
+        return ZKI_FACET_ENTITY::go_on;
     }
 
     // Where a handle lies among the face's handles, when the face's corners are found by
