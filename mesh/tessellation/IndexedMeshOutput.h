@@ -29,6 +29,16 @@ namespace GVX {
 
 inline constexpr std::uint32_t kNoMeshIndex = 0xffffffffu;
 
+// Two steps that emit no instruction and only shape the compiler's register use on the
+// facet path, so that it fits the registers a call may clobber and saves none: values in
+// memory are read from there again (at each corner), and a value is held as it is rather
+// than rebuilt from what made it.
+[[gnu::always_inline]] inline void RereadFromMemory() { asm("" ::: "memory"); }
+template <class T>
+[[gnu::always_inline]] inline void HoldAsIs(T& value) {
+    asm("" : "+r"(value));
+}
+
 // Per vertex index: the mesh normals and texture vertices made for it so far, the first
 // of each inline, further ones chained in one shared list (most vertices get one normal
 // and one texture vertex). A corner reads both firsts from one entry.
@@ -124,10 +134,22 @@ struct LastCorner {
     std::uint32_t texture = kNoMeshIndex;
 };
 
+// A vertex of the face being delivered: its normal and raw (u, v), asked of its handle
+// when the face's vertices come, so that a facet's corners make no call for them;
+// `failed`: the handle could not answer them.
+struct FaceVertexValues {
+    double x, y, z;
+    double u, w;
+    bool failed;
+};
+
 // The working arrays of one delivery (a path may keep them for its next body).
 struct DeliveryArrays {
     VertexCornerIndices vertices;
     std::vector<LastCorner> faceCorners;
+    // Room for a face's vertex values (only grows: that of faces before is kept).
+    std::unique_ptr<FaceVertexValues[]> faceValues;
+    std::size_t faceValuesCapacity = 0;
     std::vector<std::pair<double, double>> faceParameters;
     std::vector<std::uint32_t> largeFacet[3];  // corner indices of facets beyond four corners
 
@@ -173,12 +195,22 @@ public:
         // vertex from its handle's address alone. The faceter numbers a face's vertices
         // in a run: its first and last index tell where the run lies.
         auto const base = count > 0 ? reinterpret_cast<std::uintptr_t>(vs[0]) : std::uintptr_t(0);
+        if (m_arrays.faceValuesCapacity < count) [[unlikely]]
+            GrowFaceValues(count);
+        FaceVertexValues* values = m_arrays.faceValues.get();
+        m_faceValues = values;
         bool lined = true;
+        // Every vertex's normal and (u, v), which its first corner takes (those of a face
+        // whose corners go by their slots are asked again there). A vertex that fails
+        // them aborts the delivery at its first corner, as asking there would.
         for (std::uint32_t i = 0; i < count; ++i) {
             Vertex const* h = vs[i];
             KRV::position const& p = h->point();
             at[i] = PolygonVertex(p.x(), p.y(), p.z());
             lined &= reinterpret_cast<std::uintptr_t>(h) == base + i * sizeof(Vertex);
+            FaceVertexValues& f = values[i];
+            int const error = h->get_normal(f.x, f.y, f.z).error_number();
+            f.failed = (error | h->get_uv(f.u, f.w).error_number()) != 0;
         }
         lined = lined && count > 0 && static_cast<std::size_t>(vs[0]->index()) == m_faceFirstVertex &&
                 static_cast<std::size_t>(vs[count - 1]->index()) == m_faceFirstVertex + count - 1;
@@ -201,15 +233,7 @@ public:
         if (n == 3) [[likely]]
             return OutputSmallFacet<3>(corners);
         if (n == 4) return OutputSmallFacet<4>(corners);
-        if (n < 0) return ZKI_FACET_ENTITY::abort;
-        std::uint32_t const count = static_cast<std::uint32_t>(n);
-        if (count <= 4) {
-            std::uint32_t v[4], nn[4], t[4];
-            return OutputFacet(count, corners, v, nn, t);
-        }
-        auto& large = m_arrays.largeFacet;
-        for (auto& indices : large) indices.resize(count);
-        return OutputFacet(count, corners, large[0].data(), large[1].data(), large[2].data());
+        return OutputOtherFacet(n, corners);
     }
 
     // Room for the faceter's whole result, counted after compute.
@@ -276,6 +300,12 @@ private:
         m_entries = m_arrays.vertices.Data();
     }
 
+    [[gnu::noinline]] void GrowFaceValues(std::size_t count) {
+        std::size_t const capacity = std::max(count, 2 * m_arrays.faceValuesCapacity);
+        m_arrays.faceValues = std::make_unique_for_overwrite<FaceVertexValues[]>(capacity);
+        m_arrays.faceValuesCapacity = capacity;
+    }
+
     // The slots of a face whose corners are not found by address: its delivered handles.
     [[gnu::noinline]] void FillFaceCorners(Vertex* const* vs, std::uint32_t count) {
         // The array only grows: room of faces before is kept, and slots beyond the face's
@@ -322,9 +352,59 @@ private:
 
     // A facet of N corners (3 or 4): as OutputFacet, the polygon of one texture set (the
     // corners' resolution makes a normal and a texture vertex each). The corners' vertex
-    // and normal indices go straight into the mesh's room for the facet.
+    // and normal indices go straight into the mesh's room for the facet. A facet of a
+    // face's run whose room is there and whose corners are found by address takes no
+    // call (so the callback saves no registers); any other goes by SmallFacet, from its
+    // start again (a corner resolved here answers there what it got).
     template <std::uint32_t N>
     [[gnu::always_inline]] Outcome OutputSmallFacet(Vertex** corners) {
+        if constexpr (!std::is_same_v<M, PolygonMeshWithSrcBrepInfo>) {
+            if (m_facetsReady) [[likely]] {
+                typename M::FacetIndices room;
+                if (m_mesh->template FacetRoomIfReady<N>(room)) [[likely]] {
+                    HoldAsIs(room.vertices);
+                    HoldAsIs(room.normals);
+#pragma GCC unroll 4
+                    for (std::uint32_t i = 0; i < N; ++i)
+                        if (!ResolveCornerInRoom(corners[i], room.vertices[i], room.normals[i])) [[unlikely]]
+                            return SmallFacet<N>(corners);
+                    m_mesh->template AddFacet<N>(nullptr);
+                    ++m_polygonCount;
+                    return ZKI_FACET_ENTITY::go_on;
+                }
+            }
+        }
+        return SmallFacet<N>(corners);
+    }
+
+    // ResolveCorner of a face found by address, for OutputSmallFacet: false (nothing
+    // made) when it takes a step that may call.
+    [[gnu::always_inline]] bool ResolveCornerInRoom(Vertex const* fv, std::uint32_t& vertexIdx,
+                                                    std::uint32_t& normalIdx) {
+        RereadFromMemory();
+        std::size_t const lined = LinedSlot(fv);
+        if (lined >= m_linedVertices) [[unlikely]]
+            return false;
+        vertexIdx = static_cast<std::uint32_t>(m_faceFirstVertex + lined);
+        Entry& e = LinedEntry(fv, m_faceFirstVertex + lined);
+        std::uint32_t normal = e.normal;
+        if (normal == kNoMeshIndex) {
+            FaceVertexValues const& f = m_faceValues[lined];
+            auto& pending = m_texture.pendingFaceParameters;
+            if (f.failed || pending.size() == pending.capacity()) [[unlikely]]
+                return false;
+            if (!m_mesh->AddNormalInRoom(Normal(f.x, f.y, f.z), normal)) [[unlikely]]
+                return false;
+            e.normal = normal;
+            e.texture = NewTextureVertex(f.u, f.w);
+        }
+        normalIdx = normal;
+        return true;
+    }
+
+    // OutputSmallFacet's general case.
+    template <std::uint32_t N>
+    [[gnu::noinline]] Outcome SmallFacet(Vertex** corners) {
         typename M::FacetIndices const room = m_mesh->template FacetRoom<N>();
 #pragma GCC unroll 4
         for (std::uint32_t i = 0; i < N; ++i)
@@ -397,7 +477,7 @@ private:
             Entry& e = LinedEntry(fv, v);
             // The vertex's first corner: nothing made for it yet that could be shared
             // (only its own handle's corners reach its entry while the face is lined).
-            if (e.normal == kNoMeshIndex && ResolveFirstCorner(fv, e) == ZKI_FACET_ENTITY::abort)
+            if (e.normal == kNoMeshIndex && ResolveFirstCorner(lined, e) == ZKI_FACET_ENTITY::abort)
                 return ZKI_FACET_ENTITY::abort;
             vertexIdx = static_cast<std::uint32_t>(v);
             normalIdx = e.normal;
@@ -408,12 +488,13 @@ private:
         return ResolveOtherCorner(fv, vertexIdx, normalIdx, textureIdx ? *textureIdx : texture);
     }
 
-    [[gnu::always_inline]] Outcome ResolveFirstCorner(Vertex const* fv, Entry& e) {
-        double x, y, z, u, w;
-        if (!fv->get_normal(x, y, z).ok() || !fv->get_uv(u, w).ok()) return ZKI_FACET_ENTITY::abort;
-        e.normal = m_mesh->AddNormal(Normal(x, y, z));
+    // From the values the face's vertex at `slot` answered when delivered.
+    [[gnu::always_inline]] Outcome ResolveFirstCorner(std::size_t slot, Entry& e) {
+        FaceVertexValues const& f = m_faceValues[slot];
+        if (f.failed) return ZKI_FACET_ENTITY::abort;
+        e.normal = m_mesh->AddNormal(Normal(f.x, f.y, f.z));
         // Equal to the normal index while m_texturesAreNormals holds (both counts agree).
-        e.texture = NewTextureVertex(u, w);
+        e.texture = NewTextureVertex(f.u, f.w);
         return ZKI_FACET_ENTITY::go_on;
     }
 
@@ -441,6 +522,19 @@ private:
         }
         if (local < m_faceCornerCount) slots[local] = {fv, normalIdx, textureIdx};
         return ZKI_FACET_ENTITY::go_on;
+    }
+
+    // A facet of neither three nor four corners.
+    [[gnu::noinline]] Outcome OutputOtherFacet(int n, Vertex** corners) {
+        if (n < 0) return ZKI_FACET_ENTITY::abort;
+        std::uint32_t const count = static_cast<std::uint32_t>(n);
+        if (count <= 4) {
+            std::uint32_t v[4], nn[4], t[4];
+            return OutputFacet(count, corners, v, nn, t);
+        }
+        auto& large = m_arrays.largeFacet;
+        for (auto& indices : large) indices.resize(count);
+        return OutputFacet(count, corners, large[0].data(), large[1].data(), large[2].data());
     }
 
     // A facet of any corner count (the general case).
@@ -550,6 +644,7 @@ private:
     // corners are found by address).
     std::uintptr_t m_faceEntryOffset = 0;
     std::size_t m_faceCornerCount = 0;   // vertices of the face being delivered
+    FaceVertexValues const* m_faceValues = nullptr;  // m_arrays.faceValues, the face's
     FaceTextureStateOf<Face> m_texture;
 };
 

@@ -98,6 +98,18 @@ public:
         m_normals.push_back(normal);
         return static_cast<std::uint32_t>(m_normals.size() - 1);
     }
+    // AddNormal within the room made so far (Reserve): false, nothing added, when it is
+    // full. For builders whose path is to make no call.
+    [[gnu::always_inline]] bool AddNormalInRoom(Normal const& normal, std::uint32_t& index) {
+        std::size_t const size = m_normals.size();
+        if (size == m_normals.capacity()) [[unlikely]]
+            return false;
+        m_normals.WarmAhead();
+        m_normals.data()[size] = normal;
+        m_normals.set_size(size + 1);
+        index = static_cast<std::uint32_t>(size);
+        return true;
+    }
     // Takes ownership of the polygon (also when it answers false: a null
     // polygon is not added). A non-empty `styles` gives the polygon that style
     // set; equal sets share one entry of PolygonStyles().
@@ -174,6 +186,18 @@ public:
         std::uint32_t* vertices;
         std::uint32_t* normals;
     };
+    // FacetRoom without its rare steps: false (no room) when a facet of N corners needs
+    // one of them (FacetRoom then makes it), so that a caller's path takes no call.
+    template <std::uint32_t N>
+    [[gnu::always_inline]] bool FacetRoomIfReady(FacetIndices& room) {
+        static_assert(N == 3 || N == 4);
+        std::size_t const first = m_cornerVertices.size();
+        if (m_polygonRecords.size() >= m_facetPolygonLimit || first + N > m_facetCornerLimit ||
+            m_cornerNormals.size() != first) [[unlikely]]
+            return false;
+        room = {m_cornerVertices.data() + first, m_cornerNormals.data() + first};
+        return true;
+    }
     template <std::uint32_t N>
     [[gnu::always_inline]] FacetIndices FacetRoom() {
         static_assert(N == 3 || N == 4);
