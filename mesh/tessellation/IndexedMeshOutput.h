@@ -391,12 +391,11 @@ private:
         if (normal == kNoMeshIndex) {
             FaceVertexValues const& f = m_faceValues[lined];
             auto& pending = m_texture.pendingFaceParameters;
-            if (f.failed || pending.size() == pending.capacity()) [[unlikely]]
+            if (f.failed || pending.size() == pending.capacity() || !m_mesh->HasNormalRoom()) [[unlikely]]
                 return false;
-            if (!m_mesh->AddNormalInRoom(Normal(f.x, f.y, f.z), normal)) [[unlikely]]
-                return false;
-            e.normal = normal;
             e.texture = NewTextureVertex(f.u, f.w);
+            normal = m_mesh->AddNormalInRoom(Normal(f.x, f.y, f.z));
+            e.normal = normal;
         }
         normalIdx = normal;
         return true;

@@ -98,17 +98,15 @@ public:
         m_normals.push_back(normal);
         return static_cast<std::uint32_t>(m_normals.size() - 1);
     }
-    // AddNormal within the room made so far (Reserve): false, nothing added, when it is
-    // full. For builders whose path is to make no call.
-    [[gnu::always_inline]] bool AddNormalInRoom(Normal const& normal, std::uint32_t& index) {
+    // Room for another normal without growing (Reserve), and AddNormal into it: for
+    // builders whose path is to make no call.
+    [[gnu::always_inline]] bool HasNormalRoom() const { return m_normals.size() < m_normals.capacity(); }
+    [[gnu::always_inline]] std::uint32_t AddNormalInRoom(Normal const& normal) {
         std::size_t const size = m_normals.size();
-        if (size == m_normals.capacity()) [[unlikely]]
-            return false;
         m_normals.WarmAhead();
         m_normals.data()[size] = normal;
         m_normals.set_size(size + 1);
-        index = static_cast<std::uint32_t>(size);
-        return true;
+        return static_cast<std::uint32_t>(size);
     }
     // Takes ownership of the polygon (also when it answers false: a null
     // polygon is not added). A non-empty `styles` gives the polygon that style
