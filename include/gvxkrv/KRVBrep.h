@@ -93,14 +93,9 @@ public:
     virtual void SetLinearTolerance(double tolerance);
     virtual void SetParamTolerance(double tolerance);
 
-    // The held values themselves, for callers that copy them on (the virtual readers
-    // above answer copies).
-    UTF8String const& HeldId() const;
-    UTF16String const& HeldLabel() const;
-    IdSet const& HeldStyles() const;
-    IdSet const& HeldNetStyles() const;
-    IdSet const& HeldMaterials() const;
-    IdSet const& HeldKeyframeAnimationChannels() const;
+    // The held values in place (kernel/readmodel/KRVBrepImpl.h), for the library's own
+    // readers that copy them on (the virtual readers above answer copies).
+    KRVBrepImpl const& Held() const { return *m_impl; }
 
     void SetId(UTF8String&& id);
     void SetId(UTF8String const& id);

@@ -12,37 +12,9 @@
 #include <krv/transform.h>
 
 #include "kernel/KRVHistoryCleanup.h"
+#include "kernel/readmodel/KRVBrepImpl.h"
 
 namespace GVX {
-
-class KRVBrepImpl {
-public:
-    BODY* body = nullptr;
-    UTF8String id;
-    UTF16String label;
-    UTF8String versionPersistentId;
-    IBrep::ProducerGeometryTypeEnum srcGeomType = IBrep::kProducerGeometryUnknown;
-    bool visible = true;
-    bool netVisible = true;
-    IdSet styles;
-    IdSet materials;
-    IdSet netStyles;
-    IdSet keyframeAnimationChannels;
-    UnitTypeEnum lengthUnit = kUnitNone;
-    UnitTypeEnum displayAngleUnit = kUnitNone;
-    UnitTypeEnum displayLengthUnit = kUnitNone;
-    double angularTolerance = MathUtil::kANGULARTOLERANCE;
-    double linearTolerance = MathUtil::kLINEARTOLERANCE;
-    double paramTolerance = MathUtil::kPARAMTOLERANCE;
-    std::unique_ptr<SubEntityToStylesMap> stylesMap;
-    std::unique_ptr<EditableDataIdToPersistentIdMap> persistentIdsMap;
-    std::unique_ptr<Matrix3d> transform;
-
-    void SetTransform(Matrix3d const& m) {
-        transform.reset();
-        if (!m.IsIdentity()) transform = std::make_unique<Matrix3d>(m);
-    }
-};
 
 KRVBrep::KRVBrep() : m_impl(std::make_unique<KRVBrepImpl>()) {}
 
@@ -195,13 +167,6 @@ void KRVBrep::SetDisplayLengthUnit(UnitTypeEnum unit) { m_impl->displayLengthUni
 void KRVBrep::SetAngularTolerance(double tolerance) { m_impl->angularTolerance = tolerance; }
 void KRVBrep::SetLinearTolerance(double tolerance) { m_impl->linearTolerance = tolerance; }
 void KRVBrep::SetParamTolerance(double tolerance) { m_impl->paramTolerance = tolerance; }
-
-UTF8String const& KRVBrep::HeldId() const { return m_impl->id; }
-UTF16String const& KRVBrep::HeldLabel() const { return m_impl->label; }
-IdSet const& KRVBrep::HeldStyles() const { return m_impl->styles; }
-IdSet const& KRVBrep::HeldNetStyles() const { return m_impl->netStyles; }
-IdSet const& KRVBrep::HeldMaterials() const { return m_impl->materials; }
-IdSet const& KRVBrep::HeldKeyframeAnimationChannels() const { return m_impl->keyframeAnimationChannels; }
 
 void KRVBrep::SetId(UTF8String&& id) { m_impl->id = id; }
 void KRVBrep::SetId(UTF8String const& id) { m_impl->id = id; }

@@ -1,6 +1,7 @@
 // Kernel body faceting into polygon meshes: the faceter's callbacks write vertices,
 // shared normals, per-face texture vertices and polygons into the mesh; face segments
 // (with ids and planar boundaries) and edge segments follow (KRVBodySegments.cpp).
+#include "kernel/readmodel/KRVBrepImpl.h"
 #include "mesh/tessellation/IndexedMeshOutput.h"
 #include "mesh/tessellation/KRVBodySegments.h"
 #include "mesh/tessellation/TessellationContext.h"
@@ -120,14 +121,13 @@ public:
     body_mesh_indexed_output(M* mesh, IBrep const* brep, bool faceMeshSegment, DeliveryScratch& scratch)
         : Core(mesh, faceMeshSegment, scratch.arrays, scratch.faceRecords), faceIds(scratch.faceIds), m_brep(brep) {
         // The brep's styles do not change while its body is delivered: read once.
-        m_styles = m_brep ? m_brep->StylesMap() : nullptr;
-        if (!m_styles && m_brep) {
-            // A plain kernel brep's own set, in place; another brep's copy.
-            if (KRVBrep const* plain = PlainKRVBrep(m_brep)) {
-                m_brepStyleSet = &plain->HeldStyles();
-            } else {
-                m_brepStyles = m_brep->Styles();
-            }
+        if (KRVBrep const* plain = PlainKRVBrep(m_brep)) {
+            // A plain kernel brep's own map and set, in place.
+            m_styles = plain->Held().stylesMap.get();
+            m_brepStyleSet = &plain->Held().styles;
+        } else if (m_brep) {
+            m_styles = m_brep->StylesMap();
+            if (!m_styles) m_brepStyles = m_brep->Styles();
         }
     }
 
@@ -177,6 +177,25 @@ private:
 
 template <class M>
 void CopyBrepAttributesToMesh(M* mesh, IBrep const* brep, bool quadDominant) {
+    if (KRVBrep const* plain = PlainKRVBrep(brep)) {
+        // A plain kernel brep's held values read in place; the fresh mesh's own sets are
+        // empty, so an empty one needs no copy.
+        KRVBrepImpl const& held = plain->Held();
+        mesh->SetDisplayLengthUnit(held.displayLengthUnit);
+        mesh->SetLengthUnit(held.lengthUnit);
+        mesh->SetVisible(held.visible);
+        mesh->SetNetVisible(held.netVisible);
+        if (!held.keyframeAnimationChannels.IsEmpty()) mesh->SetKeyframeAnimationChannels(held.keyframeAnimationChannels);
+        if (!held.styles.IsEmpty()) mesh->SetStyles(held.styles);
+        if (!held.netStyles.IsEmpty()) mesh->SetNetStyles(held.netStyles);
+        mesh->SetMeshType(quadDominant ? IPolygonMesh::kMeshQuadDominant : IPolygonMesh::kMeshTriangles);
+        mesh->SetMeshOrientation(0);
+        if (!held.materials.IsEmpty()) mesh->SetMaterials(held.materials);
+        mesh->SetIsSingleSided(held.srcGeomType == IBrep::kProducerGeometrySolid ||
+                               plain->BrepType_ex() == IBrep::kBrepTypeClosedSolid);
+        if (held.transform) mesh->SetTransform(*held.transform);
+        return;
+    }
     UnitTypeEnum unit = static_cast<UnitTypeEnum>(0);
     brep->DisplayLengthUnit(unit);
     mesh->SetDisplayLengthUnit(unit);
@@ -185,28 +204,14 @@ void CopyBrepAttributesToMesh(M* mesh, IBrep const* brep, bool quadDominant) {
     mesh->SetLengthUnit(unit);
     mesh->SetVisible(brep->IsVisible());
     mesh->SetNetVisible(brep->IsNetVisible());
-    KRVBrep const* plain = PlainKRVBrep(brep);
-    if (plain) {
-        // The held sets read in place; the fresh mesh's own are empty, so an empty one
-        // needs no copy.
-        if (IdSet const& channels = plain->HeldKeyframeAnimationChannels(); !channels.IsEmpty())
-            mesh->SetKeyframeAnimationChannels(channels);
-        if (IdSet const& styles = plain->HeldStyles(); !styles.IsEmpty()) mesh->SetStyles(styles);
-        if (IdSet const& styles = plain->HeldNetStyles(); !styles.IsEmpty()) mesh->SetNetStyles(styles);
-    } else {
-        IdSet channels;
-        brep->KeyframeAnimationChannels(channels);
-        if (!channels.IsEmpty()) mesh->SetKeyframeAnimationChannels(channels);
-        mesh->SetStyles(brep->Styles());
-        mesh->SetNetStyles(brep->NetStyles());
-    }
+    IdSet channels;
+    brep->KeyframeAnimationChannels(channels);
+    if (!channels.IsEmpty()) mesh->SetKeyframeAnimationChannels(channels);
+    mesh->SetStyles(brep->Styles());
+    mesh->SetNetStyles(brep->NetStyles());
     mesh->SetMeshType(quadDominant ? IPolygonMesh::kMeshQuadDominant : IPolygonMesh::kMeshTriangles);
     mesh->SetMeshOrientation(0);
-    if (plain) {
-        if (IdSet const& materials = plain->HeldMaterials(); !materials.IsEmpty()) mesh->SetMaterials(materials);
-    } else {
-        mesh->SetMaterials(brep->Materials());
-    }
+    mesh->SetMaterials(brep->Materials());
     mesh->SetIsSingleSided(brep->SrcGeomType() == IBrep::kProducerGeometrySolid ||
                            brep->BrepType_ex() == IBrep::kBrepTypeClosedSolid);
     if (Matrix3d const* t = brep->Transform()) mesh->SetTransform(*t);
@@ -259,7 +264,7 @@ M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* bod
     bool const edgeSegment = settings && settings->EdgeSegment();
     bool const quadDominant = settings && settings->QuadDominant();
     KRVBrep const* plain = PlainKRVBrep(brep);
-    M* mesh = plain ? M::Create(plain->HeldId(), plain->HeldLabel()) : M::Create(brep->Id(), brep->Label());
+    M* mesh = plain ? M::Create(plain->Held().id, plain->Held().label) : M::Create(brep->Id(), brep->Label());
     try {
         {
             KRVErrorChecker checker(kFacetRole);

@@ -4,6 +4,7 @@
 
 #include "kernel/KRVAssertionHook.h"
 #include "kernel/KRVWarnings.h"
+#include "kernel/readmodel/KRVBrepImpl.h"
 #include "mesh/tessellation/TessellationContext.h"
 
 #include <gvx/Events.h>
@@ -29,7 +30,7 @@ public:
 BODY* KernelBodyOf(IBrep const* brep) {
     // A plain kernel brep (the common case) is told by its type alone, without a search
     // of the class graph.
-    if (KRVBrep const* plain = PlainKRVBrep(brep)) return plain->Body();
+    if (KRVBrep const* plain = PlainKRVBrep(brep)) return plain->Held().body;
     auto const* k = dynamic_cast<KRVBrep const*>(brep);
     return k ? k->Body() : nullptr;
 }
@@ -47,7 +48,8 @@ TessellationContext BrepContext(IBrep const* brep, KRVTessellationSettings const
 }  // namespace
 
 bool IsWireBrep(IBrep const& brep) {
-    IBrep::ProducerGeometryTypeEnum t = brep.SrcGeomType();
+    KRVBrep const* plain = PlainKRVBrep(&brep);
+    IBrep::ProducerGeometryTypeEnum t = plain ? plain->Held().srcGeomType : brep.SrcGeomType();
     return t == IBrep::kProducerGeometryWire || t == IBrep::kProducerGeometryCurves ||
            (t == IBrep::kProducerGeometryUnknown && brep.BrepType_ex() == IBrep::kBrepTypeWire);
 }
