@@ -29,13 +29,18 @@ template <class Face>
 struct FaceTextureStateOf {
     PolygonMesh* mesh = nullptr;
     Face* currentFace = nullptr;
-    // Texture vertices made so far (the next one's index in the mesh's set).
-    std::uint32_t textureCount = 0;
+    // Texture vertices of the faces flushed so far (the index of the first pending one).
+    std::uint32_t flushedTextureCount = 0;
     // The face whose texture vertices are being made (the current face, once it has
     // begun), and their raw (u, v) so far: the last texture vertices made, as many as are
     // pending, in order.
     Face* pendingFace = nullptr;
     std::vector<std::pair<double, double>> pendingFaceParameters;
+    // Texture vertices made so far (the next one's index in the mesh's set): counted by
+    // the pending pairs, so that making one counts nothing.
+    std::uint32_t TextureCount() const {
+        return flushedTextureCount + static_cast<std::uint32_t>(pendingFaceParameters.size());
+    }
     // Texture vertices the whole body will make at most (room for them in the mesh's set).
     std::uint32_t expectedTextureVertices = 0;
     // The mesh's set the scaled texture vertices go to, once found or made.
@@ -91,12 +96,19 @@ template <class Face>
     }
     StartFaceTextureParameters(state);
 }
+// A new texture vertex of the current face (begun) at raw (u, v), for a caller that
+// knows its index (TextureCount() before).
+template <class Face>
+[[gnu::always_inline]] inline void AppendFaceTextureParameter(FaceTextureStateOf<Face>& state, double u, double v) {
+    state.pendingFaceParameters.emplace_back(u, v);
+}
 // A new texture vertex of the current face (begun) at raw (u, v): answers its index.
 template <class Face>
 [[gnu::always_inline]] inline std::uint32_t RecordFaceTextureParameter(FaceTextureStateOf<Face>& state, double u,
                                                                        double v) {
-    state.pendingFaceParameters.emplace_back(u, v);
-    return state.textureCount++;
+    std::uint32_t const index = state.TextureCount();
+    AppendFaceTextureParameter(state, u, v);
+    return index;
 }
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list);
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv);

@@ -154,6 +154,7 @@ template <class Face>
         if (fresh) state.mesh->AddTextureVertexSet(set);
         state.meshTextureSet = set;
     }
+    state.flushedTextureCount += static_cast<std::uint32_t>(list.size());
     state.pendingFaceParameters.clear();
 }
 

@@ -393,8 +393,11 @@ private:
             auto& pending = m_texture.pendingFaceParameters;
             if (f.failed || pending.size() == pending.capacity() || !m_mesh->HasNormalRoom()) [[unlikely]]
                 return false;
-            e.texture = NewTextureVertex(f.u, f.w);
+            // The texture index is the normal index while m_texturesAreNormals holds (as
+            // m_facetsReady tells): the pair needs no index of its own.
+            AppendFaceTextureParameter(m_texture, f.u, f.w);
             normal = m_mesh->AddNormalInRoom(Normal(f.x, f.y, f.z));
+            e.texture = normal;
             e.normal = normal;
         }
         normalIdx = normal;
@@ -515,7 +518,7 @@ private:
             return ZKI_FACET_ENTITY::abort;
         // A normal or texture vertex found instead of made parts the two counts: first
         // corners then no longer get equal indices either.
-        if (textureIdx != normalIdx || m_mesh->Normals().size() != m_texture.textureCount) {
+        if (textureIdx != normalIdx || m_mesh->Normals().size() != m_texture.TextureCount()) {
             m_texturesAreNormals = false;
             m_facetsReady = false;
         }
@@ -545,7 +548,7 @@ private:
                 return ZKI_FACET_ENTITY::abort;
         if (!m_faceHasPolygons) StartFacePolygons();
         std::uint32_t const set = 0;
-        bool const textured = m_texture.textureCount > 0;
+        bool const textured = m_texture.TextureCount() > 0;
         std::uint32_t const polygon = m_polygonCount;
         if (!m_mesh->AddPolygon(count, vertexIdx, !m_mesh->Normals().empty() ? normalIdx : nullptr, textured ? 1u : 0u,
                                 &set, textureIdx, m_faceStyleIndex))
@@ -587,8 +590,8 @@ private:
         // last made, as many as are pending. Those of the face before, flushed when this
         // one began, a corner on a vertex of that face must not take.
         auto const& pending = m_texture.pendingFaceParameters;
-        std::uint32_t const end = m_texture.textureCount;
-        std::uint32_t const first = end - static_cast<std::uint32_t>(pending.size());
+        std::uint32_t const first = m_texture.flushedTextureCount;
+        std::uint32_t const end = first + static_cast<std::uint32_t>(pending.size());
         bool const ownPending = m_texture.pendingFace == m_texture.currentFace;
         found = ownPending && vertices.AnyTexture(v, [&](std::uint32_t t) {
             if (t < first || t >= end) return false;
