@@ -188,12 +188,19 @@ std::string args_text(First const& first, Rest const&... rest) {
 
 }  // namespace KRV::testing
 
-// One line at the start of every kernel operation answering outcome.
+// One line at the start of every kernel operation answering outcome. The armed path is
+// a call of its own (the arguments copied into it), away from the operation's: a
+// disarmed hook costs the operation a load and a branch, and no frame to keep its
+// arguments in memory for the log line.
 #define KRV_ENTRY(operation, ...)                                                                      \
     do {                                                                                               \
-        if (::KRV::testing::armed()) {                                                                 \
-            outcome krv_entry_answer_ = ::KRV::testing::enter(                                         \
-                (operation), ::KRV::testing::logging() ? ::KRV::testing::args_text(__VA_ARGS__) : std::string()); \
+        if (::KRV::testing::armed()) [[unlikely]] {                                                    \
+            outcome krv_entry_answer_ = [](char const* krv_operation_, auto... krv_args_)             \
+                                            __attribute__((noinline, cold)) {                          \
+                return ::KRV::testing::enter(krv_operation_, ::KRV::testing::logging()                 \
+                                                                 ? ::KRV::testing::args_text(krv_args_...) \
+                                                                 : std::string());                     \
+            }((operation)__VA_OPT__(, ) __VA_ARGS__);                                                  \
             if (!krv_entry_answer_.ok()) return krv_entry_answer_;                                     \
         }                                                                                              \
     } while (false)
