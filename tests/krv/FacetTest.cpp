@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "FacetFixture.h"
 #include "krv/boolean.h"
@@ -445,12 +448,40 @@ TEST_F(Facet, EdgeResultsFollowTheBodiesAsTheyAreWhenAsked) {
         while (!from->lumps().empty()) into->add_lump(from->lumps().front());
         ZKI_DELETE::delete_all(from);
     };
+    // A change made on another thread counts as one made here, while that thread still
+    // runs (it waits until the results are taken) and once it has ended.
+    struct other_thread {
+        std::promise<void> changed, finish;
+        std::thread thread;
+        ~other_thread() {
+            if (!thread.joinable()) return;
+            finish.set_value();
+            thread.join();
+        }
+    };
+    std::unique_ptr<other_thread> running;
+    auto change_elsewhere = [&](BODY* b, bool keep_running) {
+        running = std::make_unique<other_thread>();
+        other_thread& other = *running;
+        std::future<void> finish = other.finish.get_future();
+        other.thread = std::thread([&move_start, &other, b, keep_running, finish = std::move(finish)]() mutable {
+            move_start(b, 0);
+            other.changed.set_value();
+            if (keep_running) finish.wait();
+        });
+        other.changed.get_future().wait();
+        if (!keep_running) {
+            other.thread.join();
+            running.reset();
+        }
+    };
     struct change_case {
         std::string name;
         std::function<std::vector<BODY*>()> make;
         std::function<void(std::vector<BODY*>&)> after;  // between compute and the results
         int error;
         bool recorded;
+        bool row = true;  // a row of blocks joins the bodies (enough faces to be recorded)
     };
     std::vector<change_case> cases = {
         {"block, spline-sided prism, seam sheet and plate with holes",
@@ -472,6 +503,18 @@ TEST_F(Facet, EdgeResultsFollowTheBodiesAsTheyAreWhenAsked) {
         {"a loop started elsewhere after compute",
          [] { return std::vector<BODY*>{block_with_hole(), block({10, 0, 0}, {11, 1, 1})}; },
          [&](std::vector<BODY*>& bs) { move_start(bs[0], 0); }, 0, true},
+        {"a loop started elsewhere after compute by a thread that has ended",
+         [] { return std::vector<BODY*>{block_with_hole(), block({10, 0, 0}, {11, 1, 1})}; },
+         [&](std::vector<BODY*>& bs) { change_elsewhere(bs[0], false); }, 0, true},
+        {"a loop started elsewhere after compute by a thread still running",
+         [] { return std::vector<BODY*>{block_with_hole(), block({10, 0, 0}, {11, 1, 1})}; },
+         [&](std::vector<BODY*>& bs) { change_elsewhere(bs[0], true); }, 0, true},
+        {"a small body's loop started elsewhere after compute by a thread that has ended",
+         [] { return std::vector<BODY*>{block_with_hole()}; },
+         [&](std::vector<BODY*>& bs) { change_elsewhere(bs[0], false); }, 0, false, false},
+        {"a small body's loop started elsewhere after compute by a thread still running",
+         [] { return std::vector<BODY*>{block_with_hole()}; },
+         [&](std::vector<BODY*>& bs) { change_elsewhere(bs[0], true); }, 0, false, false},
         {"a lump added after compute", [] { return std::vector<BODY*>{block({0, 0, 0}, {1, 1, 1})}; },
          [&](std::vector<BODY*>& bs) { join(bs[0], cylinder_cone(1.0, 1.0, 2.0)); }, KRV::err::entity_not_found, true},
         {"a wire among the faces",
@@ -485,7 +528,7 @@ TEST_F(Facet, EdgeResultsFollowTheBodiesAsTheyAreWhenAsked) {
     int reversed_first = 0, reversed_alone = 0;
     for (auto& cc : cases) {
         std::vector<BODY*> bodies = cc.make();
-        bodies.push_back(KRV::testing::build_block_row(43));
+        if (cc.row) bodies.push_back(KRV::testing::build_block_row(43));
         for (BODY* b : bodies) ASSERT_NE(b, nullptr) << cc.name;
         ZKI_FACET_ENTITY facet(static_cast<int>(bodies.size()), bodies.data());
         ASSERT_TRUE(facet.set_tol(0.01).ok());
@@ -496,6 +539,7 @@ TEST_F(Facet, EdgeResultsFollowTheBodiesAsTheyAreWhenAsked) {
         expect_result_counts(facet, rec, cc.name);
         if (cc.after) cc.after(bodies);
         EXPECT_EQ(expect_edge_results(bodies, facet, cc.name).error_number(), cc.error) << cc.name;
+        running.reset();
         for (BODY* b : bodies)
             for (EDGE* e : KRV::entity_iterator<BODY, EDGE>(b))
                 if (e->coedge()->reversed()) ++(e->coedge()->partner() ? reversed_first : reversed_alone);

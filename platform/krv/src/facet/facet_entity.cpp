@@ -171,7 +171,6 @@ constexpr std::size_t kKeptVertices = 1024;  // a face with more gives its buffe
 struct face_pool {
     std::vector<facet_face> kept;
     KRV::detail::facet_scratch scratch;
-    KRV::detail::edge_lists edges;
     ~face_pool();
 };
 // Set when the thread's pool is gone (faceters destroyed later just free).
@@ -191,9 +190,33 @@ KRV::detail::facet_scratch* KRV::detail::thread_scratch() {
     return pool ? &pool->scratch : nullptr;
 }
 
+namespace {
+
+// The thread's edge lists, behind a pointer in the initial thread-local block (reached
+// in one instruction, no guard to check): made on first use, freed at the thread's end.
+struct thread_edges {
+    KRV::detail::edge_lists* lists;
+    bool ended;  // the thread's storage is being torn down: no further lists
+};
+__attribute__((tls_model("initial-exec"))) constinit thread_local thread_edges t_edges{nullptr, false};
+
+struct thread_edges_release {
+    ~thread_edges_release() {
+        delete t_edges.lists;
+        t_edges.lists = nullptr;
+        t_edges.ended = true;
+    }
+};
+thread_local thread_edges_release t_edges_release;
+
+}  // namespace
+
 KRV::detail::edge_lists* KRV::detail::thread_edge_lists() {
-    face_pool* pool = thread_pool();
-    return pool ? &pool->edges : nullptr;
+    if (edge_lists* lists = t_edges.lists) [[likely]]
+        return lists;
+    if (t_edges.ended) return nullptr;
+    static_cast<void>(&t_edges_release);  // registers the release for the thread's end
+    return t_edges.lists = new edge_lists;
 }
 
 facet_face KRV::detail::take_face() {
@@ -738,7 +761,7 @@ outcome ZKI_FACET_ENTITY::get_edge_results(edge_output& output) {
     } held{lists};
     lists->busy = true;
     // What compute met holds while the graph is as it was then; the topology otherwise.
-    bool const current = st.generation != 0 && st.generation == KRV::detail::graph_generation();
+    bool const current = st.generation != 0 && KRV::detail::graph_unchanged_since(st.generation);
     if (current && st.recorded) return deliver_from_record(st, *lists, output);
     std::vector<edge_result>& edges = lists->edges;
     std::size_t size = 0;

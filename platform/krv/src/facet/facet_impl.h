@@ -326,6 +326,9 @@ void give_back_faces(std::vector<facet_face>& faces);
 facet_scratch* thread_scratch();
 // The thread's edge lists (null while the thread ends).
 edge_lists* thread_edge_lists();
+// Whether the graph's generation is still `generation` (src/topology/change.cpp): for
+// the edge results, without a lock while only the calling thread counts changes.
+bool graph_unchanged_since(std::uint64_t generation);
 
 struct facet_state {
     facet_state() = default;

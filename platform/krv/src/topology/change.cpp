@@ -25,7 +25,10 @@ struct change_count {
 struct change_counts {
     std::mutex mutex;
     change_count* live = nullptr;
-    std::uint64_t retired = 1;  // generations start at 1: 0 is "none recorded"
+    // Written under the lock; read without it by graph_unchanged_since once `threads`
+    // (stored after it) tells that no other thread has a count.
+    std::atomic<std::uint64_t> retired{1};  // generations start at 1: 0 is "none recorded"
+    std::atomic<std::size_t> threads{0};    // counts in `live`
 };
 
 // Kept for the process: threads may still end, and code in exit handlers still change
@@ -47,12 +50,14 @@ struct count_retirer {
         if (!mine) return;
         change_counts& all = counts();
         std::lock_guard<std::mutex> guard(all.mutex);
-        all.retired += mine->value.load(std::memory_order_relaxed);
+        all.retired.store(all.retired.load(std::memory_order_relaxed) + mine->value.load(std::memory_order_relaxed),
+                          std::memory_order_relaxed);
         for (change_count** at = &all.live; *at; at = &(*at)->next)
             if (*at == mine) {
                 *at = mine->next;
                 break;
             }
+        all.threads.store(all.threads.load(std::memory_order_relaxed) - 1, std::memory_order_release);
         t_count = nullptr;
         delete mine;
     }
@@ -68,6 +73,7 @@ change_count* this_thread_count() {
     std::lock_guard<std::mutex> guard(all.mutex);
     mine->next = all.live;
     all.live = mine;
+    all.threads.store(all.threads.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     return t_count = mine;
 }
 
@@ -76,9 +82,23 @@ change_count* this_thread_count() {
 std::uint64_t graph_generation() {
     change_counts& all = counts();
     std::lock_guard<std::mutex> guard(all.mutex);
-    std::uint64_t sum = all.retired;
+    std::uint64_t sum = all.retired.load(std::memory_order_relaxed);
     for (change_count const* c = all.live; c; c = c->next) sum += c->value.load(std::memory_order_relaxed);
     return sum;
+}
+
+bool graph_unchanged_since(std::uint64_t generation) {
+    change_counts& all = counts();
+    change_count const* const mine = t_count;
+    // No other thread has a count: the retired sum (as new as the count of threads read
+    // before it) and this thread's own count, without the lock. Every change made before
+    // that read is in them, so a change since `generation` shows.
+    if (all.threads.load(std::memory_order_acquire) == (mine ? 1u : 0u)) {
+        std::uint64_t const now =
+            all.retired.load(std::memory_order_relaxed) + (mine ? mine->value.load(std::memory_order_relaxed) : 0);
+        return now == generation;
+    }
+    return graph_generation() == generation;
 }
 
 void graph_changed() {
