@@ -193,16 +193,6 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
                      ZKI_FACET_ENTITY& facet, bool planarFaceBoundaries) {
     mesh->ReserveSegments(records.size(), 0);
     if (records.empty()) return;
-    FACE* first = nullptr;
-    for (LUMP* lump : body->lumps()) {
-        for (SHELL* shell : lump->shells())
-            if (!shell->faces().empty()) {
-                first = shell->faces().front();
-                break;
-            }
-        if (first) break;
-    }
-    bool const dataIds = HasDataId(first);
     // The faces are delivered in kernel order, with a record each: record r is mostly the
     // body's face r, and its number r. Then the segments are made in a row.
     std::size_t const n = records.size();
@@ -212,6 +202,17 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
         if (met < n && record[met].face == face) ++met;
         else met = n + 1;
     });
+    // The body's first face tells the ids' kind: the first record's when they all met.
+    FACE* first = met == n ? record[0].face : nullptr;
+    for (LUMP* lump : body->lumps()) {
+        if (first) break;
+        for (SHELL* shell : lump->shells())
+            if (!shell->faces().empty()) {
+                first = shell->faces().front();
+                break;
+            }
+    }
+    bool const dataIds = HasDataId(first);
     if (met == n) {
         FaceSegmentBoundaryInfo* boundary = mesh->AppendFaceSegmentBoundaryInfos(n);
         auto segments = mesh->AppendFaceSegmentRoom(n);

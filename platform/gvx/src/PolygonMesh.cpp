@@ -275,7 +275,7 @@ void PolygonMesh::Reserve(std::uint32_t vertices, std::uint32_t normals, std::ui
     GrowFor(m_textureIndices, textureIndices);
 }
 
-void PolygonMesh::ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments) {
+void PolygonMesh::MakeSegmentRoom(std::size_t faceSegments, std::size_t edgeSegments) {
     if (!m_segmentBlock && m_faceSegments.capacity() == 0 && m_faceBoundaries.capacity() == 0 &&
         m_edgeSegments.capacity() == 0) {
         std::size_t const f = 0, b = PartEnd(f, faceSegments, sizeof(FaceSegmentInfo));

@@ -278,8 +278,14 @@ public:
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo const& info) { m_faceBoundaries.push_back(info); }
     void AddFaceSegmentBoundaryInfo(FaceSegmentBoundaryInfo&& info) { m_faceBoundaries.push_back(std::move(info)); }
     // Room for that many more face segments (with their boundary infos) and edge segments
-    // (a fresh mesh's in one allocation).
-    void ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments);
+    // (a fresh mesh's in one allocation); room already there is told in line.
+    void ReserveSegments(std::size_t faceSegments, std::size_t edgeSegments) {
+        if (m_faceSegments.capacity() - m_faceSegments.size() >= faceSegments &&
+            m_faceBoundaries.capacity() - m_faceBoundaries.size() >= faceSegments &&
+            m_edgeSegments.capacity() - m_edgeSegments.size() >= edgeSegments)
+            return;
+        MakeSegmentRoom(faceSegments, edgeSegments);
+    }
 
     // Builder-side queries.
     std::span<Normal const> Normals() const { return {m_normals.data(), m_normals.size()}; }
@@ -425,6 +431,7 @@ private:
     // The first room of the segment arrays a first ReserveSegments sizes, in one
     // allocation (released after them).
     std::unique_ptr<std::byte, MeshMemoryRelease> m_segmentBlock;
+    void MakeSegmentRoom(std::size_t faceSegments, std::size_t edgeSegments);
     SegmentArray<FaceSegmentInfo> m_faceSegments;
     SegmentArray<EdgeSegmentInfo> m_edgeSegments;
     SegmentArray<FaceSegmentBoundaryInfo> m_faceBoundaries;
