@@ -589,17 +589,28 @@ outcome deliver_from_record(facet_state& st, edge_lists& lists, ZKI_FACET_ENTITY
     return {};
 }
 
+// A face's part of its runs' results, read once per face: the results' stores could
+// touch the face as far as the compiler knows.
+struct run_face {
+    int const* ids;
+    int offset;
+    explicit run_face(facet_face const& f) : ids(f.coedge_ids.data()), offset(f.offset) {}
+};
+
 // A run's vertices as its edge's results.
-[[gnu::always_inline]] inline void take_run(edge_result& er, facet_face const& f, facet_face::coedge_run const& r) {
-    er.ids = f.coedge_ids.data() + r.begin;
+[[gnu::always_inline]] inline void take_run(edge_result& er, run_face f, facet_face::coedge_run const& r) {
+    er.ids = f.ids + r.begin;
     er.offset = f.offset;
     er.count = r.count;
+}
+[[gnu::always_inline]] inline void take_run(edge_result& er, facet_face const& f, facet_face::coedge_run const& r) {
+    take_run(er, run_face(f), r);
 }
 
 // The edge first met at run `r` of face `f`, at `er`: the edge and its results coedge
 // read from the topology; its results when `r` is that coedge's run (mostly so), else it
 // waits for that run (answers whether it does).
-[[gnu::always_inline]] inline bool first_met(edge_result& er, facet_face const& f, facet_face::coedge_run const& r) {
+[[gnu::always_inline]] inline bool first_met(edge_result& er, run_face f, facet_face::coedge_run const& r) {
     EDGE* e = r.coedge->edge();
     er.edge = e;
     er.coedge = edge_results_coedge(e, er.against_alone);
@@ -613,7 +624,7 @@ outcome deliver_from_record(facet_state& st, edge_lists& lists, ZKI_FACET_ENTITY
 
 // A run of an edge met before: its results when it is the run the edge waits for
 // (answers whether it was).
-[[gnu::always_inline]] inline bool met_again(edge_result& er, facet_face const& f, facet_face::coedge_run const& r) {
+[[gnu::always_inline]] inline bool met_again(edge_result& er, run_face f, facet_face::coedge_run const& r) {
     if (er.count != edge_lists::kNotMet || r.coedge != er.coedge) return false;
     take_run(er, f, r);
     return true;
@@ -631,9 +642,10 @@ bool edges_from_runs_placed(facet_state const& st, edge_lists& lists, std::size_
     int* const at = placed.data();
     for (std::size_t i = 0; i < met; ++i) at[i] = static_cast<int>(i);
     for (; slot < st.faces.size(); ++slot, k = 0) {
-        facet_face const& f = st.faces[slot];
-        for (; k < f.coedge_runs.size(); ++k) {
-            facet_face::coedge_run const& r = f.coedge_runs[k];
+        facet_face const& face = st.faces[slot];
+        run_face const f(face);
+        for (; k < face.coedge_runs.size(); ++k) {
+            facet_face::coedge_run const& r = face.coedge_runs[k];
             std::size_t const number = static_cast<std::size_t>(r.edge);
             if (number >= count) return false;
             if (at[number] < 0) {
@@ -669,19 +681,19 @@ bool edges_from_runs(facet_state const& st, edge_lists& lists, std::size_t& size
     facet_face const* const faces = st.faces.data();
     std::size_t const slots = st.faces.size();
     for (std::size_t slot = 0; slot < slots; ++slot) {
-        facet_face const& f = faces[slot];
-        facet_face::coedge_run const* const runs = f.coedge_runs.data();
-        std::size_t const n = f.coedge_runs.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            facet_face::coedge_run const& r = runs[k];
-            std::size_t const number = static_cast<std::size_t>(r.edge);
+        run_face const f(faces[slot]);
+        facet_face::coedge_run const* const runs = faces[slot].coedge_runs.data();
+        facet_face::coedge_run const* const end = runs + faces[slot].coedge_runs.size();
+        for (facet_face::coedge_run const* r = runs; r != end; ++r) {
+            std::size_t const number = static_cast<std::size_t>(r->edge);
             if (number < met) {
-                if (met_again(edges[number], f, r)) --missing;
+                if (met_again(edges[number], f, *r)) --missing;
                 continue;
             }
             if (number != met || met == count) [[unlikely]]
-                return edges_from_runs_placed(st, lists, slot, k, met, missing, size, pending);
-            if (first_met(edges[met++], f, r)) ++missing;
+                return edges_from_runs_placed(st, lists, slot, static_cast<std::size_t>(r - runs), met, missing, size,
+                                              pending);
+            if (first_met(edges[met++], f, *r)) ++missing;
         }
     }
     size = met;
