@@ -10,6 +10,7 @@
 
 #include <krv/facet.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,25 +33,31 @@ struct FaceTextureStateOf {
     // Texture vertices of the faces flushed so far (the index of the first pending one).
     std::uint32_t flushedTextureCount = 0;
     // The face whose texture vertices are being made (the current face, once it has
-    // begun), and their raw (u, v) so far: the last texture vertices made, as many as are
-    // pending, in order.
+    // begun), and their raw (u, v) so far, in order: written in the room of the set they
+    // go to, after its vertices, and scaled there when the face is flushed. `roomEnd`
+    // ends that room (none before the first texture vertex: all three null).
     Face* pendingFace = nullptr;
-    std::vector<std::pair<double, double>> pendingFaceParameters;
-    // Texture vertices made so far (the next one's index in the mesh's set): counted by
-    // the pending pairs, so that making one counts nothing.
-    std::uint32_t TextureCount() const {
-        return flushedTextureCount + static_cast<std::uint32_t>(pendingFaceParameters.size());
-    }
+    MeshTextureVertex2D* pendingFirst = nullptr;
+    MeshTextureVertex2D* pendingEnd = nullptr;
+    MeshTextureVertex2D* roomEnd = nullptr;
     // Texture vertices the whole body will make at most (room for them in the mesh's set).
     std::uint32_t expectedTextureVertices = 0;
-    // The mesh's set the scaled texture vertices go to, once found or made.
-    TextureVertexSet2D* meshTextureSet = nullptr;
+    // The set the texture vertices go to: the mesh's, once its first is made (a set of
+    // its own, left out of the mesh, where the mesh's first set is not of pairs).
+    TextureVertexSet2D* textureSet = nullptr;
+    std::unique_ptr<TextureVertexSet2D> detachedSet;
     // Where a flush's evaluations answer (their points and normal): made once with the
     // state, not at each flush.
     struct ScaleSteps {
         KRV::position p0, pu, pv;
         KRV::unit_vector n;
     } scaleSteps;
+
+    bool HasPending() const { return pendingEnd != pendingFirst; }
+    std::uint32_t PendingCount() const { return static_cast<std::uint32_t>(pendingEnd - pendingFirst); }
+    // Texture vertices made so far (the next one's index in the set): counted by the
+    // pending pairs, so that making one counts nothing.
+    std::uint32_t TextureCount() const { return flushedTextureCount + PendingCount(); }
 };
 
 using FaceTextureState = FaceTextureStateOf<FACE>;
@@ -81,6 +88,9 @@ void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state);
 // Flushes the texture vertices of the face before and starts the current face's.
 template <class Face>
 void StartFaceTextureParameters(FaceTextureStateOf<Face>& state);
+// Room for at least one more raw pair after the pending ones (the set made, found or grown).
+template <class Face>
+void MakeFaceTextureRoom(FaceTextureStateOf<Face>& state);
 // A face begins: the face before's texture vertices are flushed here, once, rather than
 // at the new face's first texture vertex (asked at every one). A face begun again goes
 // on with its pending pairs.
@@ -90,22 +100,31 @@ template <class Face>
     if (state.pendingFace == face) return;
     // Nothing to flush (the body's first face, or one after a face without texture
     // vertices): no call.
-    if (state.pendingFaceParameters.empty()) {
+    if (!state.HasPending()) {
         state.pendingFace = face;
         return;
     }
     StartFaceTextureParameters(state);
 }
-// A new texture vertex of the current face (begun) at raw (u, v), for a caller that
-// knows its index (TextureCount() before).
+// Whether a raw pair may be appended without making room first.
+template <class Face>
+[[gnu::always_inline]] inline bool HasFaceTextureRoom(FaceTextureStateOf<Face> const& state) {
+    return state.pendingEnd != state.roomEnd;
+}
+// A new texture vertex of the current face (begun) at raw (u, v), in room there
+// (HasFaceTextureRoom), for a caller that knows its index (TextureCount() before).
 template <class Face>
 [[gnu::always_inline]] inline void AppendFaceTextureParameter(FaceTextureStateOf<Face>& state, double u, double v) {
-    state.pendingFaceParameters.emplace_back(u, v);
+    MeshTextureVertex2D* const at = state.pendingEnd;
+    *at = MeshTextureVertex2D(u, v);
+    state.pendingEnd = at + 1;
 }
 // A new texture vertex of the current face (begun) at raw (u, v): answers its index.
 template <class Face>
 [[gnu::always_inline]] inline std::uint32_t RecordFaceTextureParameter(FaceTextureStateOf<Face>& state, double u,
                                                                        double v) {
+    if (!HasFaceTextureRoom(state)) [[unlikely]]
+        MakeFaceTextureRoom(state);
     std::uint32_t const index = state.TextureCount();
     AppendFaceTextureParameter(state, u, v);
     return index;

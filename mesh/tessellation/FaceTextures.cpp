@@ -85,17 +85,21 @@ template <class Steps>
     return reversed ? side <= 0 : side >= 0;
 }
 
-// UvBoxCentre, in line in the flush.
-[[gnu::always_inline]] inline std::pair<double, double> BoxCentreOf(std::vector<std::pair<double, double>> const& list) {
-    if (list.empty()) return {0.0, 0.0};
+// The centre of the parameter box of the pairs [first, end) (`uv` reads a pair's two
+// values), in line in the flush.
+template <class Pair2, class UV>
+[[gnu::always_inline]] inline std::pair<double, double> BoxCentreOf(Pair2 const* first, Pair2 const* end, UV uv) {
+    if (first == end) return {0.0, 0.0};
     // u and v side by side, so that both go through one min and one max per pair; two
     // pairs a step, in order (a smaller one replaces the bound, an equal one does not).
     using Pair = double __attribute__((vector_size(16)));
-    auto const load = [](std::pair<double, double> const& p) { return Pair{p.first, p.second}; };
-    std::pair<double, double> const* at = list.data() + 1;
-    std::pair<double, double> const* const end = list.data() + list.size();
-    std::pair<double, double> const* const last = end - 1;  // a step needs two pairs from here on
-    Pair lo = load(list[0]), hi = lo;
+    auto const load = [&](Pair2 const& p) {
+        auto const [u, v] = uv(p);
+        return Pair{u, v};
+    };
+    Pair2 const* at = first + 1;
+    Pair2 const* const last = end - 1;  // a step needs two pairs from here on
+    Pair lo = load(*first), hi = lo;
     for (; at < last; at += 2) {
         Pair const a = load(at[0]), b = load(at[1]);
         lo = a < lo ? a : lo;
@@ -111,51 +115,41 @@ template <class Steps>
     return {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2};
 }
 
+[[gnu::always_inline]] inline std::pair<double, double> RawUV(MeshTextureVertex2D const& p) { return {p.U(), p.V()}; }
+
 // The flush of a face's texture vertices, in line in the start of a face (the call per
-// face that a flush from there would add).
+// face that a flush from there would add): the raw pairs scaled where they lie and
+// counted as the set's.
 template <class Face>
 [[gnu::always_inline]] inline void FlushFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
-    if (state.pendingFaceParameters.empty()) return;
+    if (!state.HasPending()) return;
     Face* face = state.pendingFace;
-    auto const& list = state.pendingFaceParameters;
-    auto const centre = BoxCentreOf(list);
+    MeshTextureVertex2D* const first = state.pendingFirst;
+    MeshTextureVertex2D* const end = state.pendingEnd;
+    auto const centre = BoxCentreOf(first, end, [](MeshTextureVertex2D const& p) { return RawUV(p); });
     double su = 0, sv = 0;
     bool agrees = false;
     ScaleSurface const surface = ScaleSurfaceOf(face);
     // The scales at the centre where it is usable, then at the face's texture vertices in
     // turn until both are: one evaluation in the code, so that the flush stays small.
-    std::pair<double, double> const* next = list.data();
-    std::pair<double, double> const* const end = next + list.size();
+    MeshTextureVertex2D const* next = first;
     std::pair<double, double> uv = centre;
     bool atCentre = CentreUsable(face, surface, centre);
     for (;;) {
         if (!atCentre) {
             if ((su >= kMinScale && sv >= kMinScale) || next == end) break;
-            uv = *next++;
+            uv = RawUV(*next++);
         }
         atCentre = false;
         agrees = TextureScaleOn(surface, uv, su, sv, state.scaleSteps);
     }
     if (!agrees) su = -su;
-    TextureVertexSet2D* set = state.meshTextureSet;
-    bool fresh = false;
-    if (!set && state.mesh->TextureVertexSetCount() > 0) {
-        set = dynamic_cast<TextureVertexSet2D*>(state.mesh->TextureVertexSetAt(0u));
-    } else if (!set) {
-        auto const pairs = static_cast<std::uint32_t>(list.size());
-        set = TextureVertexSet2D::WithRoom(std::max(state.expectedTextureVertices, pairs));
-        fresh = true;
-    }
-    if (set) {
-        std::size_t const n = list.size();
-        MeshTextureVertex2D* at = set->AppendVertices(static_cast<std::uint32_t>(n));
+    std::size_t const n = static_cast<std::size_t>(end - first);
 #pragma GCC unroll 2
-        for (std::size_t i = 0; i < n; ++i) at[i] = MeshTextureVertex2D(su * list[i].first, sv * list[i].second);
-        if (fresh) state.mesh->AddTextureVertexSet(set);
-        state.meshTextureSet = set;
-    }
-    state.flushedTextureCount += static_cast<std::uint32_t>(list.size());
-    state.pendingFaceParameters.clear();
+    for (std::size_t i = 0; i < n; ++i) first[i] = MeshTextureVertex2D(su * first[i].U(), sv * first[i].V());
+    state.textureSet->CountVerticesTo(end);
+    state.flushedTextureCount += static_cast<std::uint32_t>(n);
+    state.pendingFirst = state.pendingEnd;
 }
 
 }  // namespace
@@ -174,13 +168,49 @@ void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     state.pendingFace = nullptr;
 }
 
+template <class Face>
+void MakeFaceTextureRoom(FaceTextureStateOf<Face>& state) {
+    TextureVertexSet2D* set = state.textureSet;
+    if (!set) {
+        // The body's first texture vertex: the mesh's set (added to it only now that it
+        // gets texture vertices), or where the mesh has a set already, that one.
+        PolygonMesh* mesh = state.mesh;
+        if (mesh->TextureVertexSetCount() == 0) {
+            set = TextureVertexSet2D::WithRoom(std::max(state.expectedTextureVertices, 1u));
+            mesh->AddTextureVertexSet(set);
+        } else {
+            set = dynamic_cast<TextureVertexSet2D*>(mesh->TextureVertexSetAt(0u));
+            if (!set) {
+                // Not a set of pairs: the texture vertices are made, but go nowhere.
+                state.detachedSet.reset(TextureVertexSet2D::WithRoom(std::max(state.expectedTextureVertices, 1u)));
+                set = state.detachedSet.get();
+            }
+        }
+        state.textureSet = set;
+        state.pendingFirst = state.pendingEnd = set->Room();
+    }
+    if (state.pendingEnd == set->RoomEnd()) {
+        // Grown with the pending pairs counted (a grown set keeps what it counts), which
+        // then lie at its end again, uncounted.
+        std::size_t const pending = state.PendingCount();
+        set->CountVerticesTo(state.pendingEnd);
+        set->Reserve(1);
+        state.pendingEnd = set->Room();
+        state.pendingFirst = state.pendingEnd - pending;
+        set->CountVerticesTo(state.pendingFirst);
+    }
+    state.roomEnd = set->RoomEnd();
+}
+
 template void StartFaceTextureParameters<FACE>(FaceTextureStateOf<FACE>&);
 template void AddFaceTextureCoordinates<FACE>(FaceTextureStateOf<FACE>&);
+template void MakeFaceTextureRoom<FACE>(FaceTextureStateOf<FACE>&);
 template void StartFaceTextureParameters<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
 template void AddFaceTextureCoordinates<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
+template void MakeFaceTextureRoom<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
 
 std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> const& list) {
-    return BoxCentreOf(list);
+    return BoxCentreOf(list.data(), list.data() + list.size(), [](std::pair<double, double> const& p) { return p; });
 }
 
 bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {

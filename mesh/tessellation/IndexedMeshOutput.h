@@ -150,13 +150,11 @@ struct DeliveryArrays {
     // Room for a face's vertex values (only grows: that of faces before is kept).
     std::unique_ptr<FaceVertexValues[]> faceValues;
     std::size_t faceValuesCapacity = 0;
-    std::vector<std::pair<double, double>> faceParameters;
     std::vector<std::uint32_t> largeFacet[3];  // corner indices of facets beyond four corners
 
     void Clear() {
         vertices.Clear();
         faceCorners.clear();
-        faceParameters.clear();
     }
 };
 
@@ -181,7 +179,7 @@ public:
         : m_arrays(arrays), m_faceRecords(records), m_mesh(mesh), m_faceMeshSegment(faceMeshSegment) {
         Start();
     }
-    ~IndexedMeshOutput() override { m_texture.pendingFaceParameters.swap(m_arrays.faceParameters); }
+    ~IndexedMeshOutput() override = default;
     IndexedMeshOutput(IndexedMeshOutput const&) = delete;
     IndexedMeshOutput& operator=(IndexedMeshOutput const&) = delete;
 
@@ -288,7 +286,6 @@ private:
 
     void Start() {
         m_texture.mesh = m_mesh;
-        m_texture.pendingFaceParameters.swap(m_arrays.faceParameters);
         m_vertexCount = m_mesh->VertexCount();
         m_polygonCount = m_mesh->PolygonCount();
         m_entries = m_arrays.vertices.Data();
@@ -390,8 +387,7 @@ private:
         std::uint32_t normal = e.normal;
         if (normal == kNoMeshIndex) {
             FaceVertexValues const& f = m_faceValues[lined];
-            auto& pending = m_texture.pendingFaceParameters;
-            if (f.failed || pending.size() == pending.capacity() || !m_mesh->HasNormalRoom()) [[unlikely]]
+            if (f.failed || !HasFaceTextureRoom(m_texture) || !m_mesh->HasNormalRoom()) [[unlikely]]
                 return false;
             // The texture index is the normal index while m_texturesAreNormals holds (as
             // m_facetsReady tells): the pair needs no index of its own.
@@ -589,15 +585,15 @@ private:
         // The face's own texture vertices are the pending ones (raw (u, v), in order): the
         // last made, as many as are pending. Those of the face before, flushed when this
         // one began, a corner on a vertex of that face must not take.
-        auto const& pending = m_texture.pendingFaceParameters;
+        MeshTextureVertex2D const* const pending = m_texture.pendingFirst;
         std::uint32_t const first = m_texture.flushedTextureCount;
-        std::uint32_t const end = first + static_cast<std::uint32_t>(pending.size());
+        std::uint32_t const end = m_texture.TextureCount();
         bool const ownPending = m_texture.pendingFace == m_texture.currentFace;
         found = ownPending && vertices.AnyTexture(v, [&](std::uint32_t t) {
             if (t < first || t >= end) return false;
-            std::pair<double, double> const& tv = pending[t - first];
-            if (!MathUtil::IsEqual(tv.first, u, MathUtil::kPARAMTOLERANCE) ||
-                !MathUtil::IsEqual(tv.second, w, MathUtil::kPARAMTOLERANCE))
+            MeshTextureVertex2D const& tv = pending[t - first];
+            if (!MathUtil::IsEqual(tv.U(), u, MathUtil::kPARAMTOLERANCE) ||
+                !MathUtil::IsEqual(tv.V(), w, MathUtil::kPARAMTOLERANCE))
                 return false;
             textureIdx = t;
             return true;

@@ -69,6 +69,15 @@ public:
     void Reserve(std::uint32_t more) {
         if (m_vertices.capacity() - m_vertices.size() < more) Grow(more);
     }
+    // The room after the set's vertices, for a builder that writes vertices there before
+    // it counts them (CountVerticesTo): its start and its end (valid until the set
+    // changes otherwise).
+    MeshTextureVertex2D* Room() { return m_vertices.data() + m_vertices.size(); }
+    MeshTextureVertex2D* RoomEnd() { return m_vertices.data() + m_vertices.capacity(); }
+    // The vertices written in the room before `end` (at most RoomEnd()) counted as the set's.
+    void CountVerticesTo(MeshTextureVertex2D const* end) {
+        m_vertices.set_size(static_cast<std::size_t>(end - m_vertices.data()));
+    }
     // False (and `vertex` left alone) outside the set.
     bool VertexAt(std::uint32_t index, MeshTextureVertex2D& vertex) const;
 
