@@ -184,20 +184,25 @@ public:
     IndexedMeshOutput& operator=(IndexedMeshOutput const&) = delete;
 
     Outcome output_facet_vertices(int n, Vertex* const* vs) override {
-        std::uint32_t const count = n > 0 ? static_cast<std::uint32_t>(n) : 0u;
-        m_faceFirstVertex = m_vertexCount;
-        PolygonVertex* at = m_mesh->AppendVertices(count);
-        m_faceCornerCount = count;
+        if (n <= 0) [[unlikely]]
+            return NoFaceVertices();
+        auto const count = static_cast<std::uint32_t>(n);
+        std::size_t const first = m_vertexCount;
         // The face's handles, when they lie one after the other and answer the indices
         // of their delivery order (as the faceter numbers them), let a corner find its
         // vertex from its handle's address alone. The faceter numbers a face's vertices
-        // in a run: its first and last index tell where the run lies.
-        auto const base = count > 0 ? reinterpret_cast<std::uintptr_t>(vs[0]) : std::uintptr_t(0);
+        // in a run: its first and last index tell where the run lies (asked first, while
+        // little is held across the calls).
+        bool lined = static_cast<std::size_t>(vs[0]->index()) == first &&
+                     static_cast<std::size_t>(vs[count - 1]->index()) == first + count - 1;
+        m_faceFirstVertex = first;
+        PolygonVertex* at = m_mesh->AppendVertices(count);
+        m_faceCornerCount = count;
+        auto const base = reinterpret_cast<std::uintptr_t>(vs[0]);
         if (m_arrays.faceValuesCapacity < count) [[unlikely]]
             GrowFaceValues(count);
         FaceVertexValues* values = m_arrays.faceValues.get();
         m_faceValues = values;
-        bool lined = true;
         // Every vertex's normal and (u, v), which its first corner takes (those of a face
         // whose corners go by their slots are asked again there). A vertex that fails
         // them aborts the delivery at its first corner, as asking there would.
@@ -210,15 +215,13 @@ public:
             int const error = h->get_normal(f.x, f.y, f.z).error_number();
             f.failed = (error | h->get_uv(f.u, f.w).error_number()) != 0;
         }
-        lined = lined && count > 0 && static_cast<std::size_t>(vs[0]->index()) == m_faceFirstVertex &&
-                static_cast<std::size_t>(vs[count - 1]->index()) == m_faceFirstVertex + count - 1;
         m_faceBase = base;
-        m_vertexCount += count;
+        m_vertexCount = first + count;
         // Entries sized for the whole body already (Reserve) take no step here.
         if (m_arrays.vertices.Size() < m_vertexCount) SizeVertexEntries(m_vertexCount);
         if (lined) {
             m_linedVertices = count;
-            m_faceEntryOffset = reinterpret_cast<std::uintptr_t>(m_entries + m_faceFirstVertex) - base;
+            m_faceEntryOffset = reinterpret_cast<std::uintptr_t>(m_entries + first) - base;
         } else {
             m_linedVertices = 0;
             FillFaceCorners(vs, count);
@@ -295,6 +298,15 @@ private:
     [[gnu::noinline]] void SizeVertexEntries(std::size_t vertices) {
         m_arrays.vertices.Resize(vertices);
         m_entries = m_arrays.vertices.Data();
+    }
+
+    // A face delivered without vertices: its corners (none can be valid) go by slots.
+    [[gnu::noinline]] Outcome NoFaceVertices() {
+        m_faceFirstVertex = m_vertexCount;
+        m_faceCornerCount = 0;
+        m_faceBase = 0;
+        m_linedVertices = 0;
+        return ZKI_FACET_ENTITY::go_on;
     }
 
     [[gnu::noinline]] void GrowFaceValues(std::size_t count) {
