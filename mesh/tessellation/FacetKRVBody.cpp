@@ -224,7 +224,8 @@ double BodyDiagonal(BODY* body) {
     return std::sqrt(box.diameter_sq());
 }
 
-void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& facet, KRVErrorChecker& checker) {
+[[gnu::always_inline]] inline void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& facet,
+                                                 KRVErrorChecker& checker) {
     KRVTessellationSettings const* settings = context.settings;
     if (!settings || !context.body) return;
     double diagonal = -1.0;

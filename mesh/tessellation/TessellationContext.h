@@ -8,6 +8,8 @@
 #include <gvx/KRVTessellationSettings.h>
 #include <gvxkrv/KRVBrep.h>
 
+#include "kernel/readmodel/KRVBrepImpl.h"
+
 #include <krv/containers.h>
 #include <krv/values.h>
 
@@ -47,7 +49,12 @@ inline KRVBrep const* PlainKRVBrep(IBrep const* brep) {
 // The kernel body behind a kernel-backed brep, or null.
 BODY* KernelBodyOf(IBrep const* brep);
 // Wire geometry (SrcGeomType 5 or 6, or 0 with BrepType_ex 4).
-bool IsWireBrep(IBrep const& brep);
+inline bool IsWireBrep(IBrep const& brep) {
+    KRVBrep const* plain = PlainKRVBrep(&brep);
+    IBrep::ProducerGeometryTypeEnum t = plain ? plain->Held().srcGeomType : brep.SrcGeomType();
+    return t == IBrep::kProducerGeometryWire || t == IBrep::kProducerGeometryCurves ||
+           (t == IBrep::kProducerGeometryUnknown && brep.BrepType_ex() == IBrep::kBrepTypeWire);
+}
 
 IGeometry* DispatchTessellation(TessellationContext const& context, bool planarFaceBoundaries);
 // Posts a kernel failure as an ExceptionEvent of type 2 (nothing without a manager).

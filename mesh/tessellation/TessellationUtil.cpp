@@ -47,13 +47,6 @@ TessellationContext BrepContext(IBrep const* brep, KRVTessellationSettings const
 }
 }  // namespace
 
-bool IsWireBrep(IBrep const& brep) {
-    KRVBrep const* plain = PlainKRVBrep(&brep);
-    IBrep::ProducerGeometryTypeEnum t = plain ? plain->Held().srcGeomType : brep.SrcGeomType();
-    return t == IBrep::kProducerGeometryWire || t == IBrep::kProducerGeometryCurves ||
-           (t == IBrep::kProducerGeometryUnknown && brep.BrepType_ex() == IBrep::kBrepTypeWire);
-}
-
 IGeometry* DispatchTessellation(TessellationContext const& context, bool planarFaceBoundaries) {
     if (context.curve) {
         // The curves stay the kernel-backed curve's.

@@ -159,32 +159,49 @@ void* OwnBlock(std::size_t need) {
 
 }  // namespace
 
+#ifndef GVX_MESH_MEMORY_DIRECT
+namespace {
+// A block of `need` bytes from the chunk, which has the room.
+[[gnu::always_inline]] inline void* Place(Chunk& chunk, std::size_t need) {
+    std::size_t const start = chunk.used;
+    chunk.used += need;
+    ++chunk.handed;
+    WarmChunkAhead(chunk);
+    auto* header = new (reinterpret_cast<std::byte*>(&chunk + 1) + start) BlockHeader;
+    header->chunk = &chunk;
+    return header + 1;
+}
+// The thread's next chunk (the one before let go) for a block the current one has no
+// room for, or the thread's first: out of line, so that a block from the current chunk
+// saves no registers.
+[[gnu::noinline]] void* PlaceInFreshChunk(ThreadChunk& thread, std::size_t need) {
+    if (!thread.armed) thread.armed = t_chunkRelease.made;
+    Chunk* fresh = new (MapChunk()) Chunk;
+    if (thread.chunk) LetGo(thread.chunk);
+    thread.chunk = fresh;
+    return Place(*fresh, need);
+}
+}  // namespace
+#endif
+
 void* MeshMemory::Allocate(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(-1) / 2) throw std::bad_alloc();
     std::size_t const need = sizeof(BlockHeader) + (bytes + 15) / 16 * 16;
 #ifdef GVX_MESH_MEMORY_DIRECT
     return OwnBlock(need);
 #else
-    if (need > kLargestInChunk) return OwnBlock(need);
     ThreadChunk& thread = t_chunk;
-    if (thread.ended) return OwnBlock(need);
+    if (need > kLargestInChunk || thread.ended) [[unlikely]]
+        return OwnBlock(need);
     Chunk* chunk = thread.chunk;
+    if (!chunk) [[unlikely]]
+        return PlaceInFreshChunk(thread, need);
     // Every block handed out released (their releases seen through the acquire): the
     // room is free again.
-    if (chunk && chunk->balance.load(std::memory_order_acquire) + chunk->handed == 0) chunk->used = chunk->warm = 0;
-    if (!chunk || kRoom - chunk->used < need) {
-        if (!thread.armed) thread.armed = t_chunkRelease.made;
-        Chunk* fresh = new (MapChunk()) Chunk;
-        if (chunk) LetGo(chunk);
-        thread.chunk = chunk = fresh;
-    }
-    std::size_t const start = chunk->used;
-    chunk->used += need;
-    ++chunk->handed;
-    WarmChunkAhead(*chunk);
-    auto* header = new (reinterpret_cast<std::byte*>(chunk + 1) + start) BlockHeader;
-    header->chunk = chunk;
-    return header + 1;
+    if (chunk->balance.load(std::memory_order_acquire) + chunk->handed == 0) chunk->used = chunk->warm = 0;
+    if (kRoom - chunk->used < need) [[unlikely]]
+        return PlaceInFreshChunk(thread, need);
+    return Place(*chunk, need);
 #endif
 }
 
