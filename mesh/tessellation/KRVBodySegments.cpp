@@ -78,17 +78,18 @@ public:
         auto segments = m_mesh->AppendEdgeSegmentRoom(static_cast<std::size_t>(count));
         for (edge_result const* e = edges; e != edges + count; ++e, ++number) {
             if (!e->coedge) continue;
-            EdgeSegmentInfo& segment = segments.Add();
-            // The id first, while the fresh id's state is known here: its digits go in
-            // without reading it back.
+            // Made with its vertices' room, whose place is then known without a read; the id
+            // next, while the fresh id's state is known here: its digits go in without
+            // reading it back.
+            std::size_t const n = e->count > 0 ? static_cast<std::size_t>(e->count) : 0u;
+            EdgeSegmentInfo& segment = segments.Add(VertexIndexSet::Unwritten{n});
+            std::uint32_t* at = segment.Vertices().Room();
             if (dataIds) {
                 UTF8String id = KRVUtil::EntityDxid(e->edge);
                 if (!id.IsEmpty()) segment.SetEdgeSegmentId(std::move(id));
             } else {
                 WriteNumberId(segment.EdgeSegmentId(), number);
             }
-            std::size_t const n = e->count > 0 ? static_cast<std::size_t>(e->count) : 0u;
-            std::uint32_t* at = segment.Vertices().FreshRoom(n);
             // The faceter gives the edge's first coedge, or its partner when the first runs
             // against the edge; a reversed coedge without one is read backwards (the faceter
             // tells which, so that the coedge itself need not be read again).
@@ -123,11 +124,11 @@ private:
     FillFaceSegmentPolygons(info, record.firstPolygon, record.endPolygon);
 }
 
-// The same into a segment still as made (its polygons empty, never grown).
-[[gnu::always_inline]] inline void FillFreshFaceSegment(FaceSegmentInfo& info, FaceSegmentRecord const& record) {
+// The same as a new segment's polygons.
+[[gnu::always_inline]] inline PolygonIndexSet::Run FreshPolygons(FaceSegmentRecord const& record) {
     std::uint32_t const first = record.firstPolygon;
     std::uint32_t const count = record.endPolygon > first ? record.endPolygon - first : 0u;
-    info.Polygons().AddRun(first, count);
+    return {first, count};
 }
 
 // The record's face segment (its id left to the caller) and boundary info.
@@ -217,12 +218,11 @@ void AddFaceSegments(M* mesh, BODY* body, std::vector<FaceSegmentRecord> const& 
         FaceSegmentBoundaryInfo* boundary = mesh->AppendFaceSegmentBoundaryInfos(n);
         auto segments = mesh->AppendFaceSegmentRoom(n);
         for (std::size_t k = 0; k < n; ++k) {
-            FaceSegmentInfo& info = segments.Add();
-            // The id first, then the polygons, each written into what a fresh segment holds
+            // Made with its polygons, then its id written into what a fresh id holds
             // without reading it back.
+            FaceSegmentInfo& info = segments.Add(FreshPolygons(record[k]));
             if (dataIds) SetFaceSegmentId(info, KRVUtil::EntityDxid(record[k].face));
             else WriteNumberId(info.FaceSegmentId(), k);
-            FillFreshFaceSegment(info, record[k]);
             // Without planar boundaries asked for, every boundary info stays empty: no call.
             if (planarFaceBoundaries) FillPlanarFaceBoundaries(record[k].face, &facet, true, boundary[k]);
         }

@@ -495,13 +495,23 @@ TEST(PolygonMesh, SegmentsMadeInRoomAreCountedAsMadeAlsoAfterAThrow) {
             auto faces = mesh->AppendFaceSegmentRoom(c.room);
             for (std::size_t k = c.before; k < c.before + c.made; ++k) {
                 if (k == c.before + c.throwAt) throw std::runtime_error("midway");
-                // Fresh ones filled either way: their room as any set's, or as a fresh set's
-                // (in place and on the heap, as k % 19 asks).
+                // Fresh ones filled every way: their room as any set's, as a fresh set's, or
+                // made with it (the face's polygons as a run), in place and on the heap as
+                // k % 19 asks.
+                if (k % 3 == 2) {
+                    EdgeSegmentInfo& edge = edges.Add(VertexIndexSet::Unwritten{k % 19});
+                    fill(edge.Vertices().Room(), k);
+                    edge.SetEdgeSegmentId(UTF8String(std::to_string(k)));
+                    FaceSegmentInfo& face =
+                        faces.Add(PolygonIndexSet::Run{static_cast<std::uint32_t>(10 * k), k % 19});
+                    face.SetFaceSegmentId(UTF8String(std::to_string(k)));
+                    continue;
+                }
                 EdgeSegmentInfo& edge = edges.Add();
-                fill(k % 2 ? edge.Vertices().FreshRoom(k % 19) : edge.Vertices().AppendRoom(k % 19), k);
+                fill(k % 3 ? edge.Vertices().FreshRoom(k % 19) : edge.Vertices().AppendRoom(k % 19), k);
                 edge.SetEdgeSegmentId(UTF8String(std::to_string(k)));
                 FaceSegmentInfo& face = faces.Add();
-                fill(k % 2 ? face.Polygons().FreshRoom(k % 19) : face.Polygons().AppendRoom(k % 19), k);
+                fill(k % 3 ? face.Polygons().FreshRoom(k % 19) : face.Polygons().AppendRoom(k % 19), k);
                 face.SetFaceSegmentId(UTF8String(std::to_string(k)));
             }
         } catch (std::runtime_error const&) {

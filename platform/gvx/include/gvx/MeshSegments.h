@@ -30,6 +30,22 @@ public:
 
     // The inline room is left unwritten: only the first size() indices are ever read.
     SegmentIndexList() noexcept {}
+    // `count` indices, left to be written through data().
+    struct Unwritten {
+        std::size_t count;
+    };
+    explicit SegmentIndexList(Unwritten room) {
+        if (room.count > kInline) [[unlikely]]
+            Grow(room.count);
+        m_size = static_cast<std::uint32_t>(room.count);
+    }
+    // first, first + 1, ... (`count` of them); a run that fits in place is written as
+    // append_run writes a fresh list's.
+    struct Run {
+        std::uint32_t first;
+        std::size_t count;
+    };
+    explicit SegmentIndexList(Run run) { append_run(run.first, run.count); }
     SegmentIndexList(SegmentIndexList const& other) { Assign(other); }
     SegmentIndexList(SegmentIndexList&& other) noexcept { Take(other); }
     SegmentIndexList& operator=(SegmentIndexList const& other) {
@@ -135,6 +151,13 @@ private:
 // An ordered list of polygon indices of a mesh.
 class GVX_API PolygonIndexSet {
 public:
+    PolygonIndexSet() = default;
+    // The polygons first, first + 1, ... (`count` of them), as a face's run.
+    struct Run {
+        std::uint32_t first;
+        std::size_t count;
+    };
+    explicit PolygonIndexSet(Run run) : m_indices(SegmentIndexList<kInline>::Run{run.first, run.count}) {}
     void Add(std::uint32_t polygon) { m_indices.push_back(polygon); }
     // `count` further indices, written by the caller through the answer (valid until the
     // set changes again).
@@ -162,6 +185,14 @@ private:
 // An ordered list of vertex indices (of a mesh, or positions in a vertex list).
 class GVX_API VertexIndexSet {
 public:
+    VertexIndexSet() = default;
+    // `count` indices, for a builder to write in place through Room().
+    struct Unwritten {
+        std::size_t count;
+    };
+    explicit VertexIndexSet(Unwritten room) : m_indices(SegmentIndexList<kInline>::Unwritten{room.count}) {}
+    // The indices in place, for a builder writing those the set was made with.
+    std::uint32_t* Room() { return m_indices.data(); }
     void Append(std::uint32_t index) { m_indices.push_back(index); }
     // `count` further indices, written by the caller through the answer (valid until the
     // set changes again); for builders that have a run of indices at hand.
@@ -190,6 +221,9 @@ class GVX_API FaceSegmentInfo {
 public:
     // Provided, so that a segment made in place is not zero-filled before it is set up.
     FaceSegmentInfo() noexcept {}
+    // With its polygons made at once (before its id is set, so that a builder writes that
+    // into what a fresh id holds).
+    explicit FaceSegmentInfo(PolygonIndexSet::Run polygons) : m_polygons(polygons) {}
     void SetPolygonIndexSet(PolygonIndexSet const& polygons) { m_polygons = polygons; }
     void SetPolygonIndexSet(PolygonIndexSet&& polygons) { m_polygons = std::move(polygons); }
     void SetVisible(bool visible) { m_visible = visible; }
@@ -216,6 +250,8 @@ class GVX_API EdgeSegmentInfo {
 public:
     // Provided, so that a segment made in place is not zero-filled before it is set up.
     EdgeSegmentInfo() noexcept {}
+    // With room for its vertices, written in place through Vertices().Room().
+    explicit EdgeSegmentInfo(VertexIndexSet::Unwritten vertices) : m_vertices(vertices) {}
     void SetVertexIndexSet(VertexIndexSet const& vertices) { m_vertices = vertices; }
     void SetVertexIndexSet(VertexIndexSet&& vertices) { m_vertices = std::move(vertices); }
     void SetEdgeSegmentId(UTF8String const& id) { m_id = id; }
