@@ -76,14 +76,15 @@ public:
         }
         return *::new (static_cast<void*>(m_data + m_size++)) T(std::forward<A>(args)...);
     }
-    // `n` new default elements in a row (the first answered).
+    // `n` new default elements in a row (the first answered). Their room is asked for a
+    // line at a time, apart from making them, so that small ones are made by a few wide
+    // stores.
     T* emplace_n(std::size_t n) {
         if (m_capacity - m_size < n) Reallocate(std::max(m_size + n, 2 * m_capacity));
         T* const first = m_data + m_size;
-        for (std::size_t i = 0; i < n; ++i) {
-            MeshMemory::WarmAhead(first + i);
-            ::new (static_cast<void*>(first + i)) T();
-        }
+        auto const* const bytes = reinterpret_cast<unsigned char const*>(first);
+        for (std::size_t at = 0; at < n * sizeof(T); at += 64) MeshMemory::WarmAhead(bytes + at);
+        for (std::size_t i = 0; i < n; ++i) ::new (static_cast<void*>(first + i)) T();
         m_size += n;
         return first;
     }
