@@ -199,6 +199,14 @@ public:
         PolygonVertex* at = m_mesh->AppendVertices(count);
         m_faceCornerCount = count;
         auto const base = reinterpret_cast<std::uintptr_t>(vs[0]);
+        m_faceBase = base;
+        m_vertexCount = first + count;
+        // Entries sized for the whole body already (Reserve) take no step here.
+        if (m_arrays.vertices.Size() < m_vertexCount) SizeVertexEntries(m_vertexCount);
+        // The face's corners taken as found by address until its handles' addresses tell
+        // otherwise (after its vertices' calls, across which little is held then).
+        m_linedVertices = count;
+        m_faceEntryOffset = reinterpret_cast<std::uintptr_t>(m_entries + first) - base;
         if (m_arrays.faceValuesCapacity < count) [[unlikely]]
             GrowFaceValues(count);
         FaceVertexValues* values = m_arrays.faceValues.get();
@@ -215,14 +223,7 @@ public:
             int const error = h->get_normal(f.x, f.y, f.z).error_number();
             f.failed = (error | h->get_uv(f.u, f.w).error_number()) != 0;
         }
-        m_faceBase = base;
-        m_vertexCount = first + count;
-        // Entries sized for the whole body already (Reserve) take no step here.
-        if (m_arrays.vertices.Size() < m_vertexCount) SizeVertexEntries(m_vertexCount);
-        if (lined) {
-            m_linedVertices = count;
-            m_faceEntryOffset = reinterpret_cast<std::uintptr_t>(m_entries + first) - base;
-        } else {
+        if (!lined) [[unlikely]] {
             m_linedVertices = 0;
             FillFaceCorners(vs, count);
         }
