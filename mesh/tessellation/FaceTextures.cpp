@@ -58,15 +58,25 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
     return kind != 1 && kind != 3;
 }
 
-// Model length per parameter unit on the surface, and whether du x dv points outwards;
-// false too when an evaluation fails. The evaluation answers in `steps` (a successful
-// one writes all of them).
+// The square root of a sum of squares, never negative: the instruction alone, without
+// the test for an argument that would set errno.
+[[gnu::always_inline]] inline double RootOfSquares(double x) {
+#if defined(__x86_64__) && defined(__SSE2__)
+    asm("sqrtsd %0, %0" : "+x"(x));
+    return x;
+#else
+    return std::sqrt(x);
+#endif
+}
+
+// Model length per parameter unit on the surface (its geometry, not null), and whether
+// du x dv points outwards; false too when an evaluation fails. The evaluation answers
+// in `steps` (a successful one writes all of them).
 template <class Steps>
 [[gnu::always_inline]] inline bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, double& su,
                                                   double& sv, Steps& steps) {
     ::surface const* geometry = surface.geometry;
     bool const reversed = surface.reversed;
-    if (!geometry) return false;
     KRV::position const &p0 = steps.p0, &pu = steps.pu, &pv = steps.pv;
     KRV::unit_vector const& n = steps.n;
     if (!KRV::surface_const_xs(geometry).evaluate_steps(KRV::par_pos(uv.first, uv.second), kStep, steps.p0, steps.pu,
@@ -76,8 +86,8 @@ template <class Steps>
     // order, so the same numbers), without a call per operation.
     double const ux = pu.x() - p0.x(), uy = pu.y() - p0.y(), uz = pu.z() - p0.z();
     double const vx = pv.x() - p0.x(), vy = pv.y() - p0.y(), vz = pv.z() - p0.z();
-    su = std::sqrt(ux * ux + uy * uy + uz * uz) / kStep;
-    sv = std::sqrt(vx * vx + vy * vy + vz * vz) / kStep;
+    su = RootOfSquares(ux * ux + uy * uy + uz * uz) / kStep;
+    sv = RootOfSquares(vx * vx + vy * vy + vz * vz) / kStep;
     // A kernel normal is of unit length or exactly zero (none there).
     if (n.is_zero(0.0)) return false;
     // (du x dv) . n; against the reversed normal its exact negation.
@@ -134,7 +144,9 @@ template <class Face>
     // turn until both are: one evaluation in the code, so that the flush stays small.
     MeshTextureVertex2D const* next = first;
     std::pair<double, double> uv = centre;
-    bool atCentre = CentreUsable(face, surface, centre);
+    // Without geometry no evaluation answers: the scales stay 0 and disagree.
+    bool atCentre = surface.geometry && CentreUsable(face, surface, centre);
+    if (!surface.geometry) next = end;
     for (;;) {
         if (!atCentre) {
             if ((su >= kMinScale && sv >= kMinScale) || next == end) break;
