@@ -85,26 +85,28 @@ inline FaceSegmentInfo& AddFaceSegmentOfPolygons(PolygonMesh* mesh, std::uint32_
 // FaceTextures.cpp (for FACE and KRV::soliddef::sface)
 template <class Face>
 void AddFaceTextureCoordinates(FaceTextureStateOf<Face>& state);
-// Flushes the texture vertices of the face before and starts the current face's.
+// Flushes the texture vertices of the face before and starts the current face's; answers
+// go_on (the answer of the face's start, so that a start ends by a jump to it).
 template <class Face>
-void StartFaceTextureParameters(FaceTextureStateOf<Face>& state);
+ZKI_FACET_ENTITY::callback_outcome StartFaceTextureParameters(FaceTextureStateOf<Face>& state);
 // Room for at least one more raw pair after the pending ones (the set made, found or grown).
 template <class Face>
 void MakeFaceTextureRoom(FaceTextureStateOf<Face>& state);
 // A face begins: the face before's texture vertices are flushed here, once, rather than
 // at the new face's first texture vertex (asked at every one). A face begun again goes
-// on with its pending pairs.
+// on with its pending pairs. Answers go_on.
 template <class Face>
-[[gnu::always_inline]] inline void BeginFaceTextureParameters(FaceTextureStateOf<Face>& state, Face* face) {
+[[gnu::always_inline]] inline ZKI_FACET_ENTITY::callback_outcome BeginFaceTextureParameters(
+    FaceTextureStateOf<Face>& state, Face* face) {
     state.currentFace = face;
-    if (state.pendingFace == face) return;
+    if (state.pendingFace == face) return ZKI_FACET_ENTITY::go_on;
     // Nothing to flush (the body's first face, or one after a face without texture
     // vertices): no call.
     if (!state.HasPending()) {
         state.pendingFace = face;
-        return;
+        return ZKI_FACET_ENTITY::go_on;
     }
-    StartFaceTextureParameters(state);
+    return StartFaceTextureParameters(state);
 }
 // Whether a raw pair may be appended without making room first.
 template <class Face>

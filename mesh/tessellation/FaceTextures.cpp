@@ -167,9 +167,10 @@ template <class Face>
 }  // namespace
 
 template <class Face>
-[[gnu::noinline]] void StartFaceTextureParameters(FaceTextureStateOf<Face>& state) {
+[[gnu::noinline]] ZKI_FACET_ENTITY::callback_outcome StartFaceTextureParameters(FaceTextureStateOf<Face>& state) {
     FlushFaceTextureCoordinates(state);
     state.pendingFace = state.currentFace;
+    return ZKI_FACET_ENTITY::go_on;
 }
 
 // The last face's flush by the same code as a face's start (one copy of the flush,
@@ -214,10 +215,11 @@ void MakeFaceTextureRoom(FaceTextureStateOf<Face>& state) {
     state.roomEnd = set->RoomEnd();
 }
 
-template void StartFaceTextureParameters<FACE>(FaceTextureStateOf<FACE>&);
+template ZKI_FACET_ENTITY::callback_outcome StartFaceTextureParameters<FACE>(FaceTextureStateOf<FACE>&);
 template void AddFaceTextureCoordinates<FACE>(FaceTextureStateOf<FACE>&);
 template void MakeFaceTextureRoom<FACE>(FaceTextureStateOf<FACE>&);
-template void StartFaceTextureParameters<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
+template ZKI_FACET_ENTITY::callback_outcome StartFaceTextureParameters<KRV::soliddef::sface>(
+    FaceTextureStateOf<KRV::soliddef::sface>&);
 template void AddFaceTextureCoordinates<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
 template void MakeFaceTextureRoom<KRV::soliddef::sface>(FaceTextureStateOf<KRV::soliddef::sface>&);
 

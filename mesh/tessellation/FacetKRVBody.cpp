@@ -132,22 +132,20 @@ public:
     }
 
     ZKI_FACET_ENTITY::callback_outcome start_face(FACE* face) override {
-        if (m_styles) [[unlikely]] {
-            StartFaceOfMappedStyles(face);
-        } else {
-            // Every face has the brep's styles.
-            this->BeginFace(face, m_brepStyleSet, m_facesBegun);
-            m_facesBegun = true;
-        }
-        return ZKI_FACET_ENTITY::go_on;
+        if (m_styles) [[unlikely]]
+            return StartFaceOfMappedStyles(face);
+        // Every face has the brep's styles.
+        bool const sameStyles = m_facesBegun;
+        m_facesBegun = true;
+        return this->BeginFace(face, m_brepStyleSet, sameStyles);
     }
 
     FaceSegmentIds& faceIds;  // filled after delivery when needed (CollectFaceSegmentIds)
 
 private:
-    [[gnu::noinline]] void StartFaceOfMappedStyles(FACE* face) {
+    [[gnu::noinline]] ZKI_FACET_ENTITY::callback_outcome StartFaceOfMappedStyles(FACE* face) {
         m_faceStyles = m_styles->Styles(KRVUtil::EntityDxid(face));
-        this->BeginFace(face, &m_faceStyles);
+        return this->BeginFace(face, &m_faceStyles);
     }
 
     IBrep const* m_brep;

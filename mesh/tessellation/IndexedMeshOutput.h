@@ -262,8 +262,9 @@ public:
 protected:
     // A face starts: its polygons take the given styles (kept by the caller until the
     // next face starts); `sameStyles`: the very set the face before had, unchanged.
-    void BeginFace(Face* face, IdSet const* styles, bool sameStyles = false) {
-        BeginFaceTextureParameters(m_texture, face);
+    // Answers go_on. The flush of the face before comes last, so that the start ends by
+    // a jump to it and keeps no value across a call.
+    Outcome BeginFace(Face* face, IdSet const* styles, bool sameStyles = false) {
         m_faceStyleSet = styles;
         m_sameStyles = sameStyles;
         // The style index and the shell record are taken at the face's first polygon; a
@@ -276,8 +277,14 @@ protected:
             // The face before ends where this one starts: its run is closed here, not at
             // every polygon.
             if (!m_faceRecords.empty()) m_faceRecords.back().endPolygon = m_polygonCount;
+            // The records are kept from body to body: room is there nearly always, and
+            // a record made in room keeps no value across a call.
+            if (m_faceRecords.size() == m_faceRecords.capacity()) [[unlikely]]
+                return BeginFaceOfGrownRecords(face);
+            if (m_faceRecords.size() == m_faceRecords.capacity()) __builtin_unreachable();
             m_faceRecords.push_back({face, m_polygonCount, m_polygonCount});
         }
+        return BeginFaceTextureParameters(m_texture, face);
     }
     M* Mesh() const { return m_mesh; }
 
@@ -294,6 +301,12 @@ private:
         m_polygonCount = m_mesh->PolygonCount();
         m_entries = m_arrays.vertices.Data();
         m_texturesAreNormals = m_mesh->Normals().empty();
+    }
+
+    // BeginFace's end where the face records have no room left.
+    [[gnu::noinline]] Outcome BeginFaceOfGrownRecords(Face* face) {
+        m_faceRecords.push_back({face, m_polygonCount, m_polygonCount});
+        return BeginFaceTextureParameters(m_texture, face);
     }
 
     [[gnu::noinline]] void SizeVertexEntries(std::size_t vertices) {
