@@ -26,6 +26,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -222,35 +223,85 @@ double BodyDiagonal(BODY* body) {
     return std::sqrt(box.diameter_sq());
 }
 
+// A framework settings object (the common case) told by its type alone: its values are
+// then read by its own inline readers, without a virtual call each.
+inline EditableKRVTessellationSettings const* PlainSettings(KRVTessellationSettings const* settings) {
+    return typeid(*settings) == typeid(EditableKRVTessellationSettings)
+               ? static_cast<EditableKRVTessellationSettings const*>(settings)
+               : nullptr;
+}
+
+// What the faceting's outputs follow (all off without settings).
+struct FacetFlags {
+    bool faceMeshSegment = false;
+    bool edgeSegment = false;
+    bool quadDominant = false;
+};
+
+[[gnu::always_inline]] inline FacetFlags ReadFacetFlags(KRVTessellationSettings const* settings) {
+    if (!settings) return {};
+    using Plain = EditableKRVTessellationSettings;
+    if (Plain const* plain = PlainSettings(settings))
+        return {plain->Plain::FaceMeshSegment(), plain->Plain::EdgeSegment(), plain->Plain::QuadDominant()};
+    return {settings->FaceMeshSegment(), settings->EdgeSegment(), settings->QuadDominant()};
+}
+
+// The faceter's tolerances as the settings give them.
+struct FacetTolerances {
+    double surface;
+    bool surfaceRelative = false;
+    double normal;
+    double maxEdgeLength;
+    bool maxEdgeRelative = false;
+    double gridAspectRatio;
+    int smoothing;
+};
+
+[[gnu::always_inline]] inline FacetTolerances ReadFacetTolerances(KRVTessellationSettings const& settings) {
+    FacetTolerances t;
+    using Plain = EditableKRVTessellationSettings;
+    if (Plain const* plain = PlainSettings(&settings)) {
+        t.surface = plain->Plain::SurfaceTolerance(t.surfaceRelative);
+        t.normal = plain->Plain::NormalTolerance();
+        t.maxEdgeLength = plain->Plain::MaxEdgeLength(t.maxEdgeRelative);
+        t.gridAspectRatio = plain->Plain::GridAspectRatio();
+        t.smoothing = static_cast<int>(plain->Plain::Smoothing());
+        return t;
+    }
+    t.surface = settings.SurfaceTolerance(t.surfaceRelative);
+    t.normal = settings.NormalTolerance();
+    t.maxEdgeLength = settings.MaxEdgeLength(t.maxEdgeRelative);
+    t.gridAspectRatio = settings.GridAspectRatio();
+    t.smoothing = static_cast<int>(settings.Smoothing());
+    return t;
+}
+
 [[gnu::always_inline]] inline void ApplyFacetOptions(TessellationContext const& context, ZKI_FACET_ENTITY& facet,
                                                  KRVErrorChecker& checker) {
-    KRVTessellationSettings const* settings = context.settings;
-    if (!settings || !context.body) return;
+    if (!context.settings || !context.body) return;
+    FacetTolerances const t = ReadFacetTolerances(*context.settings);
     double diagonal = -1.0;
-    bool relative = false;
-    double st = settings->SurfaceTolerance(relative);
+    double st = t.surface;
     if (st > 0) {
-        if (relative) {
+        if (t.surfaceRelative) {
             diagonal = BodyDiagonal(context.body);
             st = std::min(st, 1.0) * diagonal;
         }
         checker = facet.set_tol(st, nullptr);
     }
-    double nt = settings->NormalTolerance();
-    if (nt >= 0) checker = facet.set_normal_tol(nt, nullptr);
-    double ml = settings->MaxEdgeLength(relative);
+    if (t.normal >= 0) checker = facet.set_normal_tol(t.normal, nullptr);
+    double ml = t.maxEdgeLength;
     if (ml > 0) {
-        if (relative) {
+        if (t.maxEdgeRelative) {
             ml = std::min(ml, 1.0);
             if (diagonal < 0) diagonal = BodyDiagonal(context.body);
             ml *= diagonal;
         }
         checker = facet.set_max_edge_length(ml, nullptr);
     }
-    double ga = settings->GridAspectRatio();
-    if (ga >= 0) checker = facet.set_grid_aspect_ratio(ga, nullptr);
+    if (t.gridAspectRatio >= 0) checker = facet.set_grid_aspect_ratio(t.gridAspectRatio, nullptr);
     checker = facet.set_index_mode(2);
-    checker = facet.set_smoothing(static_cast<int>(settings->Smoothing()));
+    checker = facet.set_smoothing(t.smoothing);
 }
 
 }  // namespace
@@ -259,9 +310,10 @@ template <class M>
 M* FacetKRVBody(TessellationContext const& context, IBrep const* brep, BODY* body,
                 KRVTessellationSettings const* settings, bool planarFaceBoundaries) {
     if (!brep || !body) return nullptr;
-    bool const faceMeshSegment = settings && settings->FaceMeshSegment();
-    bool const edgeSegment = settings && settings->EdgeSegment();
-    bool const quadDominant = settings && settings->QuadDominant();
+    FacetFlags const flags = ReadFacetFlags(settings);
+    bool const faceMeshSegment = flags.faceMeshSegment;
+    bool const edgeSegment = flags.edgeSegment;
+    bool const quadDominant = flags.quadDominant;
     KRVBrep const* plain = PlainKRVBrep(brep);
     M* mesh = plain ? M::Create(plain->Held().id, plain->Held().label) : M::Create(brep->Id(), brep->Label());
     try {

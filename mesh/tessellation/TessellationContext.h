@@ -1,6 +1,6 @@
 #pragma once
 // Private: the request every tessellation path works on, and the paths' entries
-// (TessellationDispatch.cpp: DispatchTessellation, ReleaseTessellationResult;
+// (TessellationUtil.cpp: DispatchTessellation, ReleaseTessellationResult;
 // FacetKRVBody.cpp: FacetKRVBody; TessellateLumps.cpp: TessellateLumps;
 // TessellateSolidDefinition.cpp: TessellateSolidDefinition).
 

@@ -242,6 +242,32 @@ TEST_F(Tessellation, QuadDominantAndSegmentSwitches) {
     EXPECT_NEAR(Measure(*d).volume, 8.0, 1e-9);
 }
 
+// A host's settings derived from the framework's: its own readers decide, not the
+// values the base class holds.
+class HostSettings : public GVX::EditableKRVTessellationSettings {
+public:
+    bool QuadDominant() const override { return true; }
+    bool EdgeSegment() const override { return false; }
+    double NormalTolerance() const override { return 5.0; }
+};
+
+TEST_F(Tessellation, DerivedSettingsAreReadThroughTheirOwnReaders) {
+    BODY* body = Block({0, 0, 0}, {2, 2, 2});
+    HostSettings host;
+    KRV::testing::set_call_log_enabled(true);
+    KRV::testing::clear_call_log();
+    MeshPtr q(GVX::FacetKRVBody<GVX::PolygonMesh>(Context(body, &host), &brep, body, &host, false));
+    ASSERT_TRUE(q);
+    EXPECT_EQ(q->MeshType(), GVX::IPolygonMesh::kMeshQuadDominant);
+    EXPECT_EQ(q->PolygonCount(), 6u);
+    EXPECT_TRUE(q->EdgeSegments().empty());
+    EXPECT_FALSE(q->FaceSegments().empty());
+    auto normals = KRV::testing::calls_of("ZKI_FACET_ENTITY::set_normal_tol");
+    ASSERT_EQ(normals.size(), 1u);
+    EXPECT_NEAR(std::stod(normals[0].args), 5.0, 1e-9);
+    KRV::testing::set_call_log_enabled(false);
+}
+
 TEST_F(Tessellation, SegmentIdsAreDataIdsWhenTheFirstFaceOrEdgeHasOne) {
     struct Kind {
         char const* name;
