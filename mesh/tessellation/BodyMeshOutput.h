@@ -47,10 +47,13 @@ struct FaceTextureStateOf {
     TextureVertexSet2D* textureSet = nullptr;
     std::unique_ptr<TextureVertexSet2D> detachedSet;
     // Where a flush's evaluations answer (their points and normal): made once with the
-    // state, not at each flush.
+    // state, not at each flush; and the surface they are on (the flushed face's geometry,
+    // and whether the face runs against it).
     struct ScaleSteps {
         KRV::position p0, pu, pv;
         KRV::unit_vector n;
+        ::surface const* geometry = nullptr;
+        bool reversed = false;
     } scaleSteps;
 
     bool HasPending() const { return pendingEnd != pendingFirst; }

@@ -22,38 +22,37 @@ constexpr double kMinScale = 1e-6;  // below this a scale is not usable
 
 namespace {
 
-// The surface a face's scales are measured on, read once for the face: its geometry
-// (null: none), whether the face runs against it, and its kernel type.
-struct ScaleSurface {
-    ::surface const* geometry = nullptr;
-    bool reversed = false;
-    int type = -1;
-};
-
-ScaleSurface ScaleSurfaceOf(FACE* face) {
+// The surface a face's scales are measured on, kept in the flush's steps (read from
+// there at each evaluation, so that the flush holds nothing of it across its calls):
+// answers its geometry (null: none).
+template <class Steps>
+::surface const* SetScaleSurface(FACE* face, Steps& steps) {
     KRV::FACE_const_xs f(face);
-    ScaleSurface s{f.geometry(), f.reversed(), -1};
-    if (s.geometry) s.type = KRV::surface_const_xs(s.geometry).get_type();
-    return s;
+    steps.geometry = f.geometry();
+    steps.reversed = f.reversed();
+    return steps.geometry;
 }
 
 // A solid-definition face's kernel surface, the normal negated when its sense is true.
-ScaleSurface ScaleSurfaceOf(KRV::soliddef::sface* face) {
+template <class Steps>
+::surface const* SetScaleSurface(KRV::soliddef::sface* face, Steps& steps) {
     KRV::soliddef::ssurface const* ss = face->surface();
-    ScaleSurface s{ss ? ss->geometry() : nullptr, face->sense(), -1};
-    if (s.geometry) s.type = KRV::surface_const_xs(s.geometry).get_type();
-    return s;
+    steps.geometry = ss ? ss->geometry() : nullptr;
+    steps.reversed = face->sense();
+    return steps.geometry;
 }
 
-// Whether the scales may be measured at the centre of the face's parameters: for a
-// torus only when the centre lies on the face.
-bool CentreUsable(FACE* face, ScaleSurface const& surface, std::pair<double, double> centre) {
-    return surface.type != KRV::surface_torus || FaceContainsParameter(face, centre);
+// Whether the scales may be measured at the centre of the flushed face's parameters (its
+// geometry not null): for a torus only when the centre lies on the face (the face read
+// after the type, not held across its call).
+bool CentreUsable(FaceTextureStateOf<FACE> const& state, ::surface const* geometry, std::pair<double, double> centre) {
+    return KRV::surface_const_xs(geometry).get_type() != KRV::surface_torus ||
+           FaceContainsParameter(state.pendingFace, centre);
 }
 
 // A solid-definition sphere or torus (kind 1 or 3) never uses the centre.
-bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<double, double>) {
-    KRV::soliddef::ssurface const* s = face->surface();
+bool CentreUsable(FaceTextureStateOf<KRV::soliddef::sface> const& state, ::surface const*, std::pair<double, double>) {
+    KRV::soliddef::ssurface const* s = state.pendingFace->surface();
     int const kind = s ? s->kind() : 4;
     return kind != 1 && kind != 3;
 }
@@ -69,14 +68,12 @@ bool CentreUsable(KRV::soliddef::sface* face, ScaleSurface const&, std::pair<dou
 #endif
 }
 
-// Model length per parameter unit on the surface (its geometry, not null), and whether
-// du x dv points outwards; false too when an evaluation fails. The evaluation answers
-// in `steps` (a successful one writes all of them).
+// Model length per parameter unit on the steps' surface (its geometry, not null), and
+// whether du x dv points outwards; false too when an evaluation fails. The evaluation
+// answers in `steps` (a successful one writes all of them).
 template <class Steps>
-[[gnu::always_inline]] inline bool TextureScaleOn(ScaleSurface const& surface, std::pair<double, double> uv, double& su,
-                                                  double& sv, Steps& steps) {
-    ::surface const* geometry = surface.geometry;
-    bool const reversed = surface.reversed;
+[[gnu::always_inline]] inline bool TextureScaleOn(std::pair<double, double> uv, double& su, double& sv, Steps& steps) {
+    ::surface const* geometry = steps.geometry;
     KRV::position const &p0 = steps.p0, &pu = steps.pu, &pv = steps.pv;
     KRV::unit_vector const& n = steps.n;
     if (!KRV::surface_const_xs(geometry).evaluate_steps(KRV::par_pos(uv.first, uv.second), kStep, steps.p0, steps.pu,
@@ -92,7 +89,7 @@ template <class Steps>
     if (n.is_zero(0.0)) return false;
     // (du x dv) . n; against the reversed normal its exact negation.
     double const side = (uy * vz - uz * vy) * n.x() + (uz * vx - ux * vz) * n.y() + (ux * vy - uy * vx) * n.z();
-    return reversed ? side <= 0 : side >= 0;
+    return steps.reversed ? side <= 0 : side >= 0;
 }
 
 // The centre of the parameter box of the pairs [first, end) (`uv` reads a pair's two
@@ -127,35 +124,40 @@ template <class Pair2, class UV>
 
 [[gnu::always_inline]] inline std::pair<double, double> RawUV(MeshTextureVertex2D const& p) { return {p.U(), p.V()}; }
 
+// The scales at the face's texture vertices in turn (from `agrees`, su and sv as they
+// are) until both are usable: a face whose centre gave none, or has no usable centre.
+// Answers whether du x dv points outwards at the last evaluation.
+template <class Face>
+[[gnu::noinline]] bool ScalesAtTextureVertices(FaceTextureStateOf<Face>& state, double& su, double& sv, bool agrees) {
+    for (MeshTextureVertex2D const* next = state.pendingFirst;
+         next != state.pendingEnd && !(su >= kMinScale && sv >= kMinScale); ++next)
+        agrees = TextureScaleOn(RawUV(*next), su, sv, state.scaleSteps);
+    return agrees;
+}
+
 // The flush of a face's texture vertices, in line in the start of a face (the call per
 // face that a flush from there would add): the raw pairs scaled where they lie and
-// counted as the set's.
+// counted as the set's. The scales at the centre where it is usable, else (or where
+// they are not usable there) at the face's texture vertices out of line, so that the
+// common flush holds little across its calls.
 template <class Face>
 [[gnu::always_inline]] inline void FlushFaceTextureCoordinates(FaceTextureStateOf<Face>& state) {
     if (!state.HasPending()) return;
-    Face* face = state.pendingFace;
-    MeshTextureVertex2D* const first = state.pendingFirst;
-    MeshTextureVertex2D* const end = state.pendingEnd;
-    auto const centre = BoxCentreOf(first, end, [](MeshTextureVertex2D const& p) { return RawUV(p); });
+    auto const centre =
+        BoxCentreOf(state.pendingFirst, state.pendingEnd, [](MeshTextureVertex2D const& p) { return RawUV(p); });
     double su = 0, sv = 0;
     bool agrees = false;
-    ScaleSurface const surface = ScaleSurfaceOf(face);
-    // The scales at the centre where it is usable, then at the face's texture vertices in
-    // turn until both are: one evaluation in the code, so that the flush stays small.
-    MeshTextureVertex2D const* next = first;
-    std::pair<double, double> uv = centre;
     // Without geometry no evaluation answers: the scales stay 0 and disagree.
-    bool atCentre = surface.geometry && CentreUsable(face, surface, centre);
-    if (!surface.geometry) next = end;
-    for (;;) {
-        if (!atCentre) {
-            if ((su >= kMinScale && sv >= kMinScale) || next == end) break;
-            uv = RawUV(*next++);
-        }
-        atCentre = false;
-        agrees = TextureScaleOn(surface, uv, su, sv, state.scaleSteps);
+    if (::surface const* geometry = SetScaleSurface(state.pendingFace, state.scaleSteps)) {
+        bool const atCentre = CentreUsable(state, geometry, centre);
+        if (atCentre) agrees = TextureScaleOn(centre, su, sv, state.scaleSteps);
+        if (!atCentre || !(su >= kMinScale && sv >= kMinScale)) [[unlikely]]
+            agrees = ScalesAtTextureVertices(state, su, sv, agrees);
     }
     if (!agrees) su = -su;
+    // The face's pairs read again after the evaluations (nothing held across them).
+    MeshTextureVertex2D* const first = state.pendingFirst;
+    MeshTextureVertex2D* const end = state.pendingEnd;
     std::size_t const n = static_cast<std::size_t>(end - first);
 #pragma GCC unroll 2
     for (std::size_t i = 0; i < n; ++i) first[i] = MeshTextureVertex2D(su * first[i].U(), sv * first[i].V());
@@ -227,7 +229,8 @@ std::pair<double, double> UvBoxCentre(std::vector<std::pair<double, double>> con
     return BoxCentreOf(list.data(), list.data() + list.size(), [](std::pair<double, double> const& p) { return p; });
 }
 
-bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {
+// Out of line: only a torus face's flush asks it.
+[[gnu::noinline]] bool FaceContainsParameter(FACE* face, std::pair<double, double> uv) {
     KRV::surface_const_xs s(KRV::FACE_const_xs(face).geometry());
     KRV::position p;
     if (s.evaluate(KRV::par_pos(uv.first, uv.second), p, nullptr, 0, 4) == -1) return false;
