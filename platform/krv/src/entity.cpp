@@ -13,15 +13,16 @@
 
 namespace KRV::detail {
 
-namespace {
 // The state lives as long as the process (code running in exit handlers may still
 // call the kernel); its entities and streams are freed at exit by the reaper below.
-kernel_state* g_state = nullptr;
+std::atomic<kernel_state*> g_state{nullptr};
 
+namespace {
 struct reaper {
     ~reaper() {
-        if (!g_state) return;
-        kernel_state& st = *g_state;
+        kernel_state* const made = g_state.load(std::memory_order_acquire);
+        if (!made) return;
+        kernel_state& st = *made;
         lock guard(st.mutex);
         st.shut_down = true;
         st.default_stream = nullptr;
@@ -51,9 +52,14 @@ void kernel_mutex::wait() const {
     }
 }
 
-kernel_state& state() {
-    static kernel_state* s = (g_state = new kernel_state);
-    return *s;
+kernel_state& make_state() {
+    // One thread makes it (the static's guard), the others wait for it.
+    static kernel_state* const made = [] {
+        auto* s = new kernel_state;
+        g_state.store(s, std::memory_order_release);
+        return s;
+    }();
+    return *made;
 }
 
 void registry::attach(ENTITY* e, HISTORY_STREAM* s) {
@@ -199,10 +205,27 @@ void ENTITY::collect_owned(std::vector<ENTITY*>&) const {}
 
 void ENTITY::copy_links(ENTITY const&, KRV::copy_map const&) {}
 
-HISTORY_STREAM* ENTITY::history() const {
+namespace {
+HISTORY_STREAM* user_stream(ENTITY const* e) {
+    HISTORY_STREAM* const s = registry::stream(e);
+    return (s && !s->is_pool()) ? s : nullptr;
+}
+
+[[gnu::noinline]] HISTORY_STREAM* user_stream_after_wait(ENTITY const* e) {
     kernel_state& st = state();
     lock guard(st.mutex);
-    return (stream_ && !stream_->is_pool()) ? stream_ : nullptr;
+    return user_stream(e);
+}
+}  // namespace
+
+HISTORY_STREAM* ENTITY::history() const {
+    // Without a call while the lock is free (nothing to save around one); waiting, or the
+    // state's first use, out of line.
+    kernel_state* const st = g_state.load(std::memory_order_acquire);
+    if (!st || !st->mutex.try_lock()) [[unlikely]]
+        return user_stream_after_wait(this);
+    lock guard(st->mutex, std::adopt_lock);
+    return user_stream(this);
 }
 
 void ENTITY::make_free_standing() {

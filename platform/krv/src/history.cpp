@@ -21,13 +21,29 @@ HISTORY_STREAM* make_stream(kernel_state& st) {
 HISTORY_STREAM* resolve(kernel_state& st, HISTORY_STREAM* s) { return s ? s : &st.pool; }
 }  // namespace
 
-outcome get_default(HISTORY_STREAM*& out, bool create_if_none) {
+namespace {
+[[gnu::noinline]] outcome get_default_entered(HISTORY_STREAM*& out, bool create_if_none) {
     KRV_ENTRY("ZKI_HISTORY::get_default", create_if_none);
     kernel_state& st = state();
     lock guard(st.mutex);
     if (!st.default_stream && create_if_none) st.default_stream = make_stream(st);
     out = st.default_stream;
     return {};
+}
+}  // namespace
+
+outcome get_default(HISTORY_STREAM*& out, bool create_if_none) {
+    // Without a call while disarmed, the lock free and no stream to make (nothing to save
+    // around one); anything else as an ordinary entry.
+    kernel_state* const st = g_state.load(std::memory_order_acquire);
+    if (!KRV::testing::armed() && st && st->mutex.try_lock()) [[likely]] {
+        lock guard(st->mutex, std::adopt_lock);
+        if (st->default_stream || !create_if_none) {
+            out = st->default_stream;
+            return {};
+        }
+    }
+    return get_default_entered(out, create_if_none);
 }
 
 outcome set_default(HISTORY_STREAM* stream) {

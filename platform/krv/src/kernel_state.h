@@ -50,6 +50,18 @@ public:
         owner_.store(me, std::memory_order_relaxed);
         depth_ = 1;
     }
+    // Takes the lock when that needs no waiting (free, or already the caller's).
+    bool try_lock() {
+        void const* const me = token();
+        if (owner_.load(std::memory_order_relaxed) == me) {
+            ++depth_;
+            return true;
+        }
+        if (busy_.exchange(true, std::memory_order_acquire)) return false;
+        owner_.store(me, std::memory_order_relaxed);
+        depth_ = 1;
+        return true;
+    }
     void unlock() {
         if (--depth_ != 0) return;
         owner_.store(nullptr, std::memory_order_relaxed);
@@ -69,7 +81,7 @@ private:
 #endif
     }
     static void const* token_slow();
-    void wait() const;           // until the lock looks free
+    [[gnu::noinline]] void wait() const;  // until the lock looks free
     std::atomic<bool> busy_{false};
     std::atomic<void const*> owner_{nullptr};  // written only by the holder
     unsigned depth_ = 0;                       // touched only by the holder
@@ -91,7 +103,14 @@ struct kernel_state {
     bool shut_down = false;
 };
 
-kernel_state& state();
+// The state, made by the first call from any thread; every later call reads one
+// pointer in line (no guard of a function-local static, no call).
+extern __attribute__((visibility("hidden"))) std::atomic<kernel_state*> g_state;
+kernel_state& make_state();
+inline kernel_state& state() {
+    kernel_state* const s = g_state.load(std::memory_order_acquire);
+    return s ? *s : make_state();
+}
 using lock = std::lock_guard<kernel_mutex>;
 
 struct registry {
