@@ -405,6 +405,10 @@ TEST_F(KrvGeometry, AnalyticSurfacesEvaluateAlikeWithTheHooksArmedOrNot) {
         {"reflected plane", moved(KRV::plane_xs::make(position(1, 2, 3), unit_vector(0.3, 0.4, 0.5)), mirror)},
         {"moved plane",
          moved(KRV::plane_xs::make(position(-1, 2, 0), unit_vector(0.1, -0.4, 0.5), vector(0, 0, 0.5)), turn)},
+        // Axis directions, whose components' squares sum to exactly 1.
+        {"axis plane", KRV::plane_xs::make(position(1, 2, 3), unit_vector(0, 0, -1))},
+        {"reflected axis plane",
+         moved(KRV::plane_xs::make(position(1, 2, 3), unit_vector(0, 1, 0)), KRV::reflect_transf(vector(1, 0, 0)))},
         {"cylinder", KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 0, 1), vector(2, 0, 0), 1.0, 0.0)},
         {"hollow moved cylinder",
          moved(KRV::cone_xs::make(position(0, 0, 1), unit_vector(0, 1, 1), vector(1.5, 0, 0), 1.0, 0.0, true), turn)},

@@ -667,19 +667,76 @@ namespace {
 }
 }  // namespace
 
+namespace {
+// The square root of a sum of squares: the instruction alone (no argument of it sets errno).
+[[gnu::always_inline]] inline double root_of_squares(double x) {
+#if defined(__x86_64__) && defined(__SSE2__)
+    asm("sqrtsd %0, %0" : "+x"(x));
+    return x;
+#else
+    return std::sqrt(x);
+#endif
+}
+
+// plane_frame_normal's numbers with one normalisation in the code: a negation commutes
+// with the squares, the root and the quotients, so the frame's and the surface's turns
+// are one sign applied last.
+[[gnu::always_inline]] inline void plane_frame_normal_into(gp_Ax3 const& frame, bool left_handed, unit_vector& normal) {
+    gp_XYZ const& z = frame.Direction().XYZ();
+    bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(z) > 0.0;
+    double x = z.X(), y = z.Y(), w = z.Z();
+    // A sum of squares of exactly 1 (an axis direction, among others) has the root 1,
+    // by which the quotients are the components themselves.
+    double squares = x * x + y * y + w * w;
+    if (squares != 1.0) {
+        double const l = root_of_squares(squares);
+        if (l > 0.0) {
+            x /= l;
+            y /= l;
+            w /= l;
+        }
+        if (left_handed) squares = x * x + y * y + w * w;
+    }
+    if (left_handed && squares != 1.0) {
+        double const l = root_of_squares(squares);
+        if (l > 0.0) {
+            x /= l;
+            y /= l;
+            w /= l;
+        }
+    }
+    if (direct == left_handed) {
+        x = -x;
+        y = -y;
+        w = -w;
+    }
+    normal.set_x(x);
+    normal.set_y(y);
+    normal.set_z(w);
+}
+
+// evaluate_steps for all but a plane, from the call's own arguments (reached by a jump).
+[[gnu::noinline]] bool evaluate_steps_not_plane(surface_const_xs const& xs, par_pos const& uv, double h,
+                                                position& pos, position& pos_u, position& pos_v,
+                                                unit_vector& normal) {
+    engine_surface::analytic_kind const kind =
+        testing::armed() == 0 ? xs.get()->data().geom.analytic() : engine_surface::none;
+    par_pos const uv_u(uv.u() + h, uv.v()), uv_v(uv.u(), uv.v() + h);
+    return evaluate_steps_other(xs, kind, uv, uv_u, uv_v, pos, pos_u, pos_v, normal);
+}
+}  // namespace
+
 bool surface_const_xs::evaluate_steps(par_pos const& uv, double h, position& pos, position& pos_u, position& pos_v,
                                       unit_vector& normal) const {
     if (!s_) return false;
     surface::impl const& d = s_->data();
-    double const u_h = uv.u() + h, v_h = uv.v() + h;
     engine_surface::analytic_kind const kind = testing::armed() == 0 ? d.geom.analytic() : engine_surface::none;
     if (kind == engine_surface::plane) [[likely]] {
-        plane_steps(d, uv, u_h, v_h, pos, pos_u, pos_v);
-        normal = plane_frame_normal(static_cast<Geom_Plane const*>(d.geom.get())->Position(), d.left_handed);
+        plane_steps(d, uv, uv.u() + h, uv.v() + h, pos, pos_u, pos_v);
+        plane_frame_normal_into(static_cast<Geom_Plane const*>(d.geom.get())->Position(), d.left_handed, normal);
         return true;
     }
-    par_pos const uv_u(u_h, uv.v()), uv_v(uv.u(), v_h);
-    return evaluate_steps_other(*this, kind, uv, uv_u, uv_v, pos, pos_u, pos_v, normal);
+    return evaluate_steps_not_plane(*this, uv, h, pos, pos_u, pos_v, normal);
 }
 
 unit_vector surface_const_xs::eval_normal(par_pos const& uv) const {
