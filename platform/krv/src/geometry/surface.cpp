@@ -596,14 +596,60 @@ unit_vector analytic_normal(surface::impl const& d, engine_surface::analytic_kin
 }  // namespace
 
 namespace {
+// The square root of a sum of squares: the instruction alone (no argument of it sets errno).
+[[gnu::always_inline]] inline double root_of_squares(double x) {
+#if defined(__x86_64__) && defined(__SSE2__)
+    asm("sqrtsd %0, %0" : "+x"(x));
+    return x;
+#else
+    return std::sqrt(x);
+#endif
+}
+
 // The kernel normal of a plane of the frame: the frame's normal, turned for an indirect
-// frame and a left-handed surface.
+// frame and a left-handed surface, with the numbers of the engine's normalised reversed
+// directions. A negation commutes with the squares, the root and the quotients, so the
+// two turns are one sign applied last. Direct() asks the sign of (x ^ y) . z of a
+// normalised cross product; the sign of the plain triple product is the same for the
+// engine's orthonormal frames.
+[[gnu::always_inline]] inline void plane_frame_normal_into(gp_Ax3 const& frame, bool left_handed, unit_vector& normal) {
+    gp_XYZ const& z = frame.Direction().XYZ();
+    bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(z) > 0.0;
+    double x = z.X(), y = z.Y(), w = z.Z();
+    // A sum of squares of exactly 1 (an axis direction, among others) has the root 1,
+    // by which the quotients are the components themselves.
+    double squares = x * x + y * y + w * w;
+    if (squares != 1.0) {
+        double const l = root_of_squares(squares);
+        if (l > 0.0) {
+            x /= l;
+            y /= l;
+            w /= l;
+        }
+        if (left_handed) squares = x * x + y * y + w * w;
+    }
+    if (left_handed && squares != 1.0) {
+        double const l = root_of_squares(squares);
+        if (l > 0.0) {
+            x /= l;
+            y /= l;
+            w /= l;
+        }
+    }
+    if (direct == left_handed) {
+        x = -x;
+        y = -y;
+        w = -w;
+    }
+    normal.set_x(x);
+    normal.set_y(y);
+    normal.set_z(w);
+}
+
 [[gnu::always_inline]] inline unit_vector plane_frame_normal(gp_Ax3 const& frame, bool left_handed) {
-    // Direct() asks the sign of (x ^ y) . z of a normalised cross product; the sign of the
-    // plain triple product is the same for the engine's orthonormal frames.
-    bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(frame.Direction().XYZ()) > 0.0;
-    gp_Dir n = direct ? frame.Direction() : frame.Direction().Reversed();
-    return unit_of(n, left_handed);
+    unit_vector n;
+    plane_frame_normal_into(frame, left_handed, n);
+    return n;
 }
 }  // namespace
 
@@ -668,53 +714,6 @@ namespace {
 }  // namespace
 
 namespace {
-// The square root of a sum of squares: the instruction alone (no argument of it sets errno).
-[[gnu::always_inline]] inline double root_of_squares(double x) {
-#if defined(__x86_64__) && defined(__SSE2__)
-    asm("sqrtsd %0, %0" : "+x"(x));
-    return x;
-#else
-    return std::sqrt(x);
-#endif
-}
-
-// plane_frame_normal's numbers with one normalisation in the code: a negation commutes
-// with the squares, the root and the quotients, so the frame's and the surface's turns
-// are one sign applied last.
-[[gnu::always_inline]] inline void plane_frame_normal_into(gp_Ax3 const& frame, bool left_handed, unit_vector& normal) {
-    gp_XYZ const& z = frame.Direction().XYZ();
-    bool const direct = frame.XDirection().XYZ().Crossed(frame.YDirection().XYZ()).Dot(z) > 0.0;
-    double x = z.X(), y = z.Y(), w = z.Z();
-    // A sum of squares of exactly 1 (an axis direction, among others) has the root 1,
-    // by which the quotients are the components themselves.
-    double squares = x * x + y * y + w * w;
-    if (squares != 1.0) {
-        double const l = root_of_squares(squares);
-        if (l > 0.0) {
-            x /= l;
-            y /= l;
-            w /= l;
-        }
-        if (left_handed) squares = x * x + y * y + w * w;
-    }
-    if (left_handed && squares != 1.0) {
-        double const l = root_of_squares(squares);
-        if (l > 0.0) {
-            x /= l;
-            y /= l;
-            w /= l;
-        }
-    }
-    if (direct == left_handed) {
-        x = -x;
-        y = -y;
-        w = -w;
-    }
-    normal.set_x(x);
-    normal.set_y(y);
-    normal.set_z(w);
-}
-
 // evaluate_steps for all but a plane, from the call's own arguments (reached by a jump).
 [[gnu::noinline]] bool evaluate_steps_not_plane(surface_const_xs const& xs, par_pos const& uv, double h,
                                                 position& pos, position& pos_u, position& pos_v,
